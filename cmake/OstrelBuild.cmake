@@ -1,0 +1,53 @@
+# Functions shared by the library folders.
+
+option(OSTREL_WERROR "Treat compiler warnings as errors" ON)
+
+function(ostrel_warnings target)
+   target_compile_options(${target} PRIVATE
+      -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual)
+   if(OSTREL_WERROR)
+      target_compile_options(${target} PRIVATE -Werror)
+   endif()
+endfunction()
+
+# ostrel_library(<name> SOURCES <file>... HEADER_ROOTS <dir>... [LINKS <target>...])
+#
+# Builds lib<name>.so.<major> from SOURCES. Every *.h below a HEADER_ROOTS folder
+# is a public header, installed relative to that folder. With no sources yet the
+# target is not created, so a layer can appear later without edits here.
+function(ostrel_library name)
+   cmake_parse_arguments(arg "" "" "SOURCES;HEADER_ROOTS;LINKS" ${ARGN})
+
+   set(roots)
+   set(headers)
+   foreach(root IN LISTS arg_HEADER_ROOTS)
+      # Globbing a missing folder is fine and still re-checked on each build.
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${root}/*.h)
+      list(APPEND headers ${found})
+      if(IS_DIRECTORY ${root})
+         list(APPEND roots ${root})
+      endif()
+   endforeach()
+
+   if(NOT arg_SOURCES)
+      message(STATUS "${name}: no sources yet, library not built")
+      return()
+   endif()
+
+   add_library(${name} SHARED ${arg_SOURCES})
+   add_library(Ostrel::${name} ALIAS ${name})
+   target_sources(${name} PUBLIC FILE_SET HEADERS BASE_DIRS ${roots} FILES ${headers})
+   target_compile_features(${name} PUBLIC cxx_std_20)
+   foreach(dep IN LISTS arg_LINKS)
+      if(TARGET ${dep})
+         target_link_libraries(${name} PUBLIC ${dep})
+      endif()
+   endforeach()
+   set_target_properties(${name} PROPERTIES
+      VERSION ${PROJECT_VERSION}
+      SOVERSION ${PROJECT_VERSION_MAJOR}
+      # Installed side by side, so each library finds the ones it links.
+      INSTALL_RPATH "$ORIGIN")
+   ostrel_warnings(${name})
+   set_property(GLOBAL APPEND PROPERTY OSTREL_LIBRARIES ${name})
+endfunction()
