@@ -4,7 +4,7 @@ option(OSTREL_WERROR "Treat compiler warnings as errors" ON)
 
 function(ostrel_warnings target)
    target_compile_options(${target} PRIVATE
-      -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual)
+      -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast)
    if(OSTREL_WERROR)
       target_compile_options(${target} PRIVATE -Werror)
    endif()

@@ -1,0 +1,12 @@
+// The Vyr object framework: counted objects, shared strings, entities,
+// reactors, keyed collections, errors and text forms.
+#pragma once
+
+#include <Vyr/objects/Entity.h>
+#include <Vyr/objects/Exception.h>
+#include <Vyr/objects/HashMap.h>
+#include <Vyr/objects/Notifiee.h>
+#include <Vyr/objects/PtrInterface.h>
+#include <Vyr/objects/String.h>
+#include <Vyr/objects/Text.h>
+#include <Vyr/objects/ValidPtr.h>

@@ -1,0 +1,81 @@
+// Entity: the base of every model entity. It has a name, a parent (the
+// entity whose collection holds it, uncounted), and two counters that users
+// may read: changeCount() rises with every stored change, accessCount() with
+// every read through an accessor or keyed look-up.
+//
+// Entities are made by factories, by their parents' collections or by type
+// objects, and are held through Ptr. Counters are plain adds: an entity
+// belongs to one thread at a time.
+#pragma once
+
+#include <Vyr/objects/Notifiee.h>
+#include <Vyr/objects/PtrInterface.h>
+#include <Vyr/objects/String.h>
+
+#include <cstdint>
+
+namespace Vyr {
+
+class Entity : public PtrInterface {
+ public:
+   class NotifieeConst;
+   class Notifiee;
+
+   // Set by every entity constructor; the framework's own bookkeeping.
+   static constexpr std::uint32_t frameworkWordInitial = 136;
+
+   virtual Name name() const;
+   virtual Ptr<Entity const> parent() const;
+   virtual Ptr<Entity> parent();
+   virtual void parentIs(Ptr<Entity> const& parent);
+   virtual AttributeId parentAttrId() const;
+   virtual void parentAttrIdIs(AttributeId id);
+   // The names from the root down, joined by '/'.
+   virtual String8 fullName() const;
+   // The name of attribute `id`; the framework knows its own ids.
+   virtual String8 attributeString(AttributeId id) const;
+   virtual void handleParent(Ptr<Entity> const& parent);
+
+   // A number no other entity of this process has had, for the text form of
+   // references.
+   std::uint64_t vyrSerial() const noexcept { return serial_; }
+
+   std::uint32_t changeCount() const noexcept { return changeCount_; }
+   std::uint32_t accessCount() const noexcept { return accessCount_; }
+   std::uint32_t frameworkWord() const noexcept { return frameworkWord_; }
+   void changeCountInc() noexcept { ++changeCount_; }
+   void accessCountInc() const noexcept { ++accessCount_; }
+
+ protected:
+   explicit Entity(Name name = {}) noexcept;
+   // Unbinds the weak reactors that still point here: the derived part has
+   // told them everything it had to say by now.
+   ~Entity() override;
+
+ private:
+   friend class PtrInterface::NotifieeConst;
+
+   Name name_;
+   std::uint64_t serial_;
+   std::uint32_t changeCount_ = 0;
+   mutable std::uint32_t accessCount_ = 0;
+   std::uint32_t frameworkWord_ = frameworkWordInitial;
+   Entity* parent_ = nullptr;
+   AttributeId parentAttrId_ = 0;
+   PtrInterface::NotifieeConst* weakReactors_ = nullptr;
+};
+
+class Entity::NotifieeConst : public PtrInterface::NotifieeConst {
+ public:
+   Name name() const override;
+   virtual void onParent() {}
+   virtual void onVersion() {}
+};
+
+class Entity::Notifiee : public Entity::NotifieeConst {};
+
+// The text form of a reference to an entity of the declared type `typeName`:
+// "null", or the type name, '#' and the entity's serial number.
+String8 valueToStrepOfRawPtr(Entity const* entity, char const* typeName);
+
+}  // namespace Vyr

@@ -1,0 +1,49 @@
+#include <Vyr/objects/Exception.h>
+#include <Vyr/objects/ValidPtr.h>
+
+namespace Vyr {
+
+ExceptionIdSet& ExceptionIdSet::add(unsigned id) noexcept {
+   if (id <= ExceptionIds::maxId) words_[id / 64] |= std::uint64_t(1) << (id % 64);
+   return *this;
+}
+
+bool ExceptionIdSet::has(unsigned id) const noexcept {
+   return id <= ExceptionIds::maxId && (words_[id / 64] >> (id % 64) & 1u) != 0;
+}
+
+Exception::Exception(String8 message, IdBitArray ids, bool)
+    : message_(std::move(message)),
+      ids_(ids),
+      expected_(Expect::active() &&
+                (Expect::innermost() == ExceptionIds::notification || ids.has(Expect::innermost()))) {}
+
+Exception::~Exception() = default;
+
+RangeException::RangeException(String8 message, IdBitArray ids)
+    : Exception(std::move(message), ids.add(ExceptionIds::range)) {}
+
+InternalException::InternalException(String8 message, IdBitArray ids)
+    : Exception(std::move(message), ids.add(ExceptionIds::internal)) {}
+
+NameInUseException::NameInUseException(String8 message, IdBitArray ids)
+    : Exception(std::move(message), ids.add(ExceptionIds::nameInUse)) {}
+
+AttrLogEntityException::AttrLogEntityException(String8 message, IdBitArray ids)
+    : Exception(std::move(message), ids.add(ExceptionIds::attrLogEntity)) {}
+
+void throwRangeException(String8 message) { throw RangeException(std::move(message)); }
+void throwInternalException(String8 message) { throw InternalException(std::move(message)); }
+void throwNameInUseException(String8 message) { throw NameInUseException(std::move(message)); }
+void throwNullValidPtr() { throwRangeException("null ValidPtr"); }
+
+namespace {
+thread_local Expect* innermostGuard = nullptr;
+}
+
+Expect::Expect(unsigned id) noexcept : id_(id), outer_(innermostGuard) { innermostGuard = this; }
+Expect::~Expect() { innermostGuard = outer_; }
+bool Expect::active() noexcept { return innermostGuard != nullptr; }
+unsigned Expect::innermost() noexcept { return innermostGuard ? innermostGuard->id_ : 0; }
+
+}  // namespace Vyr

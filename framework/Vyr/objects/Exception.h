@@ -1,0 +1,108 @@
+// The framework's exceptions. Every error is reported by throwing one of
+// these, never by a return code. An exception carries a message and a set of
+// exception ids, one per class of error it belongs to.
+//
+//    try { fan->maxRpmIs(...); }
+//    catch (Vyr::RangeException const& e) { std::cerr << e.what(); }
+#pragma once
+
+#include <Vyr/objects/String.h>
+
+#include <cstdint>
+#include <exception>
+
+namespace Vyr {
+
+// One name for every exception id the framework and the model use.
+namespace ExceptionIds {
+inline constexpr unsigned notification = 0;  // expected around every reactor hook
+inline constexpr unsigned internal = 1;
+inline constexpr unsigned nameInUse = 10;
+inline constexpr unsigned range = 12;
+inline constexpr unsigned attrLogEntity = 42;
+inline constexpr unsigned entityIdUnavailable = 47;
+inline constexpr unsigned attrLogRecord = 48;
+inline constexpr unsigned genericIf = 60;
+inline constexpr unsigned attrLog = 70;
+inline constexpr unsigned maxId = 127;
+}  // namespace ExceptionIds
+
+// The set of exception ids an exception carries.
+class ExceptionIdSet {
+ public:
+   constexpr ExceptionIdSet() noexcept = default;
+   ExceptionIdSet& add(unsigned id) noexcept;
+   bool has(unsigned id) const noexcept;
+   bool any() const noexcept { return words_[0] != 0 || words_[1] != 0; }
+
+ private:
+   std::uint64_t words_[2] = {0, 0};
+};
+
+class Exception : public std::exception {
+ public:
+   using IdBitArray = ExceptionIdSet;
+
+   explicit Exception(String8 message, IdBitArray ids = {}, bool withTrace = true);
+   ~Exception() override;
+
+   char const* what() const noexcept override { return message_.charPtr(); }
+   String8 const& message() const noexcept { return message_; }
+   IdBitArray const& ids() const noexcept { return ids_; }
+   // Whether a live Expect guard named one of this exception's ids when it was
+   // made: such an error is part of a protocol, not a fault to report.
+   bool expected() const noexcept { return expected_; }
+
+ private:
+   String8 message_;
+   IdBitArray ids_;
+   bool expected_ = false;
+};
+
+// Out-of-range or unparsable values.
+class RangeException : public Exception {
+ public:
+   explicit RangeException(String8 message, IdBitArray ids = {});
+};
+
+// A broken rule of the framework's own protocol.
+class InternalException : public Exception {
+ public:
+   explicit InternalException(String8 message, IdBitArray ids = {});
+};
+
+// A member re-created under a present key with different values.
+class NameInUseException : public Exception {
+ public:
+   explicit NameInUseException(String8 message, IdBitArray ids = {});
+};
+
+// An entity read from the attribute log is of the wrong class.
+class AttrLogEntityException : public Exception {
+ public:
+   explicit AttrLogEntityException(String8 message, IdBitArray ids = {});
+};
+
+[[noreturn]] void throwRangeException(String8 message);
+[[noreturn]] void throwInternalException(String8 message);
+[[noreturn]] void throwNameInUseException(String8 message);
+
+// Marks, for the code it encloses on this thread, which exception id is part
+// of the protocol being run. Guards nest; the innermost one counts.
+class Expect {
+ public:
+   explicit Expect(unsigned id) noexcept;
+   ~Expect();
+   Expect(Expect const&) = delete;
+   Expect& operator=(Expect const&) = delete;
+
+   // The id of the innermost live guard on this thread, or none.
+   static bool active() noexcept;
+   static unsigned innermost() noexcept;
+
+ private:
+   unsigned id_;
+   Expect* outer_;
+};
+
+}  // namespace Vyr

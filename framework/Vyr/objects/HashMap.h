@@ -1,0 +1,13 @@
+// Vyr::HashMap<V, K, T>: the keyed collection of the model, the typed layer
+// over the framework's engine.
+#pragma once
+
+#include <Vyr/objects/HashMapGeneric.h>
+#include <Vyr/support/HashMap.h>
+
+namespace Vyr {
+
+template <class V, class K, class T = V>
+using HashMap = HashMapOver<V, K, T, HashMapGeneric>;
+
+}  // namespace Vyr

@@ -1,0 +1,93 @@
+// HashMapGeneric: the keyed-collection engine under every typed HashMap.
+//
+// Members are counted objects that carry their own chain link; the engine
+// reaches keys and links only through the map's key table. Each chain is kept
+// in (hash, key) order and a member's bucket is the top bits of its hash, so
+// map order is (hash, key) order whatever the number of buckets: growing
+// splits every chain in two in place, and a walk resumed after any number of
+// insertions, removals and growths visits each surviving member once.
+//
+// Owned by the entity or flow that holds the map; used by one thread at a
+// time. The engine holds one reference on each chain head; every other member
+// is held by its predecessor's link.
+#pragma once
+
+#include <Vyr/objects/PtrInterface.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace Vyr {
+
+// What the engine needs of a member type, one stateless object per map
+// instantiation. Hashes are already bit-reversed.
+class HashMapVTableGeneric {
+ public:
+   virtual std::uint32_t hash(PtrInterface const* member) const noexcept = 0;
+   virtual bool keyEquals(void const* key, PtrInterface const* member) const noexcept = 0;
+   // Whether the probe orders before the member's key; the probe is `other`'s
+   // key when `other` is given, else `*key`; with neither, true.
+   virtual bool keyLessThan(void const* key, PtrInterface const* member,
+                            PtrInterface const* other) const noexcept = 0;
+   virtual void setNext(PtrInterface* member, PtrInterface* next) const noexcept = 0;
+   virtual PtrInterface* next(PtrInterface const* member) const noexcept = 0;
+
+ protected:
+   ~HashMapVTableGeneric() = default;
+};
+
+class HashMapGeneric {
+ public:
+   using VTable = HashMapVTableGeneric;
+   using Member = PtrInterface;
+
+   // `initialBits`: log2 of the bucket count allocated at the first insert.
+   explicit HashMapGeneric(unsigned initialBits, HashMapVTableGeneric const* table) noexcept;
+   HashMapGeneric(HashMapGeneric const&) = delete;
+   HashMapGeneric& operator=(HashMapGeneric const&) = delete;
+   ~HashMapGeneric();
+
+   std::uint32_t stamp() const noexcept { return stamp_; }
+   std::uint32_t size() const noexcept { return size_; }
+   std::uint8_t bucketBits() const noexcept { return bits_; }
+   std::uint32_t bucketCount() const noexcept { return buckets_ ? std::uint32_t(1) << bits_ : 0; }
+   HashMapVTableGeneric const* table() const noexcept { return table_; }
+
+   static std::uint32_t bucketOf(std::uint32_t hash, unsigned bits) noexcept {
+      return bits == 0 ? 0 : hash >> (32 - bits);
+   }
+
+   // Links `member` under `key`, taking a reference of the engine's. A member
+   // already present under that key raises NameInUseException; nothing changes.
+   void newMemberG(PtrInterface* member, void const* key);
+   // Unlinks `member` and drops the map's reference; false when it is no member.
+   bool deleteMember(PtrInterface* member) noexcept;
+   // Unlinks every member, in a loop: a long chain is not released recursively.
+   void emptyAllBuckets() noexcept;
+
+   PtrInterface* find(void const* key, std::uint32_t hash) const noexcept;
+   // The member with `key`, else the first that follows it in map order, or
+   // null; `*bucket` is its bucket, or bucketCount() when there is none.
+   PtrInterface* startAtHash(void const* key, std::uint32_t hash, std::int32_t* bucket) const noexcept;
+   // The first member in map order after `after` (which may have left the
+   // map), or the first member of all when `after` is null.
+   PtrInterface* findNextG(PtrInterface const* after, std::int32_t* bucket) const noexcept;
+   // The head of the next non-empty bucket after `*bucket`, updating it.
+   PtrInterface* findNextBucket(std::int32_t* bucket) const noexcept;
+
+ private:
+   PtrInterface* head(std::uint32_t b) const noexcept { return buckets_[b]; }
+   // The first member of bucket `b` not ordered before the probe, or the
+   // next bucket's head.
+   PtrInterface* firstAtOrAfter(void const* key, PtrInterface const* other, std::uint32_t hash,
+                                bool inclusive, std::int32_t* bucket) const noexcept;
+   void grow() noexcept;
+
+   HashMapVTableGeneric const* table_;
+   std::unique_ptr<PtrInterface*[]> buckets_;
+   std::uint32_t size_ = 0;
+   std::uint32_t stamp_ = 0;
+   std::uint8_t bits_;
+};
+
+}  // namespace Vyr

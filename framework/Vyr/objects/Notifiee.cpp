@@ -1,0 +1,95 @@
+#include <Vyr/objects/Entity.h>
+#include <Vyr/objects/Notifiee.h>
+
+namespace Vyr {
+
+using Reactor = PtrInterface::NotifieeConst;
+
+Reactor::NotifieeConst() { countBitsIs(notificationActiveBit, true); }
+
+Reactor::~NotifieeConst() {
+   if (!notifier_) return;
+   if (weak_) {
+      weakTrackingIs(false);
+   } else {
+      notifier_->referencesDec();
+   }
+   notifier_ = nullptr;
+}
+
+void Reactor::notifierIs(Ptr<PtrInterface const> const& n) { notifierRawIs(n.get()); }
+
+void Reactor::notifierRawIs(PtrInterface const* n) noexcept {
+   if (n == notifier_) return;
+   if (weak_) {
+      weakTrackingIs(false);
+      notifier_ = n;
+      weakTrackingIs(true);
+      return;
+   }
+   if (n) n->referencesInc();
+   PtrInterface const* old = std::exchange(notifier_, n);
+   if (old) old->referencesDec();
+}
+
+void Reactor::isWeakReferenceIs(bool weak) noexcept {
+   if (weak == weak_) return;
+   weak_ = weak;
+   if (!notifier_) return;
+   if (weak) {
+      weakTrackingIs(true);  // before the release, which may destroy the notifier
+      notifier_->referencesDec();
+   } else {
+      weakTrackingIs(false);
+      notifier_->referencesInc();
+   }
+}
+
+void Reactor::weakTrackingIs(bool on) noexcept {
+   auto const* entity = dynamic_cast<Entity const*>(notifier_);
+   if (!entity) return;
+   auto*& head = const_cast<Entity*>(entity)->weakReactors_;
+   if (on) {
+      weakPrev_ = nullptr;
+      weakNext_ = head;
+      if (head) head->weakPrev_ = this;
+      head = this;
+      return;
+   }
+   if (weakPrev_) {
+      weakPrev_->weakNext_ = weakNext_;
+   } else if (head == this) {
+      head = weakNext_;
+   }
+   if (weakNext_) weakNext_->weakPrev_ = weakPrev_;
+   weakPrev_ = weakNext_ = nullptr;
+}
+
+void Reactor::isRegisteredNotifieeIs(bool registered) const { registered_ = registered; }
+
+void Reactor::hasNotificationActiveIs(bool on) {
+   if (on == notificationActive()) return;
+   if (on) {
+      countBitsIs(notificationActiveBit, true);
+      if (flags_.has(Vyr_BitSet::registeredWhileInactive)) isRegisteredNotifieeIs(true);
+      return;
+   }
+   countBitsIs(notificationActiveBit, false);
+   flags_.bitsIs(Vyr_BitSet::registeredWhileInactive, registered_);
+   isRegisteredNotifieeIs(false);
+}
+
+Ptr<PtrInterface const> Reactor::vyrReactor() const { return Ptr<PtrInterface const>(this); }
+PtrInterface const* Reactor::vyrRawReactor() const { return this; }
+bool Reactor::isStreamAdapter() const { return false; }
+Name Reactor::name() const { return {}; }
+void Reactor::onNotificationException(AttributeId) { onNotificationException(); }
+void Reactor::onNotificationException() {}
+void Reactor::onZeroReferences() {}
+
+Name Entity::NotifieeConst::name() const {
+   auto const* entity = dynamic_cast<Entity const*>(rawNotifier());
+   return entity ? entity->name() : Name();
+}
+
+}  // namespace Vyr

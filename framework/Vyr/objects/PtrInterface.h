@@ -1,0 +1,93 @@
+// Counted objects. Every object of the model derives from PtrInterface: a
+// virtual table and one count word (see CountWord). Objects refer to each
+// other only through Ptr, and live while one holds them.
+//
+//    auto fan = Vyr::make<Fan>(FanId(1), config, status);   // references() == 1
+//
+// When the last reference goes, the object is told (zeroReferencesIs) and then
+// destroyed exactly once, even when code run meanwhile takes and drops
+// pointers to it; if that code keeps a pointer, the object lives on.
+#pragma once
+
+#include <Vyr/support/CountWord.h>
+#include <Vyr/support/Ptr.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <utility>
+
+namespace Vyr {
+
+class VyrType;
+
+// A counted object without a virtual table; string bodies are of this kind.
+class VFPtrInterface : public CountWord {
+ public:
+   static void* operator new(std::size_t size);
+   static void operator delete(void* p, std::size_t size) noexcept;
+
+ protected:
+   VFPtrInterface() noexcept = default;
+   VFPtrInterface(VFPtrInterface const&) noexcept = default;
+   VFPtrInterface& operator=(VFPtrInterface const&) noexcept = default;
+   ~VFPtrInterface() = default;
+};
+
+class PtrInterface : public VFPtrInterface {
+ public:
+   class NotifieeConst;  // the reactor base (Notifiee.h)
+   class Notifiee;
+
+   PtrInterface(PtrInterface const&) = delete;
+   PtrInterface& operator=(PtrInterface const&) = delete;
+
+   virtual void hasNotificationActiveIs(bool on);
+   virtual unsigned vyrAuditErrors(unsigned level) const;
+   // Negative levels (read as signed) ask for nothing.
+   virtual unsigned auditErrors(unsigned level) const;
+   // Told when the last reference has gone, before destruction.
+   virtual void zeroReferencesIs(bool);
+   virtual VyrType const* fwkType() const;
+   virtual ~PtrInterface();
+
+   bool notificationActive() const noexcept { return countBits(notificationActiveBit); }
+
+   // Drops one reference; hands the object to handleZeroRef when the word,
+   // masked for the zero test, reaches zero. Returns that masked word.
+   std::uint32_t referencesDec() const noexcept {
+      std::uint32_t const live = referencesDecWord();
+      if (live == 0) handleZeroRef();
+      return live;
+   }
+   // Adds a reference that is never given back: the object lives for the
+   // rest of the process.
+   void referencesLeak() const noexcept;
+   void vyrMarkedForDeletionIs(bool on) const noexcept { countBitsIs(markedForDeletionBit, on); }
+   bool vyrMarkedForDeletion() const noexcept { return countBits(markedForDeletionBit); }
+
+ protected:
+   PtrInterface();
+
+ private:
+   void handleZeroRef() const noexcept;
+};
+
+// Makes a counted object; the result holds the reference it is born with.
+template <class T, class... Args>
+Ptr<T> make(Args&&... args) {
+   static_assert(std::is_base_of_v<VFPtrInterface, T>, "Vyr::make makes counted objects only");
+   return Ptr<T>::adopt(new T(std::forward<Args>(args)...));
+}
+
+// While `ptrifTrackOn_` is set, every counted object made is tracked until it
+// is destroyed or leaked on purpose, so a test can see what is still alive.
+extern bool ptrifTrackOn_;
+namespace PtrTrack {
+void ptrifAdd(PtrInterface const* object);
+void ptrifDel(PtrInterface const* object) noexcept;
+bool tracked(PtrInterface const* object) noexcept;
+std::size_t trackedCount() noexcept;
+}  // namespace PtrTrack
+
+}  // namespace Vyr

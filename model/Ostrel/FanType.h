@@ -1,0 +1,28 @@
+// The kinds of fan: driven by speed, or by a clock.
+//
+//    Hardware::PowerSupply::stringValue(FanType::clock);   // "clock"
+//    Hardware::PowerSupply::valueToStrep(FanType::rpm);    // 'rpm'
+#pragma once
+
+#include <Vyr/pattern/Enumeration.h>
+
+#include <cstdint>
+#include <ostream>
+
+namespace Hardware::PowerSupply {
+
+enum class FanType : std::uint32_t { rpm = 0, clock = 1 };
+
+constexpr Vyr::EnumDesc vyrEnumDesc(FanType*) { return {{"rpm", "clock"}, "FanType(%d)", "FanType", "FanType"}; }
+
+// The value's name; "FanType(n)" for a number without one.
+Vyr::String8 stringValue(FanType v);
+// The name in single quotes.
+Vyr::String8 valueToStrep(FanType const& v);
+std::ostream& operator<<(std::ostream& os, FanType const& v);
+// The value of a number or name; anything else is a range error "FanType".
+FanType FanTypeInstance(unsigned int number);
+FanType FanTypeInstance(Vyr::String8 const& name);
+FanType sequenceToValue(Vyr::StrepIterator& it, Vyr::StrepIterator const& end, FanType*);
+
+}  // namespace Hardware::PowerSupply

@@ -1,0 +1,12 @@
+#include <Ostrel/TempSensor.h>
+
+namespace Hardware::PowerSupply {
+
+TempSensor::TempSensor(TempSensorId id,
+                       Vyr::Ptr<Environment::Temperature::TempSensorConfig> const& tempSensorEnvConfig,
+                       Vyr::Ptr<Environment::Temperature::TempSensorStatus> const& tempSensorEnvStatus)
+    : id_(id), tempSensorEnvConfig_(tempSensorEnvConfig), tempSensorEnvStatus_(tempSensorEnvStatus) {}
+
+TempSensor::~TempSensor() = default;
+
+}  // namespace Hardware::PowerSupply

@@ -1,0 +1,113 @@
+// Stand-ins for the environment model: the status of a supply, and the
+// configuration and status of a temperature sensor and of a fan. Each is an
+// entity made from a name; a temperature sensor's status carries its
+// temperature.
+//
+//    auto status = Vyr::make<Environment::Temperature::TempSensorStatus>("psu1/t1");
+//    status->temperatureIs(41.5);
+#pragma once
+
+#include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/pattern/Rows.h>
+
+namespace Environment::Power {
+
+class SupplyStatus : public Vyr::ModelEntity<SupplyStatus> {
+ public:
+   class NotifieeConst : public Vyr::EntityReactor<SupplyStatus> {};
+   using Notifiee = Vyr::Writable<NotifieeConst, SupplyStatus>;
+   struct Attributes;
+
+   explicit SupplyStatus(Vyr::Name name);
+   ~SupplyStatus() override;
+};
+
+struct SupplyStatus::Attributes {
+   static constexpr char const* qualifiedName = "Environment::Power::SupplyStatus";
+   static constexpr auto all = Vyr::table();
+};
+
+}  // namespace Environment::Power
+
+namespace Environment::Temperature {
+
+class TempSensorConfig : public Vyr::ModelEntity<TempSensorConfig> {
+ public:
+   class NotifieeConst : public Vyr::EntityReactor<TempSensorConfig> {};
+   using Notifiee = Vyr::Writable<NotifieeConst, TempSensorConfig>;
+   struct Attributes;
+
+   explicit TempSensorConfig(Vyr::Name name);
+   ~TempSensorConfig() override;
+};
+
+struct TempSensorConfig::Attributes {
+   static constexpr char const* qualifiedName = "Environment::Temperature::TempSensorConfig";
+   static constexpr auto all = Vyr::table();
+};
+
+class TempSensorStatus : public Vyr::ModelEntity<TempSensorStatus> {
+ public:
+   class NotifieeConst : public Vyr::EntityReactor<TempSensorStatus> {
+    public:
+      virtual void onTemperature() {}
+   };
+   using Notifiee = Vyr::Writable<NotifieeConst, TempSensorStatus>;
+   struct Attributes;
+
+   explicit TempSensorStatus(Vyr::Name name);
+   ~TempSensorStatus() override;
+
+   // Degrees Celsius; NaN until measured.
+   double temperature() const noexcept {
+      accessCountInc();
+      return temperature_;
+   }
+   void temperatureIs(double celsius);
+
+ private:
+   double temperature_;
+};
+
+struct TempSensorStatus::Attributes {
+   static constexpr char const* qualifiedName = "Environment::Temperature::TempSensorStatus";
+   static constexpr auto temperature =
+       Vyr::mutableValue(258, "temperature", &TempSensorStatus::temperature_, &NotifieeConst::onTemperature);
+   static constexpr auto all = Vyr::table(temperature);
+};
+
+}  // namespace Environment::Temperature
+
+namespace Environment::Cooling {
+
+class FanConfig : public Vyr::ModelEntity<FanConfig> {
+ public:
+   class NotifieeConst : public Vyr::EntityReactor<FanConfig> {};
+   using Notifiee = Vyr::Writable<NotifieeConst, FanConfig>;
+   struct Attributes;
+
+   explicit FanConfig(Vyr::Name name);
+   ~FanConfig() override;
+};
+
+struct FanConfig::Attributes {
+   static constexpr char const* qualifiedName = "Environment::Cooling::FanConfig";
+   static constexpr auto all = Vyr::table();
+};
+
+class FanStatus : public Vyr::ModelEntity<FanStatus> {
+ public:
+   class NotifieeConst : public Vyr::EntityReactor<FanStatus> {};
+   using Notifiee = Vyr::Writable<NotifieeConst, FanStatus>;
+   struct Attributes;
+
+   explicit FanStatus(Vyr::Name name);
+   ~FanStatus() override;
+};
+
+struct FanStatus::Attributes {
+   static constexpr char const* qualifiedName = "Environment::Cooling::FanStatus";
+   static constexpr auto all = Vyr::table();
+};
+
+}  // namespace Environment::Cooling

@@ -1,0 +1,63 @@
+// Stand-ins for the FRU model: the identifier of a slot, the generation id
+// of a unit, and the output signals and interrupt controllers that report a
+// supply's presence and power.
+//
+//    Fru::SlotId slot(3);
+//    auto presence = Vyr::make<Fru::Gpo>("psu3/present");
+#pragma once
+
+#include <Vyr/pattern/Identifier.h>
+#include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/pattern/Rows.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace Fru {
+
+class SlotId : public Vyr::Identifier<SlotId, std::uint32_t, 0, std::numeric_limits<std::uint32_t>::max()> {
+ public:
+   static constexpr char shortName[] = "SlotId";
+   static constexpr char qualifiedName[] = "Fru::SlotId";
+   using Identifier::Identifier;
+};
+
+class GenerationId
+    : public Vyr::Identifier<GenerationId, std::uint32_t, 0, std::numeric_limits<std::uint32_t>::max()> {
+ public:
+   static constexpr char shortName[] = "GenerationId";
+   static constexpr char qualifiedName[] = "Fru::GenerationId";
+   using Identifier::Identifier;
+};
+
+class Gpo : public Vyr::ModelEntity<Gpo> {
+ public:
+   class NotifieeConst : public Vyr::EntityReactor<Gpo> {};
+   using Notifiee = Vyr::Writable<NotifieeConst, Gpo>;
+   struct Attributes;
+
+   explicit Gpo(Vyr::Name name);
+   ~Gpo() override;
+};
+
+struct Gpo::Attributes {
+   static constexpr char const* qualifiedName = "Fru::Gpo";
+   static constexpr auto all = Vyr::table();
+};
+
+class IntCtrl : public Vyr::ModelEntity<IntCtrl> {
+ public:
+   class NotifieeConst : public Vyr::EntityReactor<IntCtrl> {};
+   using Notifiee = Vyr::Writable<NotifieeConst, IntCtrl>;
+   struct Attributes;
+
+   explicit IntCtrl(Vyr::Name name);
+   ~IntCtrl() override;
+};
+
+struct IntCtrl::Attributes {
+   static constexpr char const* qualifiedName = "Fru::IntCtrl";
+   static constexpr auto all = Vyr::table();
+};
+
+}  // namespace Fru

@@ -1,0 +1,51 @@
+#include <VyrOutside/Smbus.h>
+
+#include <Vyr/pattern/Algorithms.h>
+
+namespace Hardware {
+
+SmbusAddrSize SmbusAddrSizeInstance(std::uint32_t number) { return Vyr::enumFromNumber<SmbusAddrSize>(number); }
+SmbusDelay SmbusDelayInstance(std::uint32_t number) { return SmbusDelay::checked(number); }
+SmbusTimeout SmbusTimeoutInstance(std::uint32_t number) { return SmbusTimeout::checked(number); }
+
+SmbusDevice::SmbusDevice(Vyr::Name name) : ModelEntity(std::move(name)) {}
+SmbusDevice::~SmbusDevice() = default;
+
+}  // namespace Hardware
+
+namespace SmbusUdex {
+
+using A = UdexDesc::Attributes;
+
+UdexDesc::UdexDesc(Vyr::Name name, Vyr::Ptr<Hardware::SmbusDevice> const& device,
+                   Hardware::KytalAccelId kytalAccelId, Hardware::SmbusId busId, Hardware::SmbusDeviceId deviceId,
+                   Hardware::SmbusAddrSize addrSize, bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay,
+                   Hardware::SmbusDelay readDelay, bool bug30005ExtraDelays, Hardware::SmbusTimeout busTimeout,
+                   Hardware::KytalAgentId smbusAgentId)
+    : ModelEntity(std::move(name)),
+      device_(device),
+      kytalAccelId_(kytalAccelId),
+      busId_(busId),
+      deviceId_(deviceId),
+      addrSize_(addrSize),
+      writeNoStopReadCurrent_(writeNoStopReadCurrent),
+      writeDelay_(writeDelay),
+      readDelay_(readDelay),
+      bug30005ExtraDelays_(bug30005ExtraDelays),
+      busTimeout_(busTimeout),
+      smbusAgentId_(smbusAgentId) {}
+
+UdexDesc::~UdexDesc() = default;
+
+void UdexDesc::kytalAccelIdIs(Hardware::KytalAccelId v) { Vyr::assign(A::kytalAccelId, *this, v); }
+void UdexDesc::busIdIs(Hardware::SmbusId v) { Vyr::assign(A::busId, *this, v); }
+void UdexDesc::deviceIdIs(Hardware::SmbusDeviceId v) { Vyr::assign(A::deviceId, *this, v); }
+void UdexDesc::addrSizeIs(Hardware::SmbusAddrSize v) { Vyr::assign(A::addrSize, *this, v); }
+void UdexDesc::writeNoStopReadCurrentIs(bool v) { Vyr::assign(A::writeNoStopReadCurrent, *this, v); }
+void UdexDesc::writeDelayIs(Hardware::SmbusDelay v) { Vyr::assign(A::writeDelay, *this, v); }
+void UdexDesc::readDelayIs(Hardware::SmbusDelay v) { Vyr::assign(A::readDelay, *this, v); }
+void UdexDesc::bug30005ExtraDelaysIs(bool v) { Vyr::assign(A::bug30005ExtraDelays, *this, v); }
+void UdexDesc::busTimeoutIs(Hardware::SmbusTimeout v) { Vyr::assign(A::busTimeout, *this, v); }
+void UdexDesc::smbusAgentIdIs(Hardware::KytalAgentId v) { Vyr::assign(A::smbusAgentId, *this, v); }
+
+}  // namespace SmbusUdex

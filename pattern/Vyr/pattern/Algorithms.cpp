@@ -1,0 +1,12 @@
+#include <Vyr/pattern/Algorithms.h>
+
+namespace Vyr {
+
+void throwReinstantiating(Name const& elementName, char const* attribute, String8 const& newValue,
+                          String8 const& currentValue) {
+   throwNameInUseException("Reinstantiating the entity with name " + valueToStrep(elementName) +
+                           " where constructor parameter attribute _" + attribute + " has a different value of " +
+                           newValue + " than the current value of " + currentValue + " not allowed");
+}
+
+}  // namespace Vyr

@@ -1,0 +1,363 @@
+// The algorithms that every model type's members forward to, written once
+// over the rows of Rows.h. A type's source file includes this header; its
+// members are one-line calls:
+//
+//    void Fan::maxRpmIs(unsigned v) { Vyr::assign(Attributes::maxRpm, *this, v); }
+//    Ptr<TempSensor> Device::tempSensorIs(TempSensorId id, ...) {
+//       return Vyr::memberIs(Attributes::tempSensor, *this, id, config, status);
+//    }
+//
+// Every change stores, counts, then notifies; every refusal changes nothing.
+#pragma once
+
+#include <Vyr/objects/Entity.h>
+#include <Vyr/objects/Exception.h>
+#include <Vyr/objects/HashMap.h>
+#include <Vyr/objects/Text.h>
+#include <Vyr/objects/ValidPtr.h>
+#include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/pattern/Rows.h>
+
+#include <array>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace Vyr {
+
+// ------------------------------------------------------------------ values
+
+template <class T>
+struct IsPtr : std::false_type {};
+template <class T>
+struct IsPtr<Ptr<T>> : std::true_type {};
+
+// The qualified name of an entity type, from its table.
+template <class E>
+constexpr char const* qualifiedNameOf() {
+   if constexpr (std::is_same_v<std::remove_const_t<E>, Entity>) {
+      return "Vyr::Entity";
+   } else {
+      return std::remove_const_t<E>::Attributes::qualifiedName;
+   }
+}
+
+// The text form of a value, as messages print it.
+template <class V>
+String8 strepOf(V const& v) {
+   if constexpr (IsPtr<V>::value) {
+      return valueToStrepOfRawPtr(v.get(), qualifiedNameOf<typename V::element_type>());
+   } else {
+      return valueToStrep(v);
+   }
+}
+
+// Reads a value as its accessor does: one access counted on the entity.
+template <class Row>
+typename Row::Value const& readAccessed(Row const& row, typename Row::Entity const& e) noexcept {
+   e.accessCountInc();
+   return e.*row.field;
+}
+
+// ------------------------------------------------------------------ scalars
+
+// A scalar mutator: an equal value does nothing (pointers compare by
+// identity, doubles by ==, so a NaN is always a change); otherwise store,
+// count, and tell every reactor.
+template <class E, class V, class R, bool P, class Arg>
+void assign(MutableValue<E, V, R, P> const& row, E& e, Arg&& value) {
+   if (e.*row.field == value) return;
+   e.*row.field = std::forward<Arg>(value);
+   e.changeCountInc();
+   notifyReactors<R>(E::vyrReactorList(e), row.id, [&](R& r) { (r.*row.hook)(); });
+}
+
+// ------------------------------------------------------------------ tables
+
+namespace detail {
+
+template <class Tuple, std::size_t... I>
+constexpr std::size_t countParams(std::index_sequence<I...>) {
+   return ((ConstructorParamRow<std::tuple_element_t<I, Tuple>> ? 1 : 0) + ... + 0);
+}
+
+// Positions, among a table's rows, of its constructor parameters in order.
+template <class Table>
+constexpr auto paramRows() {
+   using Tuple = decltype(Table::rows);
+   constexpr std::size_t n = std::tuple_size_v<Tuple>;
+   constexpr std::size_t count = countParams<Tuple>(std::make_index_sequence<n>());
+   std::array<std::size_t, count> out{};
+   std::size_t at = 0;
+   [&]<std::size_t... I>(std::index_sequence<I...>) {
+      ((ConstructorParamRow<std::tuple_element_t<I, Tuple>> ? void(out[at++] = I) : void()), ...);
+   }(std::make_index_sequence<n>());
+   return out;
+}
+
+template <class M>
+constexpr auto const& tableOf() {
+   return M::Attributes::all;
+}
+
+// Calls f(paramRow, arg) for each constructor parameter of M and the insert
+// argument it stands for; a leading name argument stands for no row.
+template <class M, class ArgTuple, class F>
+void eachParam(ArgTuple const& args, F&& f) {
+   constexpr auto& table = tableOf<M>();
+   constexpr auto rows = paramRows<std::remove_cvref_t<decltype(table)>>();
+   constexpr std::size_t skip =
+       std::is_same_v<std::remove_cvref_t<std::tuple_element_t<0, ArgTuple>>, Name> ? 1 : 0;
+   static_assert(std::tuple_size_v<ArgTuple> == rows.size() + skip,
+                 "an insert takes one argument per constructor parameter of the member, after its name");
+   [&]<std::size_t... P>(std::index_sequence<P...>) {
+      (f(std::get<rows[P]>(table.rows), std::get<P + skip>(args)), ...);
+   }(std::make_index_sequence<rows.size()>());
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------- instantiating
+
+// Raised when an element is made again under its key with another value.
+[[noreturn]] void throwReinstantiating(Name const& elementName, char const* attribute, String8 const& newValue,
+                                       String8 const& currentValue);
+
+template <class Row>
+using MemberPtr = Ptr<typename Row::Member>;
+
+// The key that insert arguments give: the name when they start with one,
+// else the argument of the member's key row.
+template <class M, class K, class... Args>
+K keyOfArgs(Args const&... args) {
+   auto const tuple = std::tie(args...);
+   if constexpr (std::is_same_v<K, Name>) {
+      return std::get<0>(tuple);
+   } else {
+      K key{};
+      detail::eachParam<M>(tuple, [&](auto const& row, auto const& arg) {
+         if constexpr (std::remove_cvref_t<decltype(row)>::kind == RowKind::key) key = arg;
+      });
+      return key;
+   }
+}
+
+// Tells the owner's reactors of a change to the member under `key`.
+template <class Row>
+void notifyMember(Row const& row, typename Row::Entity const& owner, typename Row::Key const& key) {
+   using R = typename Row::Reactor;
+   using E = typename Row::Entity;
+   notifyReactors<R>(E::vyrReactorList(owner), row.id, [&](R& r) { (r.*row.hook)(key); });
+}
+
+// The member under `key`, or null; counts one access on the owner.
+template <class Row>
+MemberPtr<Row> member(Row const& row, typename Row::Entity const& owner, typename Row::Key const& key) {
+   owner.accessCountInc();
+   return MemberPtr<Row>((owner.*row.map).find(key));
+}
+
+// Makes and links a member without looking up, counting or notifying.
+template <class Row, class... Args>
+MemberPtr<Row> newMember(Row const& row, typename Row::Entity& owner, Args const&... args) {
+   auto m = make<typename Row::Member>(args...);
+   m->parentAttrIdIs(row.id);
+   (owner.*row.map).newMember(m.get());
+   m->parentIs(Ptr<Entity>(&owner));
+   return m;
+}
+
+// The notifying insert. An absent key makes the member, counts and tells.
+// A present one is returned when its constructor values equal the given
+// ones (its mutable constructor values are then set again), and refused at
+// the first that differs; the owner's count rises either way.
+template <class Row, class... Args>
+MemberPtr<Row> memberIs(Row const& row, typename Row::Entity& owner, Args const&... args) {
+   using M = typename Row::Member;
+   auto const key = keyOfArgs<M, typename Row::Key>(args...);
+   M* const present = (owner.*row.map).find(key);
+   if (!present) {
+      auto m = newMember(row, owner, args...);
+      owner.changeCountInc();
+      notifyMember(row, owner, key);
+      return ValidPtr<M>(m);
+   }
+   auto const tuple = std::tie(args...);
+   detail::eachParam<M>(tuple, [&](auto const& param, auto const& arg) {
+      if constexpr (std::remove_cvref_t<decltype(param)>::kind == RowKind::constructorValue) {
+         auto const& current = readAccessed(param, *present);
+         if (!(current == arg)) {
+            throwReinstantiating(present->name(), param.name, strepOf(arg), strepOf(current));
+         }
+      }
+   });
+   detail::eachParam<M>(tuple, [&](auto const& param, auto const& arg) {
+      if constexpr (std::remove_cvref_t<decltype(param)>::kind == RowKind::mutableValue) {
+         assign(param, *present, arg);
+      }
+   });
+   owner.changeCountInc();
+   return MemberPtr<Row>(present);
+}
+
+// Removes the member the iterator stands on, without moving the iterator;
+// its next step finds its place again.
+template <class Row>
+MemberPtr<Row> memberDel(Row const& row, typename Row::Entity& owner, typename Row::MapType::Iterator& it) {
+   if (!it) return nullptr;
+   MemberPtr<Row> m(it.get());
+   auto const key = vyrMapKey(*m);
+   (owner.*row.map).deleteMember(m.get());
+   owner.changeCountInc();
+   m->parentIs(nullptr);
+   notifyMember(row, owner, key);
+   return m;
+}
+
+template <class Row>
+MemberPtr<Row> memberDel(Row const& row, typename Row::Entity& owner, typename Row::Key const& key) {
+   typename Row::MapType::Iterator it(&(owner.*row.map), key);
+   if (!it || !(vyrMapKey(*it) == key)) return nullptr;
+   return memberDel(row, owner, it);
+}
+
+// Removes every member one by one, in map order, each removal heard.
+template <class Row>
+void memberDelAll(Row const& row, typename Row::Entity& owner) {
+   for (typename Row::MapType::Iterator it(&(owner.*row.map)); it; it.advance()) memberDel(row, owner, it);
+}
+
+// ------------------------------------------------------------ references
+
+// The entry of a reference collection: a key and a counted target.
+template <class K, class T>
+class RefEntry : public PtrInterface {
+ public:
+   RefEntry(K key, Ptr<T> value) noexcept : key_(key), value_(std::move(value)) {}
+   K const& key() const noexcept { return key_; }
+   Ptr<T> const& value() const noexcept { return value_; }
+   void valueIs(Ptr<T> v) noexcept { value_ = std::move(v); }
+
+   friend K vyrMapKey(RefEntry const& e) noexcept { return e.key_; }
+   friend RefEntry* vyrMapNext(RefEntry const& e) noexcept { return e.next_.get(); }
+   friend void vyrMapNextIs(RefEntry& e, RefEntry* next) noexcept { e.next_.ptrAssign(next); }
+
+ private:
+   ~RefEntry() override = default;  // the chain link goes first, then the target
+   K key_;
+   Ptr<T> value_;
+   Ptr<RefEntry> next_;
+};
+
+// The entry of a reference collection keyed by its target's name, which it
+// does not copy.
+template <class T>
+class NamedRefEntry : public PtrInterface {
+ public:
+   explicit NamedRefEntry(Ptr<T> value) noexcept : value_(std::move(value)) {}
+   Name key() const { return value_->name(); }
+   Ptr<T> const& value() const noexcept { return value_; }
+   void valueIs(Ptr<T> v) noexcept { value_ = std::move(v); }
+
+   friend Name vyrMapKey(NamedRefEntry const& e) noexcept { return e.value_->name(); }
+   friend NamedRefEntry* vyrMapNext(NamedRefEntry const& e) noexcept { return e.next_.get(); }
+   friend void vyrMapNextIs(NamedRefEntry& e, NamedRefEntry* next) noexcept { e.next_.ptrAssign(next); }
+
+ private:
+   ~NamedRefEntry() override = default;
+   Ptr<T> value_;
+   Ptr<NamedRefEntry> next_;
+};
+
+template <class Row>
+using TargetPtr = std::remove_cvref_t<decltype(std::declval<typename Row::Member const&>().value())>;
+
+// The target under `key`, or null; counts one access on the owner.
+template <class Row>
+TargetPtr<Row> reference(Row const& row, typename Row::Entity const& owner, typename Row::Key const& key) {
+   owner.accessCountInc();
+   auto const* entry = (owner.*row.map).find(key);
+   return entry ? entry->value() : nullptr;
+}
+
+// Links an entry without looking up, counting or notifying.
+template <class Row, class... Args>
+Ptr<typename Row::Member> newReference(Row const& row, typename Row::Entity& owner, Args const&... args) {
+   auto entry = make<typename Row::Member>(args...);
+   (owner.*row.map).newMember(entry.get());
+   return entry;
+}
+
+// The setter of a reference collection: the same target does nothing;
+// another one replaces it; null removes the entry (or is refused, where the
+// row says so); an absent key gains an entry. Every change counts and tells.
+template <class Row>
+void referenceIs(Row const& row, typename Row::Entity& owner, typename Row::Key const& key,
+                 TargetPtr<Row> const& target) {
+   if (!target && !(row.options & nullRemoves)) throwRangeException(row.nullRefusedText);
+   auto& map = owner.*row.map;
+   auto* entry = map.find(key);
+   if (entry && entry->value() == target) return;
+   if (!target) {
+      if (!entry) return;
+      map.deleteMember(entry);
+   } else if (entry) {
+      entry->valueIs(target);
+   } else if constexpr (std::is_constructible_v<typename Row::Member, typename Row::Key, TargetPtr<Row>>) {
+      newReference(row, owner, key, target);
+   } else {
+      newReference(row, owner, target);
+   }
+   owner.changeCountInc();
+   notifyMember(row, owner, key);
+}
+
+// The setter of a collection keyed by its targets' names.
+template <class Row>
+void referenceIs(Row const& row, typename Row::Entity& owner, TargetPtr<Row> const& target) {
+   if (!target) throwRangeException(row.nullRefusedText);
+   referenceIs(row, owner, target->name(), target);
+}
+
+template <class Row>
+TargetPtr<Row> referenceDel(Row const& row, typename Row::Entity& owner, typename Row::MapType::Iterator& it) {
+   if (!it) return nullptr;
+   Ptr<typename Row::Member> entry(it.get());
+   auto const key = vyrMapKey(*entry);
+   (owner.*row.map).deleteMember(entry.get());
+   owner.changeCountInc();
+   notifyMember(row, owner, key);
+   return entry->value();
+}
+
+template <class Row>
+TargetPtr<Row> referenceDel(Row const& row, typename Row::Entity& owner, typename Row::Key const& key) {
+   typename Row::MapType::Iterator it(&(owner.*row.map), key);
+   if (!it || !(vyrMapKey(*it) == key)) return nullptr;
+   return referenceDel(row, owner, it);
+}
+
+template <class Row>
+void referenceDelAll(Row const& row, typename Row::Entity& owner) {
+   for (typename Row::MapType::Iterator it(&(owner.*row.map)); it; it.advance()) referenceDel(row, owner, it);
+}
+
+// ------------------------------------------------------------- teardown
+
+// What an owner's destructor does first: removes the members of every
+// collection whose row says so, each removal heard, in declaration order;
+// then lets go of its reactors.
+template <class E>
+void teardown(E& owner) {
+   E::Attributes::all.each([&](auto const& row) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (Row::kind == RowKind::collection) {
+         if (row.options & notifiesOnTeardown) memberDelAll(row, owner);
+      } else if constexpr (Row::kind == RowKind::referenceCollection) {
+         if (row.options & notifiesOnTeardown) referenceDelAll(row, owner);
+      }
+   });
+   E::vyrReactorList(owner).deleteAll();
+}
+
+}  // namespace Vyr

@@ -1,0 +1,78 @@
+// Identifier<Derived, Rep, Min, Max>: a small number that names a sensor,
+// fan, slot or bus. It is made explicitly from its number, compares by value,
+// prints as that number and parses back, refusing any number outside Min to
+// Max with the type's own range text.
+//
+//    class FanId : public Vyr::Identifier<FanId, std::uint8_t, 1, 4> {
+//     public:
+//       static constexpr char shortName[] = "FanId";
+//       using Identifier::Identifier;
+//    };
+//    FanId(2).value();                                    // 2
+//    Vyr::strepToValue<FanId>(Vyr::String8("5"));          // RangeException
+//
+// Derived may give its own `rangeText`; by default it is
+// "<shortName>::value < <shortName>::min or > <shortName>::max not allowed".
+#pragma once
+
+#include <Vyr/objects/Text.h>
+
+#include <compare>
+#include <cstdint>
+#include <ostream>
+#include <type_traits>
+
+namespace Vyr {
+
+// Reads an integer at `it` and refuses it outside [min, max] with
+// `rangeText`; text that holds no integer is the reader's error, naming
+// the attribute "value".
+unsigned long long parseIdentifierValue(StrepIterator& it, StrepIterator const& end, unsigned long long min,
+                                        unsigned long long max, char const* rangeText);
+String8 identifierRangeText(char const* shortName);
+[[noreturn]] void throwIdentifierRange(char const* rangeText);
+
+template <class Derived, class Rep, unsigned long long Min, unsigned long long Max>
+class Identifier {
+   static_assert(std::is_unsigned_v<Rep> && Min <= Max, "an identifier is an unsigned number with a range");
+
+ public:
+   using ValueType = Rep;
+   static constexpr Rep min = Min;
+   static constexpr Rep max = Max;
+
+   constexpr Identifier() noexcept : value_(Min) {}
+   constexpr explicit Identifier(Rep value) noexcept : value_(value) {}
+   Identifier(StrepIterator& it, StrepIterator const& end)
+       : value_(static_cast<Rep>(parseIdentifierValue(it, end, Min, Max, rangeText().charPtr()))) {}
+
+   constexpr Rep value() const noexcept { return value_; }
+   constexpr bool inRange() const noexcept { return value_ >= Min && value_ <= Max; }
+
+   // The identifier of `value`, refused outside the range.
+   static Derived checked(unsigned long long value) {
+      if (value < Min || value > Max) throwIdentifierRange(rangeText().charPtr());
+      return Derived(static_cast<Rep>(value));
+   }
+   static String8 rangeText() {
+      if constexpr (requires { Derived::rangeText_; }) {
+         return Derived::rangeText_;
+      } else {
+         return identifierRangeText(Derived::shortName);
+      }
+   }
+
+   friend constexpr bool operator==(Derived a, Derived b) noexcept { return a.value_ == b.value_; }
+   friend constexpr std::strong_ordering operator<=>(Derived a, Derived b) noexcept {
+      return a.value_ <=> b.value_;
+   }
+   friend constexpr std::uint32_t vyrKeyHash(Derived id) noexcept { return id.value_; }
+   friend String8 valueToStrep(Derived const& id) { return valueToStrep(static_cast<unsigned long long>(id.value_)); }
+   friend std::ostream& operator<<(std::ostream& os, Derived const& id) { return os << valueToStrep(id); }
+   friend Derived sequenceToValue(StrepIterator& it, StrepIterator const& end, Derived*) { return Derived(it, end); }
+
+ private:
+   Rep value_;
+};
+
+}  // namespace Vyr

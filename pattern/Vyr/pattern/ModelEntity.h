@@ -1,0 +1,132 @@
+// The bases every model entity type derives from.
+//
+//    class Fan : public Vyr::ModelEntity<Fan>, public Vyr::CollectionElement<Fan, FanId> { ... };
+//    class SlotConfig : public Vyr::DerivedModelEntity<SlotConfig, Hardware::HxmConfig>, ... { ... };
+//
+// ModelEntity<T> keeps T's reactor list, tells the reactors when T's last
+// reference goes, and names T's attributes from T's table (T::Attributes).
+// DerivedModelEntity<T, Base> is for a type that extends another model entity:
+// it keeps its reactors in Base's list and names only its own attributes.
+// CollectionElement<T, K> gives an element type the chain link through which
+// its parent's keyed collection holds it, keyed by K.
+#pragma once
+
+#include <Vyr/objects/Entity.h>
+#include <Vyr/objects/Exception.h>
+#include <Vyr/pattern/Reactor.h>
+#include <Vyr/pattern/Rows.h>
+#include <Vyr/support/ListRaw.h>
+
+#include <type_traits>
+
+namespace Vyr {
+
+// The name of attribute `id` among T's own rows, or null.
+template <class Table>
+char const* ownAttributeName(Table const& table, AttributeId id) noexcept {
+   char const* found = nullptr;
+   table.any([&](auto const& row) {
+      if (row.id != id) return false;
+      found = row.name;
+      return true;
+   });
+   return found;
+}
+
+// Every reactor of the list, in list order, hears `hook` if it is an R; a
+// hook that throws is reported to its reactor with `id`. Each hook runs under
+// an Expect guard for the notification id, closed before the report.
+template <class R, class List, class Hook>
+void notifyReactors(List const& list, AttributeId id, Hook&& hook) {
+   using Listed = typename List::value_type;
+   snapshotWalk(
+       list,
+       [&](Listed& r) {
+          Expect const guard(ExceptionIds::notification);
+          if constexpr (std::is_same_v<R, typename Listed::Notifier::NotifieeConst>) {
+             hook(static_cast<R&>(r));
+          } else if (auto* typed = dynamic_cast<R*>(&r)) {
+             hook(*typed);
+          }
+       },
+       [&](Listed& r) { r.onNotificationException(id); });
+}
+
+// The attribute id under which zero-reference notifications report errors.
+inline constexpr AttributeId zeroReferencesAttributeId = 5;
+
+template <class T, class Base = Entity>
+class ModelEntity : public Base {
+ public:
+   using ReactorList = ListRaw<EntityReactor<T>>;
+   static ReactorList& vyrReactorList(T const& e) noexcept { return e.vyrReactors_; }
+
+   // Every reactor hears onZeroReferences().
+   void zeroReferencesIs(bool) override {
+      notifyReactors<typename T::NotifieeConst>(vyrReactors_, zeroReferencesAttributeId,
+                                                [](auto& r) { r.onZeroReferences(); });
+   }
+
+   String8 attributeString(AttributeId id) const override {
+      if (char const* own = ownAttributeName(T::Attributes::all, id)) return own;
+      return Base::attributeString(id);
+   }
+
+ protected:
+   using Base::Base;
+   ~ModelEntity() override { vyrReactors_.deleteAll(); }
+
+   mutable ReactorList vyrReactors_;
+};
+
+template <class T, class Base>
+class DerivedModelEntity : public Base {
+ public:
+   String8 attributeString(AttributeId id) const override {
+      if (char const* own = ownAttributeName(T::Attributes::all, id)) return own;
+      return Base::attributeString(id);
+   }
+
+ protected:
+   using Base::Base;
+};
+
+template <class T, class K>
+class CollectionElement {
+ public:
+   using Key = K;
+
+   friend T* vyrMapNext(T const& t) noexcept { return link(t).get(); }
+   // Setting the link counts as a change of the element.
+   friend void vyrMapNextIs(T& t, T* next) noexcept {
+      link(t).ptrAssign(next);
+      t.changeCountInc();
+   }
+   friend K vyrMapKey(T const& t) noexcept {
+      if constexpr (std::is_same_v<K, Name>) {
+         return t.name();
+      } else {
+         K key{};
+         T::Attributes::all.any([&](auto const& row) {
+            if constexpr (std::remove_cvref_t<decltype(row)>::kind == RowKind::key) {
+               key = t.*row.field;
+               return true;
+            }
+            return false;
+         });
+         return key;
+      }
+   }
+
+ protected:
+   CollectionElement() noexcept = default;
+   ~CollectionElement() = default;
+
+ private:
+   static Ptr<T>& link(T const& t) noexcept {
+      return const_cast<CollectionElement&>(static_cast<CollectionElement const&>(t)).next_;
+   }
+   Ptr<T> next_;
+};
+
+}  // namespace Vyr

@@ -1,0 +1,95 @@
+// EntityReactor<E>: what every typed reactor interface `E::NotifieeConst`
+// shares. It keeps the reactor in E's reactor list exactly while it is bound
+// to an E and registered: stream adapters at the head, the most recent first,
+// every other reactor at the tail.
+//
+//    class Fan : public Vyr::ModelEntity<Fan> {
+//     public:
+//       class NotifieeConst : public Vyr::EntityReactor<Fan> {
+//        public:
+//          virtual void onMaxRpm() {}
+//       };
+//    };
+//
+// E provides `static ListRaw<EntityReactor<E>>& vyrReactorList(E const&)`
+// (ModelEntity does). A type that keeps its reactors in its base entity's
+// list derives its reactor interface from the base's instead.
+#pragma once
+
+#include <Vyr/objects/Entity.h>
+#include <Vyr/objects/Notifiee.h>
+#include <Vyr/support/ListRaw.h>
+
+namespace Vyr {
+
+template <class E>
+class EntityReactor : public Entity::NotifieeConst {
+ public:
+   using Notifier = E;
+
+   // The watched entity; null when unbound.
+   Ptr<E const> notifier() const noexcept { return Ptr<E const>(typedNotifier()); }
+   E const* typedNotifier() const noexcept { return static_cast<E const*>(rawNotifier()); }
+
+   // A notifier of another class leaves the reactor unbound.
+   void notifierIs(Ptr<PtrInterface const> const& n) override {
+      E const* const next = dynamic_cast<E const*>(n.get());
+      E const* const previous = typedNotifier();
+      if (next == previous) return;
+      Ptr<E const> const hold(previous);
+      notifierRawIs(next);
+      if (!isRegisteredNotifiee()) return;
+      if (previous) E::vyrReactorList(*previous).unlink(self());
+      if (next) link(*next);
+   }
+
+   void isRegisteredNotifieeIs(bool wanted) const override {
+      if (isRegisteredNotifiee() == wanted) return;
+      registeredFlagIs(wanted);
+      E const* const n = typedNotifier();
+      if (!n) return;
+      Ptr<E const> const hold(n);
+      if (wanted) {
+         link(*n);
+      } else {
+         E::vyrReactorList(*n).unlink(self());
+      }
+   }
+
+ protected:
+   EntityReactor() { vyr_bitSetIs(Vyr_BitSet(Vyr_BitSet::adapterInitial)); }
+   // A destroyed reactor always leaves its list, marked for deletion or not:
+   // the next notification must not reach freed memory.
+   ~EntityReactor() override {
+      E const* const n = typedNotifier();
+      if (!n || !isRegisteredNotifiee()) return;
+      Ptr<E const> const hold(n);
+      E::vyrReactorList(*n).unlink(self());
+   }
+
+ private:
+   EntityReactor* self() const noexcept { return const_cast<EntityReactor*>(this); }
+
+   void link(E const& n) const {
+      auto& list = E::vyrReactorList(n);
+      Ptr<PtrInterface const> const servedFor = vyrReactor();
+      auto const* served = dynamic_cast<PtrInterface::NotifieeConst const*>(servedFor.get());
+      if (served && served->isStreamAdapter()) {
+         list.linkAtHead(self());
+      } else {
+         list.linkAtTail(self());
+      }
+   }
+};
+
+// The writable counterpart of a reactor interface R of entities E: the same
+// hooks, with the notifier reached as a changeable entity.
+template <class R, class E>
+class Writable : public R {
+ public:
+   Ptr<E> notifier() const noexcept {
+      return Ptr<E>(const_cast<E*>(static_cast<E const*>(this->rawNotifier())));
+   }
+};
+
+}  // namespace Vyr

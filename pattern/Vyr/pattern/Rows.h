@@ -1,0 +1,202 @@
+// The rows of an attribute table. Every model type declares its attributes
+// once, as a table of these rows after its class:
+//
+//    struct Fan::Attributes {
+//       static constexpr auto id = Vyr::keyValue(258, "id", &Fan::id_);
+//       static constexpr auto maxRpm = Vyr::mutableValue(261, "maxRpm", &Fan::maxRpm_, &NotifieeConst::onMaxRpm);
+//       static constexpr auto all = Vyr::table(id, fanEnvConfig, fanEnvStatus, maxRpm);
+//    };
+//
+// Names, mutation, collection inserts, reflection and replication all read
+// the table; a row is plain data (ids, names, member pointers, options).
+#pragma once
+
+#include <Vyr/objects/Notifiee.h>
+
+#include <cstdint>
+#include <tuple>
+#include <type_traits>
+
+namespace Vyr {
+
+// Options of a row. A real difference between types is an option here,
+// never a test of the type inside the algorithms.
+enum RowOption : unsigned {
+   noOption = 0,
+   virtualMutator = 1u << 0,      // the mutator is virtual
+   nullRemoves = 1u << 1,         // reference collection: storing null removes the entry
+   notifiesOnTeardown = 1u << 2,  // the owner's destructor removes every member, each removal heard
+};
+
+// What a row is. Constructor parameters are the key, constructor values and
+// mutable constructor values, in declaration order: re-creating an element
+// compares its constructor values and sets its mutable ones again.
+enum class RowKind { key, constructorValue, mutableValue, constant, derived, collection, referenceCollection };
+
+// The constructor value that keys an element in its parent's collection.
+template <class E, class V>
+struct KeyValue {
+   static constexpr RowKind kind = RowKind::key;
+   static constexpr bool constructorParam = true;
+   using Entity = E;
+   using Value = V;
+   AttributeId id;
+   char const* name;
+   V E::*field;
+   unsigned options;
+};
+
+template <class E, class V>
+struct ConstructorValue {
+   static constexpr RowKind kind = RowKind::constructorValue;
+   static constexpr bool constructorParam = true;
+   using Entity = E;
+   using Value = V;
+   AttributeId id;
+   char const* name;
+   V E::*field;
+   unsigned options;
+};
+
+template <class E, class V, class R, bool Param = false>
+struct MutableValue {
+   static constexpr RowKind kind = RowKind::mutableValue;
+   static constexpr bool constructorParam = Param;
+   using Entity = E;
+   using Value = V;
+   using Reactor = R;
+   AttributeId id;
+   char const* name;
+   V E::*field;
+   void (R::*hook)();
+   unsigned options;
+};
+
+template <class E, class V>
+struct ConstantValue {
+   static constexpr RowKind kind = RowKind::constant;
+   using Entity = E;
+   using Value = V;
+   AttributeId id;
+   char const* name;
+   V value;
+   unsigned options;
+};
+
+template <class E, class V>
+struct DerivedValue {
+   static constexpr RowKind kind = RowKind::derived;
+   using Entity = E;
+   using Value = V;
+   AttributeId id;
+   char const* name;
+   V (E::*compute)() const;
+   unsigned options;
+};
+
+// An instantiating collection: the owner makes and owns its members.
+template <class E, class Map, class R, class K>
+struct Collection {
+   static constexpr RowKind kind = RowKind::collection;
+   using Entity = E;
+   using MapType = Map;
+   using Member = typename Map::member_type;
+   using Key = K;
+   using Reactor = R;
+   AttributeId id;
+   char const* name;
+   Map E::*map;
+   void (R::*hook)(K);
+   unsigned options;
+};
+
+// A reference collection: counted pointers to entities owned elsewhere.
+template <class E, class Map, class R, class K>
+struct ReferenceCollection {
+   static constexpr RowKind kind = RowKind::referenceCollection;
+   using Entity = E;
+   using MapType = Map;
+   using Member = typename Map::member_type;
+   using Key = K;
+   using Reactor = R;
+   AttributeId id;
+   char const* name;
+   Map E::*map;
+   void (R::*hook)(K);
+   unsigned options;
+   char const* nullRefusedText;  // when null is refused rather than removing
+};
+
+template <class E, class V>
+constexpr KeyValue<E, V> keyValue(AttributeId id, char const* name, V E::*field) {
+   return {id, name, field, noOption};
+}
+
+template <class E, class V>
+constexpr ConstructorValue<E, V> constructorValue(AttributeId id, char const* name, V E::*field) {
+   return {id, name, field, noOption};
+}
+
+template <class E, class V, class R>
+constexpr MutableValue<E, V, R> mutableValue(AttributeId id, char const* name, V E::*field, void (R::*hook)(),
+                                             unsigned options = noOption) {
+   return {id, name, field, hook, options};
+}
+
+// A mutable value that the constructor also takes.
+template <class E, class V, class R>
+constexpr MutableValue<E, V, R, true> mutableConstructorValue(AttributeId id, char const* name, V E::*field,
+                                                              void (R::*hook)(), unsigned options = noOption) {
+   return {id, name, field, hook, options};
+}
+
+template <class E, class V>
+constexpr ConstantValue<E, V> constantValue(AttributeId id, char const* name, V value) {
+   return {id, name, value, noOption};
+}
+
+template <class E, class V>
+constexpr DerivedValue<E, V> derivedValue(AttributeId id, char const* name, V (E::*compute)() const) {
+   return {id, name, compute, noOption};
+}
+
+template <class E, class Map, class R, class K>
+constexpr Collection<E, Map, R, K> collection(AttributeId id, char const* name, Map E::*map, void (R::*hook)(K),
+                                              unsigned options = notifiesOnTeardown) {
+   return {id, name, map, hook, options};
+}
+
+template <class E, class Map, class R, class K>
+constexpr ReferenceCollection<E, Map, R, K> referenceCollection(AttributeId id, char const* name, Map E::*map,
+                                                                void (R::*hook)(K), unsigned options,
+                                                                char const* nullRefusedText = nullptr) {
+   return {id, name, map, hook, options, nullRefusedText};
+}
+
+// A type's rows in declaration order.
+template <class... Rows>
+struct Table {
+   std::tuple<Rows...> rows;
+   static constexpr std::size_t size = sizeof...(Rows);
+
+   // Calls f(row) for each row in order.
+   template <class F>
+   constexpr void each(F&& f) const {
+      std::apply([&](auto const&... row) { (f(row), ...); }, rows);
+   }
+   // Calls f(row) for each row until f returns true; says whether one did.
+   template <class F>
+   constexpr bool any(F&& f) const {
+      return std::apply([&](auto const&... row) { return (f(row) || ...); }, rows);
+   }
+};
+
+template <class... Rows>
+constexpr Table<Rows...> table(Rows const&... rows) {
+   return {{rows...}};
+}
+
+template <class Row>
+concept ConstructorParamRow = requires { requires Row::constructorParam; };
+
+}  // namespace Vyr

@@ -1,0 +1,173 @@
+// HashMapOver<V, K, T, Engine>: the typed face of a keyed collection. V is
+// the member (an entity, a reference entry or a dirty entry), K its key, T
+// what the collection associates with a key. The engine does the linking;
+// this layer supplies the key table and typed iterators.
+//
+//    for (Fan* fan : device->fan()) ...            // map order
+//    Fan* f = device->fan().find(FanId(2));        // no counter changes
+//
+// A member type tells the map about itself through three functions found by
+// argument-dependent lookup, and its key type through one:
+//    K   vyrMapKey(V const&);          V* vyrMapNext(V const&);
+//    void vyrMapNextIs(V&, V*);        std::uint32_t vyrKeyHash(K const&);
+// The hash of a key is the bit reversal of vyrKeyHash, so the bucket, which
+// is the hash's top bits, is decided by the key's low bits.
+#pragma once
+
+#include <Vyr/support/Ptr.h>
+
+#include <cstdint>
+#include <iterator>
+#include <type_traits>
+
+namespace Vyr {
+
+constexpr std::uint32_t bitReverse(std::uint32_t v) noexcept {
+   v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
+   v = ((v >> 2) & 0x33333333u) | ((v & 0x33333333u) << 2);
+   v = ((v >> 4) & 0x0f0f0f0fu) | ((v & 0x0f0f0f0fu) << 4);
+   v = ((v >> 8) & 0x00ff00ffu) | ((v & 0x00ff00ffu) << 8);
+   return (v >> 16) | (v << 16);
+}
+
+template <class I>
+   requires std::is_integral_v<I>
+constexpr std::uint32_t vyrKeyHash(I v) noexcept {
+   return static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<I>>(v));
+}
+
+template <class V, class K, class T, class Engine>
+class HashMapOver {
+   using Member = typename Engine::Member;
+   static_assert(std::is_base_of_v<Member, V>, "HashMap members must be counted objects");
+
+ public:
+   using key_type = K;
+   using mapped_type = T;
+   using member_type = V;
+
+   // The key table of this instantiation: stateless, one per process, never freed.
+   class KeyTable final : public Engine::VTable {
+    public:
+      std::uint32_t hash(Member const* m) const noexcept override { return hashOf(vyrMapKey(member(m))); }
+      bool keyEquals(void const* key, Member const* m) const noexcept override {
+         return *static_cast<K const*>(key) == vyrMapKey(member(m));
+      }
+      bool keyLessThan(void const* key, Member const* m, Member const* other) const noexcept override {
+         if (other) return vyrMapKey(member(other)) < vyrMapKey(member(m));
+         if (key) return *static_cast<K const*>(key) < vyrMapKey(member(m));
+         return true;
+      }
+      void setNext(Member* m, Member* next) const noexcept override {
+         vyrMapNextIs(*static_cast<V*>(m), static_cast<V*>(next));
+      }
+      Member* next(Member const* m) const noexcept override { return vyrMapNext(member(m)); }
+
+    private:
+      static V const& member(Member const* m) noexcept { return *static_cast<V const*>(m); }
+   };
+
+   static KeyTable const& vyrVTable() noexcept {
+      static KeyTable const* const table = new KeyTable;
+      return *table;
+   }
+   static std::uint32_t hashOf(K const& key) noexcept { return bitReverse(vyrKeyHash(key)); }
+
+   HashMapOver() noexcept : engine_(4, &vyrVTable()) {}
+   HashMapOver(HashMapOver const&) = delete;
+   HashMapOver& operator=(HashMapOver const&) = delete;
+
+   std::uint32_t size() const noexcept { return engine_.size(); }
+   bool empty() const noexcept { return engine_.size() == 0; }
+   std::uint32_t stamp() const noexcept { return engine_.stamp(); }
+   Engine const& engine() const noexcept { return engine_; }
+
+   // The member under `key`, or null. Changes no counter.
+   V* find(K const& key) const noexcept { return cast(engine_.find(&key, hashOf(key))); }
+   V* operator[](K const& key) const noexcept { return find(key); }
+
+   // Links a member under its key; a present key raises NameInUseException.
+   void newMember(V* m) {
+      K const key = vyrMapKey(*m);
+      engine_.newMemberG(m, &key);
+   }
+   bool deleteMember(V* m) noexcept { return engine_.deleteMember(m); }
+   void emptyAllBuckets() noexcept { engine_.emptyAllBuckets(); }
+
+   // Stands on one member, which it holds, so the member outlives its removal
+   // until the iterator moves on. A walk that sees the map change re-finds
+   // its place and goes on with the member that follows in map order.
+   class IteratorConst {
+    public:
+      IteratorConst() noexcept = default;
+      explicit IteratorConst(HashMapOver const* map) noexcept : map_(map) {
+         if (!map_) return;
+         stamp_ = map_->stamp();
+         current_ = Ptr<V>(cast(map_->engine_.findNextG(nullptr, &bucket_)));
+         if (!current_) bucket_ = -1;
+      }
+      // Where a walk resumes at `key`: its member, or the one that follows.
+      IteratorConst(HashMapOver const* map, K const& key) noexcept : map_(map) {
+         current_ = Ptr<V>(cast(map_->engine_.startAtHash(&key, hashOf(key), &bucket_)));
+         stamp_ = bucket_ < static_cast<std::int32_t>(map_->engine_.bucketCount()) ? map_->stamp() : 0;
+      }
+
+      explicit operator bool() const noexcept { return static_cast<bool>(current_); }
+      V* get() const noexcept { return current_.get(); }
+      V* operator->() const noexcept { return current_.get(); }
+      V& operator*() const noexcept { return *current_; }
+      std::int32_t bucket() const noexcept { return bucket_; }
+      std::uint32_t stamp() const noexcept { return stamp_; }
+
+      void advance() noexcept {
+         Engine const& e = map_->engine_;
+         if (stamp_ == e.stamp()) {
+            V* next = cast(e.table()->next(current_.get()));
+            if (!next) next = cast(e.findNextBucket(&bucket_));
+            current_ = Ptr<V>(next);
+         } else {
+            current_ = Ptr<V>(cast(e.findNextG(current_.get(), &bucket_)));
+            stamp_ = e.stamp();
+         }
+      }
+      IteratorConst& operator++() noexcept {
+         advance();
+         return *this;
+      }
+
+    private:
+      std::uint32_t stamp_ = 0;
+      std::int32_t bucket_ = -1;
+      HashMapOver const* map_ = nullptr;
+      Ptr<V> current_;
+   };
+   using Iterator = IteratorConst;
+
+   // Range-for over the members, in map order.
+   class RangeIterator {
+    public:
+      using value_type = V*;
+      using difference_type = std::ptrdiff_t;
+      RangeIterator() noexcept = default;
+      explicit RangeIterator(HashMapOver const* map) noexcept : it_(map) {}
+      V* operator*() const noexcept { return it_.get(); }
+      RangeIterator& operator++() noexcept {
+         it_.advance();
+         return *this;
+      }
+      void operator++(int) noexcept { it_.advance(); }
+      bool operator==(std::default_sentinel_t) const noexcept { return !it_; }
+
+    private:
+      IteratorConst it_;
+   };
+   RangeIterator begin() const noexcept { return RangeIterator(this); }
+   std::default_sentinel_t end() const noexcept { return {}; }
+
+ private:
+   static V* cast(Member* m) noexcept { return static_cast<V*>(m); }
+
+   Engine engine_;
+};
+
+}  // namespace Vyr

@@ -1,0 +1,100 @@
+// LinkedQueue<Node, Elem, ElemPtr>: a singly linked queue of counted nodes,
+// each holding one counted element. Copies share the elements, never the
+// nodes. Emptying walks the nodes in a loop, so a long queue is released
+// without recursion.
+//
+// Node is a counted object with the members `ElemPtr element` and
+// `Ptr<Node> next`, constructible from an ElemPtr.
+#pragma once
+
+#include <Vyr/support/Ptr.h>
+
+#include <cstdint>
+#include <utility>
+
+namespace Vyr {
+
+template <class Node, class Elem, class ElemPtr = Ptr<Elem>>
+class LinkedQueue {
+ public:
+   LinkedQueue() noexcept = default;
+   LinkedQueue(LinkedQueue const& source) {
+      try {
+         appendAll(source);
+      } catch (...) {
+         deleteAll();
+         throw;
+      }
+      version_ = 0;
+   }
+   LinkedQueue& operator=(LinkedQueue const& source) {
+      if (&source == this) return *this;
+      std::uint32_t const before = version_;
+      deleteAll();
+      appendAll(source);
+      version_ = before + 1;
+      return *this;
+   }
+   ~LinkedQueue() { deleteAll(); }
+
+   std::uint32_t version() const noexcept { return version_; }
+   std::uint32_t count() const noexcept { return count_; }
+   bool empty() const noexcept { return count_ == 0; }
+   Node* head() const noexcept { return head_.get(); }
+   Node* tail() const noexcept { return tail_; }
+
+   void append(ElemPtr element) {
+      auto node = Ptr<Node>::adopt(new Node(std::move(element)));
+      Node* raw = node.get();
+      if (tail_) {
+         tail_->next = std::move(node);
+      } else {
+         head_ = std::move(node);
+      }
+      tail_ = raw;
+      ++version_;
+      ++count_;
+   }
+
+   // Drops every node from head to tail, each after the queue's own links to
+   // it are gone.
+   void deleteAll() noexcept {
+      Ptr<Node> current = std::move(head_);
+      while (current) {
+         Ptr<Node> following = std::move(current->next);
+         current = std::move(following);
+      }
+      tail_ = nullptr;
+      ++version_;
+      count_ = 0;
+   }
+
+   // Walks the nodes, holding the one it stands on.
+   class IteratorConst {
+    public:
+      explicit IteratorConst(LinkedQueue const& q) noexcept : node_(q.head_) {}
+      explicit operator bool() const noexcept { return static_cast<bool>(node_); }
+      Node* node() const noexcept { return node_.get(); }
+      ElemPtr const& operator*() const noexcept { return node_->element; }
+      IteratorConst& operator++() noexcept {
+         node_ = node_->next;
+         return *this;
+      }
+
+    private:
+      Ptr<Node> node_;
+   };
+   IteratorConst iterator() const noexcept { return IteratorConst(*this); }
+
+ private:
+   void appendAll(LinkedQueue const& source) {
+      for (IteratorConst it(source); it; ++it) append(*it);
+   }
+
+   std::uint32_t version_ = 0;
+   std::uint32_t count_ = 0;
+   Ptr<Node> head_;
+   Node* tail_ = nullptr;
+};
+
+}  // namespace Vyr

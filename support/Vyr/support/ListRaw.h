@@ -1,0 +1,181 @@
+// ListRaw<R>: the intrusive, singly linked reactor list of an entity, and
+// SnapshotIterator, the counted copy of it that every notification walks.
+//
+// The list holds no references: a reactor takes itself out when it is
+// unregistered, rebound, deactivated or destroyed. A notification never walks
+// the list itself, so a hook may register, unregister or drop reactors, its
+// own included, while the walk goes on.
+//
+//    snapshotWalk(list_,
+//                 [](Reactor& r) { r.onMaxRpm(); },
+//                 [](Reactor& r) { r.onNotificationException(261); });
+//
+// R provides `vyrListNext()` and `vyrListNextIs(R*)` for its link, and the
+// counted-object members referencesInc/referencesDec/references.
+#pragma once
+
+#include <Vyr/support/Ptr.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace Vyr {
+
+template <class R>
+class ListRaw {
+ public:
+   using value_type = R;
+
+   ListRaw() noexcept = default;
+   ListRaw(ListRaw const&) = delete;
+   ListRaw& operator=(ListRaw const&) = delete;
+   ~ListRaw() { deleteAll(); }
+
+   std::uint32_t version() const noexcept { return version_; }
+   std::uint32_t count() const noexcept { return count_; }
+   bool empty() const noexcept { return count_ == 0; }
+   R* head() const noexcept { return head_; }
+   R* tail() const noexcept { return tail_; }
+
+   void linkAtHead(R* r) noexcept {
+      r->vyrListNextIs(head_);
+      head_ = r;
+      if (!tail_) tail_ = r;
+      ++version_;
+      ++count_;
+   }
+
+   void linkAtTail(R* r) noexcept {
+      r->vyrListNextIs(nullptr);
+      if (tail_) {
+         tail_->vyrListNextIs(r);
+      } else {
+         head_ = r;
+      }
+      tail_ = r;
+      ++version_;
+      ++count_;
+   }
+
+   // Takes `r` out; nothing changes when it is not in the list. Its own link is
+   // left as it was, so an iterator standing on it goes on with its successor.
+   void unlink(R* r) noexcept {
+      R* prev = nullptr;
+      for (R* cur = head_; cur; prev = cur, cur = next(cur)) {
+         if (cur != r) continue;
+         if (prev) {
+            prev->vyrListNextIs(next(r));
+         } else {
+            head_ = next(r);
+         }
+         if (tail_ == r) tail_ = prev;
+         ++version_;
+         --count_;
+         return;
+      }
+   }
+
+   bool contains(R const* r) const noexcept {
+      for (R* cur = head_; cur; cur = next(cur)) {
+         if (cur == r) return true;
+      }
+      return false;
+   }
+
+   // Clears every link from head to tail. The reactors are not told; each is
+   // held while its link is cleared, so one that loses its last other holder
+   // meanwhile is released only after the walk has moved past it.
+   void deleteAll() noexcept {
+      if (!head_) {
+         ++version_;
+         count_ = 0;
+         return;
+      }
+      Ptr<R> current(head_);
+      head_ = nullptr;
+      while (current) {
+         Ptr<R> following(next(current.get()));
+         current->vyrListNextIs(nullptr);
+         current = std::move(following);
+      }
+      ++version_;
+      count_ = 0;
+      tail_ = nullptr;
+   }
+
+   // A walk along the links that holds the reactor it stands on.
+   class LrIterator {
+    public:
+      explicit LrIterator(ListRaw const& list) noexcept : current_(list.head_) {}
+      R* operator*() const noexcept { return current_.get(); }
+      R* get() const noexcept { return current_.get(); }
+      explicit operator bool() const noexcept { return static_cast<bool>(current_); }
+      LrIterator& operator++() noexcept {
+         previous_ = current_;
+         current_ = Ptr<R>(next(current_.get()));
+         return *this;
+      }
+
+    private:
+      Ptr<R> current_;
+      Ptr<R> previous_;
+   };
+
+ private:
+   static R* next(R* r) noexcept { return static_cast<R*>(r->vyrListNext()); }
+
+   std::uint32_t version_ = 0;
+   std::uint32_t count_ = 0;
+   R* head_ = nullptr;
+   R* tail_ = nullptr;
+};
+
+// A counted copy of a list in list order, made for one notification.
+template <class List>
+class SnapshotIterator;
+
+template <class R>
+class SnapshotIterator<ListRaw<R>> {
+ public:
+   explicit SnapshotIterator(ListRaw<R> const& list) {
+      slots_.reserve(list.count());
+      for (typename ListRaw<R>::LrIterator it(list); it; ++it) slots_.emplace_back(it.get());
+   }
+
+   bool done() const noexcept { return index_ >= slots_.size(); }
+   R* current() const noexcept { return slots_[index_].get(); }
+   std::size_t size() const noexcept { return slots_.size(); }
+
+   // Releases the current slot, then passes over, releasing them, the reactors
+   // that only the snapshot still holds: nobody wants to hear from them.
+   void advance() noexcept {
+      slots_[index_++] = nullptr;
+      while (!done() && slots_[index_]->references() == 1) slots_[index_++] = nullptr;
+   }
+
+ private:
+   std::vector<Ptr<R>> slots_;
+   std::size_t index_ = 0;
+};
+
+// The notification protocol: every reactor in the list at the start hears
+// `hook` in list order; one that throws is told through `onError` and the walk
+// goes on. The first reactor is always notified. An exception thrown by
+// `onError` itself ends the walk and reaches the caller.
+template <class R, class Hook, class OnError>
+void snapshotWalk(ListRaw<R> const& list, Hook&& hook, OnError&& onError) {
+   if (list.empty()) return;
+   SnapshotIterator<ListRaw<R>> snapshot(list);
+   while (!snapshot.done()) {
+      R& reactor = *snapshot.current();
+      try {
+         hook(reactor);
+      } catch (...) {
+         onError(reactor);
+      }
+      snapshot.advance();
+   }
+}
+
+}  // namespace Vyr
