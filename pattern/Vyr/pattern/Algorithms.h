@@ -63,13 +63,13 @@ typename Row::Value const& readAccessed(Row const& row, typename Row::Entity con
 
 // A scalar mutator: an equal value does nothing (pointers compare by
 // identity, doubles by ==, so a NaN is always a change); otherwise store,
-// count, and tell every reactor.
+// count, and tell every reactor, when the value has a hook.
 template <class E, class V, class R, bool P, class Arg>
 void assign(MutableValue<E, V, R, P> const& row, E& e, Arg&& value) {
    if (e.*row.field == value) return;
    e.*row.field = std::forward<Arg>(value);
    e.changeCountInc();
-   notifyReactors<R>(E::vyrReactorList(e), row.id, [&](R& r) { (r.*row.hook)(); });
+   if (row.hook) notifyReactors<R>(E::vyrReactorList(e), row.id, [&](R& r) { (r.*row.hook)(); });
 }
 
 // ------------------------------------------------------------------ tables

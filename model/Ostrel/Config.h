@@ -1,0 +1,100 @@
+// The configuration root of the power supplies: the SMBus access
+// descriptors through which supplies are reached, keyed by name, and the
+// devices, keyed by slot.
+//
+//    auto config = Hardware::PowerSupply::configFactory("psu");
+//    auto desc = config->udexDescIs("bus0", smbusDevice, Hardware::KytalAccelId(1), ...);
+//    auto device = config->powerSupplyIs(3, 0x100, 0x200, desc, Fru::GenerationId(7));
+//
+// A root: made by configFactory, owned by whoever holds a pointer, used by
+// one thread at a time. Its collections may change while they are walked.
+#pragma once
+
+#include <Ostrel/Device.h>
+#include <VyrOutside/Fru.h>
+#include <VyrOutside/Smbus.h>
+
+#include <Vyr/objects/HashMap.h>
+#include <Vyr/pattern/ModelEntity.h>
+
+namespace Hardware::PowerSupply {
+
+class Config : public Vyr::ModelEntity<Config> {
+ public:
+   using PowerSupplyMap = Vyr::HashMap<Device, unsigned int>;
+   using UdexDescMap = Vyr::HashMap<SmbusUdex::UdexDesc, Vyr::Name>;
+
+   class NotifieeConst : public Vyr::EntityReactor<Config> {
+    public:
+      // The device in `slot` was added or removed.
+      virtual void onPowerSupply(unsigned int slot) { (void)slot; }
+      virtual void onPowerSupplyvyrImmediate() {}
+      virtual void onPowerSupply() {}
+      // The descriptor of that name was added or removed.
+      virtual void onUdexDesc(Vyr::Name name) { (void)name; }
+      virtual void onUdexDescvyrImmediate() {}
+      virtual void onUdexDesc() {}
+   };
+   using Notifiee = Vyr::Writable<NotifieeConst, Config>;
+   struct Attributes;
+
+   explicit Config(Vyr::Name name);
+   // Removes every device, then every descriptor, each removal heard.
+   ~Config() override;
+
+   // Devices, keyed by slot.
+   PowerSupplyMap const& powerSupply() const noexcept { return powerSupply_; }
+   Vyr::Ptr<Device> powerSupply(unsigned int slot) const;
+   // Makes and adds a device; nobody is told.
+   Vyr::Ptr<Device> newPowerSupply(unsigned int slot, unsigned long long const& idPromOffset,
+                                   unsigned long long const& psmiDeviceOffset,
+                                   Vyr::Ptr<SmbusUdex::UdexDesc> const& udexDesc, Fru::GenerationId generationId);
+   // Adds a device and tells the reactors, or returns the present one when its
+   // values are the same; other values are refused (NameInUseException).
+   Vyr::Ptr<Device> powerSupplyIs(unsigned int slot, unsigned long long const& idPromOffset,
+                                  unsigned long long const& psmiDeviceOffset,
+                                  Vyr::Ptr<SmbusUdex::UdexDesc> const& udexDesc, Fru::GenerationId generationId);
+   Vyr::Ptr<Device> powerSupplyDel(unsigned int slot);
+   Vyr::Ptr<Device> powerSupplyDel(PowerSupplyMap::Iterator& it);
+   void powerSupplyDelAll();
+   void powerSupplyNotify(unsigned int slot);
+
+   // Access descriptors, keyed by name.
+   UdexDescMap const& udexDesc() const noexcept { return udexDesc_; }
+   Vyr::Ptr<SmbusUdex::UdexDesc> udexDesc(Vyr::Name const& name) const;
+   Vyr::Ptr<SmbusUdex::UdexDesc> newUdexDesc(
+       Vyr::Name const& name, Vyr::Ptr<Hardware::SmbusDevice> const& device, Hardware::KytalAccelId kytalAccelId,
+       Hardware::SmbusId busId, Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,
+       bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay, Hardware::SmbusDelay readDelay,
+       bool bug30005ExtraDelays, Hardware::SmbusTimeout busTimeout, Hardware::KytalAgentId smbusAgentId);
+   // Adds a descriptor and tells the reactors; for a present name with the
+   // same device, sets the ten access values again (nobody of the root is
+   // told); another device is refused (NameInUseException).
+   Vyr::Ptr<SmbusUdex::UdexDesc> udexDescIs(
+       Vyr::Name const& name, Vyr::Ptr<Hardware::SmbusDevice> const& device, Hardware::KytalAccelId kytalAccelId,
+       Hardware::SmbusId busId, Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,
+       bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay, Hardware::SmbusDelay readDelay,
+       bool bug30005ExtraDelays, Hardware::SmbusTimeout busTimeout, Hardware::KytalAgentId smbusAgentId);
+   Vyr::Ptr<SmbusUdex::UdexDesc> udexDescDel(Vyr::Name const& name);
+   Vyr::Ptr<SmbusUdex::UdexDesc> udexDescDel(UdexDescMap::Iterator& it);
+   void udexDescDelAll();
+   void udexDescNotify(Vyr::Name const& name);
+
+ private:
+   PowerSupplyMap powerSupply_;
+   UdexDescMap udexDesc_;
+};
+
+struct Config::Attributes {
+   using R = NotifieeConst;
+   static constexpr char const* qualifiedName = "Hardware::PowerSupply::Config";
+   static constexpr auto powerSupply =
+       Vyr::collection(258, "powerSupply", &Config::powerSupply_, &R::onPowerSupply);
+   static constexpr auto udexDesc = Vyr::collection(259, "udexDesc", &Config::udexDesc_, &R::onUdexDesc);
+   static constexpr auto all = Vyr::table(powerSupply, udexDesc);
+};
+
+// A new root of that name.
+Vyr::Ptr<Config> configFactory(Vyr::Name const& name);
+
+}  // namespace Hardware::PowerSupply
