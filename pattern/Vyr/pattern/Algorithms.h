@@ -303,7 +303,8 @@ void referenceIs(Row const& row, typename Row::Entity& owner, typename Row::Key 
       map.deleteMember(entry);
    } else if (entry) {
       entry->valueIs(target);
-   } else if constexpr (std::is_constructible_v<typename Row::Member, typename Row::Key, TargetPtr<Row>>) {
+   } else if constexpr (requires { new typename Row::Member(key, target); }) {
+      // Asked through new: is_constructible would also want the entry's private destructor.
       newReference(row, owner, key, target);
    } else {
       newReference(row, owner, target);

@@ -1,0 +1,16 @@
+#include <Ostrel/CliConfig.h>
+
+#include <Vyr/pattern/Algorithms.h>
+
+namespace Hardware::PowerSupply {
+
+CliConfig::CliConfig(Vyr::Name name) : ModelEntity(std::move(name)) {}
+CliConfig::~CliConfig() = default;
+
+Vyr::Ptr<CliConfig> cliConfigFactory(Vyr::Name const& name) { return Vyr::make<CliConfig>(name); }
+
+void CliConfig::pollIntervalIs(double const& seconds) {
+   Vyr::assign(Attributes::pollInterval, *this, seconds);
+}
+
+}  // namespace Hardware::PowerSupply

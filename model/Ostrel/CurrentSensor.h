@@ -1,0 +1,38 @@
+// A current sensor of a power supply, known only by its id. It belongs to no
+// collection: it is made directly from its id and is immutable afterwards.
+//
+//    auto sensor = Vyr::make<Hardware::PowerSupply::CurrentSensor>(CurrentSensorId(3));
+//    sensor->id();                              // 3
+//
+// Owned by whoever holds a pointer; used by one thread at a time.
+#pragma once
+
+#include <Ostrel/Ids.h>
+
+#include <Vyr/pattern/ModelEntity.h>
+
+namespace Hardware::PowerSupply {
+
+class CurrentSensor : public Vyr::ModelEntity<CurrentSensor> {
+ public:
+   class NotifieeConst : public Vyr::EntityReactor<CurrentSensor> {};
+   using Notifiee = Vyr::Writable<NotifieeConst, CurrentSensor>;
+   struct Attributes;
+
+   // Takes the id as given; its range is checked where ids are parsed.
+   explicit CurrentSensor(CurrentSensorId id);
+   ~CurrentSensor() override;
+
+   CurrentSensorId id() const noexcept { return (accessCountInc(), id_); }
+
+ private:
+   CurrentSensorId id_;
+};
+
+struct CurrentSensor::Attributes {
+   static constexpr char const* qualifiedName = "Hardware::PowerSupply::CurrentSensor";
+   static constexpr auto id = Vyr::constructorValue(258, "id", &CurrentSensor::id_);
+   static constexpr auto all = Vyr::table(id);
+};
+
+}  // namespace Hardware::PowerSupply

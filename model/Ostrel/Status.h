@@ -1,0 +1,30 @@
+// The status root of a power supply. It has no values of its own: it is what
+// a status directory keeps under its name, and what reactors watch.
+//
+//    auto status = Vyr::make<Hardware::PowerSupply::Status>("psu3");
+//    directory->statusIs(status);
+//
+// A root made from a name, owned by whoever holds a pointer, used by one
+// thread at a time.
+#pragma once
+
+#include <Vyr/pattern/ModelEntity.h>
+
+namespace Hardware::PowerSupply {
+
+class Status : public Vyr::ModelEntity<Status> {
+ public:
+   class NotifieeConst : public Vyr::EntityReactor<Status> {};
+   using Notifiee = Vyr::Writable<NotifieeConst, Status>;
+   struct Attributes;
+
+   explicit Status(Vyr::Name name);
+   ~Status() override;
+};
+
+struct Status::Attributes {
+   static constexpr char const* qualifiedName = "Hardware::PowerSupply::Status";
+   static constexpr auto all = Vyr::table();
+};
+
+}  // namespace Hardware::PowerSupply

@@ -1,0 +1,38 @@
+// A voltage sensor of a power supply, known only by its id. It belongs to no
+// collection: it is made directly from its id and is immutable afterwards.
+//
+//    auto sensor = Vyr::make<Hardware::PowerSupply::VoltageSensor>(VoltageSensorId(3));
+//    sensor->id();                              // 3
+//
+// Owned by whoever holds a pointer; used by one thread at a time.
+#pragma once
+
+#include <Ostrel/Ids.h>
+
+#include <Vyr/pattern/ModelEntity.h>
+
+namespace Hardware::PowerSupply {
+
+class VoltageSensor : public Vyr::ModelEntity<VoltageSensor> {
+ public:
+   class NotifieeConst : public Vyr::EntityReactor<VoltageSensor> {};
+   using Notifiee = Vyr::Writable<NotifieeConst, VoltageSensor>;
+   struct Attributes;
+
+   // Takes the id as given; its range is checked where ids are parsed.
+   explicit VoltageSensor(VoltageSensorId id);
+   ~VoltageSensor() override;
+
+   VoltageSensorId id() const noexcept { return (accessCountInc(), id_); }
+
+ private:
+   VoltageSensorId id_;
+};
+
+struct VoltageSensor::Attributes {
+   static constexpr char const* qualifiedName = "Hardware::PowerSupply::VoltageSensor";
+   static constexpr auto id = Vyr::constructorValue(258, "id", &VoltageSensor::id_);
+   static constexpr auto all = Vyr::table(id);
+};
+
+}  // namespace Hardware::PowerSupply
