@@ -1,0 +1,47 @@
+#include <OstrelFixed/Config.h>
+
+#include <Vyr/pattern/Algorithms.h>
+
+namespace Hardware::PowerSupplyFixed {
+
+using A = Config::Attributes;
+
+namespace {
+
+// An element is named by its slot id, so every supply has a name its peers agree on.
+Vyr::Name elementName(Fru::SlotId slotId) { return Vyr::Name(valueToStrep(slotId)); }
+
+}  // namespace
+
+Config::Config(Vyr::Name name) : ModelEntity(std::move(name)) {}
+Config::~Config() { Vyr::teardown(*this); }
+
+Vyr::Ptr<Config> configFactory(Vyr::Name const& name) { return Vyr::make<Config>(name); }
+
+Vyr::Ptr<PowerSupplyFixedConfig> Config::fixedConfig(Fru::SlotId slotId) const {
+   return Vyr::member(A::fixedConfig, *this, slotId);
+}
+Vyr::Ptr<PowerSupplyFixedConfig> Config::newFixedConfig(
+      Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
+      Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus) {
+   return Vyr::newMember(A::fixedConfig, *this, elementName(slotId), slotId, psName, powerOk,
+                         powerSupplyEnvStatus);
+}
+Vyr::Ptr<PowerSupplyFixedConfig> Config::fixedConfigIs(
+      Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
+      Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus) {
+   return Vyr::memberIs(A::fixedConfig, *this, elementName(slotId), slotId, psName, powerOk,
+                        powerSupplyEnvStatus);
+}
+Vyr::Ptr<PowerSupplyFixedConfig> Config::fixedConfigDel(Fru::SlotId slotId) {
+   return Vyr::memberDel(A::fixedConfig, *this, slotId);
+}
+Vyr::Ptr<PowerSupplyFixedConfig> Config::fixedConfigDel(FixedConfigMap::Iterator& it) {
+   return Vyr::memberDel(A::fixedConfig, *this, it);
+}
+void Config::fixedConfigDelAll() { Vyr::memberDelAll(A::fixedConfig, *this); }
+void Config::fixedConfigNotify(Fru::SlotId slotId) { Vyr::notifyMember(A::fixedConfig, *this, slotId); }
+
+void Config::pollIntervalIs(double const& seconds) { Vyr::assign(A::pollInterval, *this, seconds); }
+
+}  // namespace Hardware::PowerSupplyFixed

@@ -1,0 +1,33 @@
+// The status root of the fixed power supplies. It has no values of its
+// own: it is what the fixed model's status is kept under, and what
+// reactors watch.
+//
+//    auto status = Hardware::PowerSupplyFixed::statusFactory("fixed");
+//
+// A root: made by statusFactory, owned by whoever holds a pointer, used by
+// one thread at a time. Two roots of the same name are two roots.
+#pragma once
+
+#include <Vyr/pattern/ModelEntity.h>
+
+namespace Hardware::PowerSupplyFixed {
+
+class Status : public Vyr::ModelEntity<Status> {
+ public:
+   class NotifieeConst : public Vyr::EntityReactor<Status> {};
+   using Notifiee = Vyr::Writable<NotifieeConst, Status>;
+   struct Attributes;
+
+   explicit Status(Vyr::Name name);
+   ~Status() override;
+};
+
+struct Status::Attributes {
+   static constexpr char const* qualifiedName = "Hardware::PowerSupplyFixed::Status";
+   static constexpr auto all = Vyr::table();
+};
+
+// A new root of that name.
+Vyr::Ptr<Status> statusFactory(Vyr::Name const& name);
+
+}  // namespace Hardware::PowerSupplyFixed

@@ -1,0 +1,129 @@
+// The configuration root of the power-supply slots: the slot
+// configurations, keyed by name, the SMBus access descriptors they point
+// to, keyed by name, and how often the slots are polled.
+//
+//    auto config = Hardware::PowerSupplySlot::configFactory("slots");
+//    auto base = config->udexDescIs("bus0", smbusDevice, Hardware::KytalAccelId(1), ...);
+//    auto slot = config->slotConfigIs("slot1", Fru::SlotId(1), powerOk, base, nullptr, false);
+//    config->pollIntervalIs(2.0);               // heard through Config::NotifieeConst::onPollInterval
+//
+// A root: made by configFactory, owned by whoever holds a pointer, used by
+// one thread at a time. Its collections may change while they are walked.
+#pragma once
+
+#include <OstrelSlot/SlotConfig.h>
+#include <VyrOutside/Fru.h>
+#include <VyrOutside/Smbus.h>
+
+#include <Vyr/objects/HashMap.h>
+#include <Vyr/pattern/ModelEntity.h>
+
+namespace Hardware::PowerSupplySlot {
+
+class Config : public Vyr::ModelEntity<Config> {
+ public:
+   using SlotConfigMap = Vyr::HashMap<SlotConfig, Vyr::Name>;
+   using UdexDescMap = Vyr::HashMap<SmbusUdex::UdexDesc, Vyr::Name>;
+
+   class NotifieeConst : public Vyr::EntityReactor<Config> {
+    public:
+      // The slot configuration of that name was added or removed.
+      virtual void onSlotConfig(Vyr::Name name) { (void)name; }
+      virtual void onSlotConfigvyrImmediate() {}
+      virtual void onSlotConfig() {}
+      virtual void onPollInterval() {}
+      // The descriptor of that name was added or removed.
+      virtual void onUdexDesc(Vyr::Name name) { (void)name; }
+      virtual void onUdexDescvyrImmediate() {}
+      virtual void onUdexDesc() {}
+   };
+   using Notifiee = Vyr::Writable<NotifieeConst, Config>;
+   struct Attributes;
+
+   // The interval every root starts with; never stored or notified.
+   static constexpr double defaultPollInterval = 5.0;
+
+   explicit Config(Vyr::Name name);
+   // Removes every slot configuration, then every descriptor, each removal
+   // heard.
+   ~Config() override;
+
+   // Slot configurations, keyed by name.
+   SlotConfigMap const& slotConfig() const noexcept { return slotConfig_; }
+   Vyr::Ptr<SlotConfig> slotConfig(Vyr::Name const& name) const;
+   // Makes and adds a slot configuration; nobody is told.
+   Vyr::Ptr<SlotConfig> newSlotConfig(Vyr::Name const& name, Fru::SlotId slotId,
+                                      Vyr::Ptr<Fru::Gpo> const& powerOk,
+                                      Vyr::Ptr<SmbusUdex::UdexDesc> const& powerSupplyBaseUdexDesc,
+                                      Vyr::Ptr<SmbusUdex::UdexDesc> const& powerSupplyAlternateBaseUdexDesc,
+                                      bool slotCoolingIndependent);
+   // Adds a slot configuration and tells the reactors. For a present name
+   // with the same slot, signal and descriptors, sets slotCoolingIndependent
+   // again (heard by the slot's reactors, not the root's); another slot,
+   // signal or descriptor is refused (NameInUseException).
+   Vyr::Ptr<SlotConfig> slotConfigIs(Vyr::Name const& name, Fru::SlotId slotId,
+                                     Vyr::Ptr<Fru::Gpo> const& powerOk,
+                                     Vyr::Ptr<SmbusUdex::UdexDesc> const& powerSupplyBaseUdexDesc,
+                                     Vyr::Ptr<SmbusUdex::UdexDesc> const& powerSupplyAlternateBaseUdexDesc,
+                                     bool slotCoolingIndependent);
+   // Removes and returns the slot configuration; null when there is none.
+   Vyr::Ptr<SlotConfig> slotConfigDel(Vyr::Name const& name);
+   Vyr::Ptr<SlotConfig> slotConfigDel(SlotConfigMap::Iterator& it);
+   void slotConfigDelAll();
+   void slotConfigNotify(Vyr::Name const& name);
+
+   // Seconds between polls. Any value is taken as given; a NaN is a change
+   // every time it is set.
+   double pollInterval() const noexcept { return (accessCountInc(), pollInterval_); }
+   void pollIntervalIs(double const& seconds);
+
+   // Access descriptors, keyed by name.
+   UdexDescMap const& udexDesc() const noexcept { return udexDesc_; }
+   Vyr::Ptr<SmbusUdex::UdexDesc> udexDesc(Vyr::Name const& name) const;
+   Vyr::Ptr<SmbusUdex::UdexDesc> newUdexDesc(Vyr::Name const& name,
+                                             Vyr::Ptr<Hardware::SmbusDevice> const& device,
+                                             Hardware::KytalAccelId kytalAccelId, Hardware::SmbusId busId,
+                                             Hardware::SmbusDeviceId deviceId,
+                                             Hardware::SmbusAddrSize addrSize, bool writeNoStopReadCurrent,
+                                             Hardware::SmbusDelay writeDelay, Hardware::SmbusDelay readDelay,
+                                             bool bug30005ExtraDelays, Hardware::SmbusTimeout busTimeout,
+                                             Hardware::KytalAgentId smbusAgentId);
+   // Adds a descriptor and tells the reactors; for a present name with the
+   // same device, sets the ten access values again (nobody of the root is
+   // told); another device is refused (NameInUseException).
+   Vyr::Ptr<SmbusUdex::UdexDesc> udexDescIs(Vyr::Name const& name,
+                                            Vyr::Ptr<Hardware::SmbusDevice> const& device,
+                                            Hardware::KytalAccelId kytalAccelId, Hardware::SmbusId busId,
+                                            Hardware::SmbusDeviceId deviceId,
+                                            Hardware::SmbusAddrSize addrSize, bool writeNoStopReadCurrent,
+                                            Hardware::SmbusDelay writeDelay, Hardware::SmbusDelay readDelay,
+                                            bool bug30005ExtraDelays, Hardware::SmbusTimeout busTimeout,
+                                            Hardware::KytalAgentId smbusAgentId);
+   Vyr::Ptr<SmbusUdex::UdexDesc> udexDescDel(Vyr::Name const& name);
+   Vyr::Ptr<SmbusUdex::UdexDesc> udexDescDel(UdexDescMap::Iterator& it);
+   void udexDescDelAll();
+   void udexDescNotify(Vyr::Name const& name);
+
+ private:
+   SlotConfigMap slotConfig_;
+   double pollInterval_ = defaultPollInterval;
+   UdexDescMap udexDesc_;
+};
+
+struct Config::Attributes {
+   using R = NotifieeConst;
+   static constexpr char const* qualifiedName = "Hardware::PowerSupplySlot::Config";
+   static constexpr auto slotConfig =
+         Vyr::collection(258, "slotConfig", &Config::slotConfig_, &R::onSlotConfig);
+   static constexpr auto defaultPollInterval =
+         Vyr::constantValue<Config>(259, "defaultPollInterval", Config::defaultPollInterval);
+   static constexpr auto pollInterval =
+         Vyr::mutableValue(260, "pollInterval", &Config::pollInterval_, &R::onPollInterval);
+   static constexpr auto udexDesc = Vyr::collection(261, "udexDesc", &Config::udexDesc_, &R::onUdexDesc);
+   static constexpr auto all = Vyr::table(slotConfig, defaultPollInterval, pollInterval, udexDesc);
+};
+
+// A new root of that name.
+Vyr::Ptr<Config> configFactory(Vyr::Name const& name);
+
+}  // namespace Hardware::PowerSupplySlot
