@@ -122,9 +122,12 @@ struct Device::Attributes {
        Vyr::constructorValue(260, "psmiDeviceOffset", &Device::psmiDeviceOffset_);
    static constexpr auto udexDesc = Vyr::constructorValue(261, "udexDesc", &Device::udexDesc_);
    static constexpr auto generationId = Vyr::constructorValue(262, "generationId", &Device::generationId_);
-   static constexpr auto tempSensor = Vyr::collection(263, "tempSensor", &Device::tempSensor_, &R::onTempSensor,
-                                                      Vyr::notifiesOnTeardown | v);
-   static constexpr auto fan = Vyr::collection(264, "fan", &Device::fan_, &R::onFan, Vyr::notifiesOnTeardown | v);
+   // The device's collection members are virtual: its own inserts and removals call them.
+   static constexpr auto tempSensor =
+       Vyr::collection(263, "tempSensor", &Device::tempSensor_, &R::onTempSensor, Vyr::notifiesOnTeardown | v)
+           .through(&Device::tempSensorNotify, &Device::tempSensorDel);
+   static constexpr auto fan = Vyr::collection(264, "fan", &Device::fan_, &R::onFan, Vyr::notifiesOnTeardown | v)
+                                   .through(&Device::fanNotify, &Device::fanDel);
    static constexpr auto powerSupplyEnvStatus = Vyr::mutableValue(
        265, "powerSupplyEnvStatus", &Device::powerSupplyEnvStatus_, &R::onPowerSupplyEnvStatus, v);
    static constexpr auto ready = Vyr::mutableValue(266, "ready", &Device::ready_, &R::onReady, v);

@@ -150,6 +150,17 @@ void notifyMember(Row const& row, typename Row::Entity const& owner, typename Ro
    notifyReactors<R>(E::vyrReactorList(owner), row.id, [&](R& r) { (r.*row.hook)(key); });
 }
 
+namespace detail {
+// Through the owner's own member where the row names one.
+template <class Row>
+void announce(Row const& row, typename Row::Entity& owner, typename Row::Key const& key) {
+   if constexpr (Row::kind == RowKind::collection) {
+      if (row.notifyFn) return (owner.*row.notifyFn)(key);
+   }
+   notifyMember(row, owner, key);
+}
+}  // namespace detail
+
 // The member under `key`, or null; counts one access on the owner.
 template <class Row>
 MemberPtr<Row> member(Row const& row, typename Row::Entity const& owner, typename Row::Key const& key) {
@@ -179,7 +190,7 @@ MemberPtr<Row> memberIs(Row const& row, typename Row::Entity& owner, Args const&
    if (!present) {
       auto m = newMember(row, owner, args...);
       owner.changeCountInc();
-      notifyMember(row, owner, key);
+      detail::announce(row, owner, key);
       return ValidPtr<M>(m);
    }
    auto const tuple = std::tie(args...);
@@ -210,7 +221,7 @@ MemberPtr<Row> memberDel(Row const& row, typename Row::Entity& owner, typename R
    (owner.*row.map).deleteMember(m.get());
    owner.changeCountInc();
    m->parentIs(nullptr);
-   notifyMember(row, owner, key);
+   detail::announce(row, owner, key);
    return m;
 }
 
@@ -224,7 +235,13 @@ MemberPtr<Row> memberDel(Row const& row, typename Row::Entity& owner, typename R
 // Removes every member one by one, in map order, each removal heard.
 template <class Row>
 void memberDelAll(Row const& row, typename Row::Entity& owner) {
-   for (typename Row::MapType::Iterator it(&(owner.*row.map)); it; it.advance()) memberDel(row, owner, it);
+   for (typename Row::MapType::Iterator it(&(owner.*row.map)); it; it.advance()) {
+      if (row.delAtFn) {
+         (owner.*row.delAtFn)(it);
+      } else {
+         memberDel(row, owner, it);
+      }
+   }
 }
 
 // ------------------------------------------------------------ references

@@ -103,11 +103,25 @@ struct Collection {
    using Member = typename Map::member_type;
    using Key = K;
    using Reactor = R;
+   using NotifyFn = void (E::*)(K);
+   using DelAtFn = Ptr<Member> (E::*)(typename Map::Iterator&);
    AttributeId id;
    char const* name;
    Map E::*map;
    void (R::*hook)(K);
    unsigned options;
+   // The owner's own members to notify and to remove at an iterator, for an
+   // owner whose members are virtual: inserts and removals then go through
+   // them. Null for the rest.
+   NotifyFn notifyFn = nullptr;
+   DelAtFn delAtFn = nullptr;
+
+   constexpr Collection through(NotifyFn notify, DelAtFn delAt) const {
+      Collection c = *this;
+      c.notifyFn = notify;
+      c.delAtFn = delAt;
+      return c;
+   }
 };
 
 // A reference collection: counted pointers to entities owned elsewhere.
@@ -163,7 +177,7 @@ constexpr DerivedValue<E, V> derivedValue(AttributeId id, char const* name, V (E
 template <class E, class Map, class R, class K>
 constexpr Collection<E, Map, R, K> collection(AttributeId id, char const* name, Map E::*map, void (R::*hook)(K),
                                               unsigned options = notifiesOnTeardown) {
-   return {id, name, map, hook, options};
+   return {id, name, map, hook, options, nullptr, nullptr};
 }
 
 template <class E, class Map, class R, class K>
