@@ -57,6 +57,7 @@ Result<I> integer(std::string_view s) noexcept {
 inline Result<double> floating(std::string_view s) noexcept {
    Result<double> r;
    std::size_t pos = s.size() > 0 && s[0] == '+' ? 1 : 0;
+   if (pos == 1 && s.size() > 1 && s[1] == '-') return r;  // one sign at most
    auto const [end, ec] = std::from_chars(s.data() + pos, s.data() + s.size(), r.value);
    if (ec == std::errc::invalid_argument) return r;
    r.used = static_cast<std::size_t>(end - s.data());
