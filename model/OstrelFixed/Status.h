@@ -12,19 +12,13 @@
 
 namespace Hardware::PowerSupplyFixed {
 
-class Status : public Vyr::ModelEntity<Status> {
+class Status : public Vyr::PlainEntity<Status> {
  public:
-   class NotifieeConst : public Vyr::EntityReactor<Status> {};
-   using Notifiee = Vyr::Writable<NotifieeConst, Status>;
-   struct Attributes;
-
-   explicit Status(Vyr::Name name);
-   ~Status() override;
-};
-
-struct Status::Attributes {
-   static constexpr char const* qualifiedName = "Hardware::PowerSupplyFixed::Status";
-   static constexpr auto all = Vyr::table();
+   using PlainEntity::PlainEntity;
+   struct Attributes {
+      static constexpr char const* qualifiedName = "Hardware::PowerSupplyFixed::Status";
+      static constexpr auto all = Vyr::table();
+   };
 };
 
 // A new root of that name.

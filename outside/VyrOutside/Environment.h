@@ -12,38 +12,26 @@
 
 namespace Environment::Power {
 
-class SupplyStatus : public Vyr::ModelEntity<SupplyStatus> {
+class SupplyStatus : public Vyr::PlainEntity<SupplyStatus> {
  public:
-   class NotifieeConst : public Vyr::EntityReactor<SupplyStatus> {};
-   using Notifiee = Vyr::Writable<NotifieeConst, SupplyStatus>;
-   struct Attributes;
-
-   explicit SupplyStatus(Vyr::Name name);
-   ~SupplyStatus() override;
-};
-
-struct SupplyStatus::Attributes {
-   static constexpr char const* qualifiedName = "Environment::Power::SupplyStatus";
-   static constexpr auto all = Vyr::table();
+   using PlainEntity::PlainEntity;
+   struct Attributes {
+      static constexpr char const* qualifiedName = "Environment::Power::SupplyStatus";
+      static constexpr auto all = Vyr::table();
+   };
 };
 
 }  // namespace Environment::Power
 
 namespace Environment::Temperature {
 
-class TempSensorConfig : public Vyr::ModelEntity<TempSensorConfig> {
+class TempSensorConfig : public Vyr::PlainEntity<TempSensorConfig> {
  public:
-   class NotifieeConst : public Vyr::EntityReactor<TempSensorConfig> {};
-   using Notifiee = Vyr::Writable<NotifieeConst, TempSensorConfig>;
-   struct Attributes;
-
-   explicit TempSensorConfig(Vyr::Name name);
-   ~TempSensorConfig() override;
-};
-
-struct TempSensorConfig::Attributes {
-   static constexpr char const* qualifiedName = "Environment::Temperature::TempSensorConfig";
-   static constexpr auto all = Vyr::table();
+   using PlainEntity::PlainEntity;
+   struct Attributes {
+      static constexpr char const* qualifiedName = "Environment::Temperature::TempSensorConfig";
+      static constexpr auto all = Vyr::table();
+   };
 };
 
 class TempSensorStatus : public Vyr::ModelEntity<TempSensorStatus> {
@@ -80,34 +68,22 @@ struct TempSensorStatus::Attributes {
 
 namespace Environment::Cooling {
 
-class FanConfig : public Vyr::ModelEntity<FanConfig> {
+class FanConfig : public Vyr::PlainEntity<FanConfig> {
  public:
-   class NotifieeConst : public Vyr::EntityReactor<FanConfig> {};
-   using Notifiee = Vyr::Writable<NotifieeConst, FanConfig>;
-   struct Attributes;
-
-   explicit FanConfig(Vyr::Name name);
-   ~FanConfig() override;
+   using PlainEntity::PlainEntity;
+   struct Attributes {
+      static constexpr char const* qualifiedName = "Environment::Cooling::FanConfig";
+      static constexpr auto all = Vyr::table();
+   };
 };
 
-struct FanConfig::Attributes {
-   static constexpr char const* qualifiedName = "Environment::Cooling::FanConfig";
-   static constexpr auto all = Vyr::table();
-};
-
-class FanStatus : public Vyr::ModelEntity<FanStatus> {
+class FanStatus : public Vyr::PlainEntity<FanStatus> {
  public:
-   class NotifieeConst : public Vyr::EntityReactor<FanStatus> {};
-   using Notifiee = Vyr::Writable<NotifieeConst, FanStatus>;
-   struct Attributes;
-
-   explicit FanStatus(Vyr::Name name);
-   ~FanStatus() override;
-};
-
-struct FanStatus::Attributes {
-   static constexpr char const* qualifiedName = "Environment::Cooling::FanStatus";
-   static constexpr auto all = Vyr::table();
+   using PlainEntity::PlainEntity;
+   struct Attributes {
+      static constexpr char const* qualifiedName = "Environment::Cooling::FanStatus";
+      static constexpr auto all = Vyr::table();
+   };
 };
 
 }  // namespace Environment::Cooling

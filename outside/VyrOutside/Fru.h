@@ -30,34 +30,22 @@ class GenerationId
    using Identifier::Identifier;
 };
 
-class Gpo : public Vyr::ModelEntity<Gpo> {
+class Gpo : public Vyr::PlainEntity<Gpo> {
  public:
-   class NotifieeConst : public Vyr::EntityReactor<Gpo> {};
-   using Notifiee = Vyr::Writable<NotifieeConst, Gpo>;
-   struct Attributes;
-
-   explicit Gpo(Vyr::Name name);
-   ~Gpo() override;
+   using PlainEntity::PlainEntity;
+   struct Attributes {
+      static constexpr char const* qualifiedName = "Fru::Gpo";
+      static constexpr auto all = Vyr::table();
+   };
 };
 
-struct Gpo::Attributes {
-   static constexpr char const* qualifiedName = "Fru::Gpo";
-   static constexpr auto all = Vyr::table();
-};
-
-class IntCtrl : public Vyr::ModelEntity<IntCtrl> {
+class IntCtrl : public Vyr::PlainEntity<IntCtrl> {
  public:
-   class NotifieeConst : public Vyr::EntityReactor<IntCtrl> {};
-   using Notifiee = Vyr::Writable<NotifieeConst, IntCtrl>;
-   struct Attributes;
-
-   explicit IntCtrl(Vyr::Name name);
-   ~IntCtrl() override;
-};
-
-struct IntCtrl::Attributes {
-   static constexpr char const* qualifiedName = "Fru::IntCtrl";
-   static constexpr auto all = Vyr::table();
+   using PlainEntity::PlainEntity;
+   struct Attributes {
+      static constexpr char const* qualifiedName = "Fru::IntCtrl";
+      static constexpr auto all = Vyr::table();
+   };
 };
 
 }  // namespace Fru

@@ -8,9 +8,6 @@ SmbusAddrSize SmbusAddrSizeInstance(std::uint32_t number) { return Vyr::enumFrom
 SmbusDelay SmbusDelayInstance(std::uint32_t number) { return SmbusDelay::checked(number); }
 SmbusTimeout SmbusTimeoutInstance(std::uint32_t number) { return SmbusTimeout::checked(number); }
 
-SmbusDevice::SmbusDevice(Vyr::Name name) : ModelEntity(std::move(name)) {}
-SmbusDevice::~SmbusDevice() = default;
-
 }  // namespace Hardware
 
 namespace SmbusUdex {

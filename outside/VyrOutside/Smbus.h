@@ -79,19 +79,13 @@ SmbusAddrSize SmbusAddrSizeInstance(std::uint32_t number);
 SmbusDelay SmbusDelayInstance(std::uint32_t number);
 SmbusTimeout SmbusTimeoutInstance(std::uint32_t number);
 
-class SmbusDevice : public Vyr::ModelEntity<SmbusDevice> {
+class SmbusDevice : public Vyr::PlainEntity<SmbusDevice> {
  public:
-   class NotifieeConst : public Vyr::EntityReactor<SmbusDevice> {};
-   using Notifiee = Vyr::Writable<NotifieeConst, SmbusDevice>;
-   struct Attributes;
-
-   explicit SmbusDevice(Vyr::Name name);
-   ~SmbusDevice() override;
-};
-
-struct SmbusDevice::Attributes {
-   static constexpr char const* qualifiedName = "Hardware::SmbusDevice";
-   static constexpr auto all = Vyr::table();
+   using PlainEntity::PlainEntity;
+   struct Attributes {
+      static constexpr char const* qualifiedName = "Hardware::SmbusDevice";
+      static constexpr auto all = Vyr::table();
+   };
 };
 
 }  // namespace Hardware

@@ -91,6 +91,26 @@ class DerivedModelEntity : public Base {
    using Base::Base;
 };
 
+// An entity made from a name, with no attributes of its own and no hooks
+// beyond the framework's:
+//
+//    class FanConfig : public Vyr::PlainEntity<FanConfig> {
+//     public:
+//       using PlainEntity::PlainEntity;
+//       struct Attributes {
+//          static constexpr char const* qualifiedName = "Environment::Cooling::FanConfig";
+//          static constexpr auto all = Vyr::table();
+//       };
+//    };
+template <class T>
+class PlainEntity : public ModelEntity<T> {
+ public:
+   class NotifieeConst : public EntityReactor<T> {};
+   using Notifiee = Writable<NotifieeConst, T>;
+
+   explicit PlainEntity(Name name) : ModelEntity<T>(std::move(name)) {}
+};
+
 template <class T, class K>
 class CollectionElement {
  public:
