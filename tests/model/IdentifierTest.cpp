@@ -1,0 +1,134 @@
+// The sensor and fan identifiers: their ranges, and their text forms read
+// back to the same value.
+#include "Fixtures.h"
+
+#include <Ostrel/Ids.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace EntityFixtures;
+namespace PS = Hardware::PowerSupply;
+
+struct IdType {
+   char const* name;
+   unsigned max;
+   char const* rangeText;
+   std::function<unsigned(Vyr::String8 const&)> parse;  // the value of a whole text
+   std::function<std::string(unsigned)> print;           // the text form of a value
+   std::function<std::string(unsigned)> stream;          // what the stream operator writes
+};
+
+template <class Id>
+IdType idType(char const* name, unsigned max, char const* rangeText) {
+   return {name, max, rangeText, [](Vyr::String8 const& text) { return unsigned(Vyr::strepToValue<Id>(text).value()); },
+           [](unsigned v) { return str(valueToStrep(Id(static_cast<std::uint8_t>(v)))); },
+           [](unsigned v) {
+              std::ostringstream os;
+              os << Id(static_cast<std::uint8_t>(v));
+              return os.str();
+           }};
+}
+
+std::vector<IdType> const idTypes = {
+    idType<PS::FanId>("FanId", 4, "FanId::value < FanId::min or > FanId::max not allowed"),
+    idType<PS::TempSensorId>("TempSensorId", 4,
+                             "TempSensorId::value < TempSensorId::min or > TempSensorId::max not allowed"),
+    idType<PS::VoltageSensorId>("VoltageSensorId", 10,
+                                "VoltageSensorId::value < VoltageSensorId::min or > VoltageSensorId::max not allowed"),
+    idType<PS::CurrentSensorId>("CurrentSensorId", 10,
+                                "CurrentSensorId::value < CurrentSensorId::min or > CurrentSensorId::max not allowed"),
+    idType<PS::OutputVoltageSensorId>(
+        "OutputVoltageSensorId", 10,
+        "OutputVoltageSensorId::value < OutputVoltageSensorId::min or > OutputVoltageSensorId::max not allowed"),
+    idType<PS::OutputCurrentSensorId>(
+        "OutputCurrentSensorId", 10,
+        "OutputCurrentSensorId::value < OutputCurrentSensorId::min or > OutputCurrentSensorId::max not allowed"),
+};
+
+TEST(SensorIdentifiers, EveryValueInRangeReadsBackFromItsTextForm) {
+   for (auto const& t : idTypes) {
+      SCOPED_TRACE(t.name);
+      for (unsigned v = 1; v <= t.max; ++v) {
+         std::string const text = t.print(v);
+         EXPECT_EQ(text, std::to_string(v));
+         EXPECT_EQ(t.stream(v), text);
+         EXPECT_EQ(t.parse(Vyr::String8(text)), v);
+      }
+   }
+}
+
+// Any integer outside 1 to the maximum is the identifier's own error,
+// however large: no part of it is taken for the value.
+TEST(SensorIdentifiers, IntegersOutsideTheRangeAreRefusedWithTheTypesOwnText) {
+   for (auto const& t : idTypes) {
+      SCOPED_TRACE(t.name);
+      std::vector<std::string> const refused = {
+          "0",   std::to_string(t.max + 1), "255", "256", "257", std::to_string(256 + t.max), "-1", "-257",
+          "4294967297", "99999999999999999999999"};
+      for (auto const& text : refused) {
+         SCOPED_TRACE(text);
+         try {
+            t.parse(Vyr::String8(text));
+            ADD_FAILURE() << "accepted";
+         } catch (Vyr::RangeException const& e) {
+            EXPECT_EQ(str(e.message()), t.rangeText);
+         }
+      }
+   }
+}
+
+TEST(SensorIdentifiers, TextThatIsNoIntegerIsTheReadersErrorNamingTheValue) {
+   for (char const* text : {"", "x", " 3", "four"}) {
+      SCOPED_TRACE(text);
+      try {
+         Vyr::strepToValue<PS::FanId>(Vyr::String8(text));
+         ADD_FAILURE() << "accepted";
+      } catch (Vyr::RangeException const& e) {
+         std::string const message = str(e.message());
+         EXPECT_NE(message.find("attribute value"), std::string::npos) << message;
+         EXPECT_EQ(message.find("FanId::max"), std::string::npos) << message;
+      }
+   }
+}
+
+TEST(SensorIdentifiers, TextLeftAfterTheNumberIsJunk) {
+   try {
+      Vyr::strepToValue<PS::FanId>(Vyr::String8("3x"));
+      ADD_FAILURE() << "accepted";
+   } catch (Vyr::RangeException const& e) {
+      EXPECT_EQ(str(e.message()), "junk at column 1 deserializing 3x");
+   }
+   try {
+      Vyr::strepToValue<PS::VoltageSensorId>(Vyr::String8("10 "));
+      ADD_FAILURE() << "accepted";
+   } catch (Vyr::RangeException const& e) {
+      EXPECT_EQ(str(e.message()), "junk at column 2 deserializing 10 ");
+   }
+}
+
+// Reading one identifier out of a longer text stops right after its number.
+TEST(SensorIdentifiers, ReadingStopsAfterTheNumber) {
+   Vyr::String8 const text("2,10");
+   auto it = text.begin();
+   auto const end = text.end();
+   PS::FanId const fan(it, end);
+   EXPECT_EQ(fan.value(), 2u);
+   EXPECT_EQ(it.index(), 1);
+   ++it;
+   PS::CurrentSensorId const current(it, end);
+   EXPECT_EQ(current.value(), 10u);
+   EXPECT_EQ(it.index(), 4);
+
+   Vyr::String8 const over("5,1");
+   auto at = over.begin();
+   EXPECT_THROW(PS::TempSensorId(at, over.end()), Vyr::RangeException);
+}
+
+}  // namespace
