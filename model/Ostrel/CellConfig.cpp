@@ -12,8 +12,7 @@ CellConfig::~CellConfig() { Vyr::teardown(*this); }
 Vyr::Ptr<Fru::Gpo> CellConfig::psuPresentGpo(Fru::SlotId slot) const {
    return Vyr::reference(A::psuPresentGpo, *this, slot);
 }
-Vyr::Ptr<CellConfig::VyrPsuPresentGpo> CellConfig::newPsuPresentGpo(Fru::SlotId slot,
-                                                                    Vyr::Ptr<Fru::Gpo> const& gpo) {
+Vyr::Ptr<CellConfig::VyrPsuPresentGpo> CellConfig::newPsuPresentGpo(Fru::SlotId slot, Vyr::Ptr<Fru::Gpo> const& gpo) {
    return Vyr::newReference(A::psuPresentGpo, *this, slot, gpo);
 }
 void CellConfig::psuPresentGpoIs(Fru::SlotId slot, Vyr::Ptr<Fru::Gpo> const& gpo) {
@@ -31,8 +30,8 @@ void CellConfig::psuPresentGpoNotify(Fru::SlotId slot) { Vyr::notifyMember(A::ps
 Vyr::Ptr<Fru::IntCtrl> CellConfig::psuPresentInterrupt(Fru::SlotId slot) const {
    return Vyr::reference(A::psuPresentInterrupt, *this, slot);
 }
-Vyr::Ptr<CellConfig::VyrPsuPresentInterrupt> CellConfig::newPsuPresentInterrupt(
-    Fru::SlotId slot, Vyr::Ptr<Fru::IntCtrl> const& ctrl) {
+Vyr::Ptr<CellConfig::VyrPsuPresentInterrupt> CellConfig::newPsuPresentInterrupt(Fru::SlotId slot,
+                                                                                Vyr::Ptr<Fru::IntCtrl> const& ctrl) {
    return Vyr::newReference(A::psuPresentInterrupt, *this, slot, ctrl);
 }
 void CellConfig::psuPresentInterruptIs(Fru::SlotId slot, Vyr::Ptr<Fru::IntCtrl> const& ctrl) {
@@ -45,8 +44,6 @@ Vyr::Ptr<Fru::IntCtrl> CellConfig::psuPresentInterruptDel(PsuPresentInterruptMap
    return Vyr::referenceDel(A::psuPresentInterrupt, *this, it);
 }
 void CellConfig::psuPresentInterruptDelAll() { Vyr::referenceDelAll(A::psuPresentInterrupt, *this); }
-void CellConfig::psuPresentInterruptNotify(Fru::SlotId slot) {
-   Vyr::notifyMember(A::psuPresentInterrupt, *this, slot);
-}
+void CellConfig::psuPresentInterruptNotify(Fru::SlotId slot) { Vyr::notifyMember(A::psuPresentInterrupt, *this, slot); }
 
 }  // namespace Hardware::PowerSupply

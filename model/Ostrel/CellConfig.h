@@ -62,8 +62,7 @@ class CellConfig : public Vyr::ModelEntity<CellConfig> {
    // Presence interrupt controllers, keyed by slot; the members as for the signals.
    PsuPresentInterruptMap const& psuPresentInterrupt() const noexcept { return psuPresentInterrupt_; }
    Vyr::Ptr<Fru::IntCtrl> psuPresentInterrupt(Fru::SlotId slot) const;
-   Vyr::Ptr<VyrPsuPresentInterrupt> newPsuPresentInterrupt(Fru::SlotId slot,
-                                                           Vyr::Ptr<Fru::IntCtrl> const& ctrl);
+   Vyr::Ptr<VyrPsuPresentInterrupt> newPsuPresentInterrupt(Fru::SlotId slot, Vyr::Ptr<Fru::IntCtrl> const& ctrl);
    void psuPresentInterruptIs(Fru::SlotId slot, Vyr::Ptr<Fru::IntCtrl> const& ctrl);
    Vyr::Ptr<Fru::IntCtrl> psuPresentInterruptDel(Fru::SlotId slot);
    Vyr::Ptr<Fru::IntCtrl> psuPresentInterruptDel(PsuPresentInterruptMap::Iterator& it);
@@ -78,11 +77,10 @@ class CellConfig : public Vyr::ModelEntity<CellConfig> {
 struct CellConfig::Attributes {
    using R = NotifieeConst;
    static constexpr char const* qualifiedName = "Hardware::PowerSupply::CellConfig";
-   static constexpr auto psuPresentGpo = Vyr::referenceCollection(
-       258, "psuPresentGpo", &CellConfig::psuPresentGpo_, &R::onPsuPresentGpo, Vyr::nullRemoves);
-   static constexpr auto psuPresentInterrupt =
-       Vyr::referenceCollection(259, "psuPresentInterrupt", &CellConfig::psuPresentInterrupt_,
-                                &R::onPsuPresentInterrupt, Vyr::nullRemoves);
+   static constexpr auto psuPresentGpo = Vyr::referenceCollection(258, "psuPresentGpo", &CellConfig::psuPresentGpo_,
+                                                                  &R::onPsuPresentGpo, Vyr::nullRemoves);
+   static constexpr auto psuPresentInterrupt = Vyr::referenceCollection(
+       259, "psuPresentInterrupt", &CellConfig::psuPresentInterrupt_, &R::onPsuPresentInterrupt, Vyr::nullRemoves);
    static constexpr auto all = Vyr::table(psuPresentGpo, psuPresentInterrupt);
 };
 

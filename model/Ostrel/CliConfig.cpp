@@ -9,8 +9,6 @@ CliConfig::~CliConfig() = default;
 
 Vyr::Ptr<CliConfig> cliConfigFactory(Vyr::Name const& name) { return Vyr::make<CliConfig>(name); }
 
-void CliConfig::pollIntervalIs(double const& seconds) {
-   Vyr::assign(Attributes::pollInterval, *this, seconds);
-}
+void CliConfig::pollIntervalIs(double const& seconds) { Vyr::assign(Attributes::pollInterval, *this, seconds); }
 
 }  // namespace Hardware::PowerSupply

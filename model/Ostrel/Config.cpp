@@ -14,14 +14,12 @@ Vyr::Ptr<Config> configFactory(Vyr::Name const& name) { return Vyr::make<Config>
 Vyr::Ptr<Device> Config::powerSupply(unsigned int slot) const { return Vyr::member(A::powerSupply, *this, slot); }
 Vyr::Ptr<Device> Config::newPowerSupply(unsigned int slot, unsigned long long const& idPromOffset,
                                         unsigned long long const& psmiDeviceOffset,
-                                        Vyr::Ptr<SmbusUdex::UdexDesc> const& udexDesc,
-                                        Fru::GenerationId generationId) {
+                                        Vyr::Ptr<SmbusUdex::UdexDesc> const& udexDesc, Fru::GenerationId generationId) {
    return Vyr::newMember(A::powerSupply, *this, slot, idPromOffset, psmiDeviceOffset, udexDesc, generationId);
 }
 Vyr::Ptr<Device> Config::powerSupplyIs(unsigned int slot, unsigned long long const& idPromOffset,
                                        unsigned long long const& psmiDeviceOffset,
-                                       Vyr::Ptr<SmbusUdex::UdexDesc> const& udexDesc,
-                                       Fru::GenerationId generationId) {
+                                       Vyr::Ptr<SmbusUdex::UdexDesc> const& udexDesc, Fru::GenerationId generationId) {
    return Vyr::memberIs(A::powerSupply, *this, slot, idPromOffset, psmiDeviceOffset, udexDesc, generationId);
 }
 Vyr::Ptr<Device> Config::powerSupplyDel(unsigned int slot) { return Vyr::memberDel(A::powerSupply, *this, slot); }
@@ -34,23 +32,25 @@ void Config::powerSupplyNotify(unsigned int slot) { Vyr::notifyMember(A::powerSu
 Vyr::Ptr<SmbusUdex::UdexDesc> Config::udexDesc(Vyr::Name const& name) const {
    return Vyr::member(A::udexDesc, *this, name);
 }
-Vyr::Ptr<SmbusUdex::UdexDesc> Config::newUdexDesc(
-    Vyr::Name const& name, Vyr::Ptr<Hardware::SmbusDevice> const& device, Hardware::KytalAccelId kytalAccelId,
-    Hardware::SmbusId busId, Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,
-    bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay, Hardware::SmbusDelay readDelay,
-    bool bug30005ExtraDelays, Hardware::SmbusTimeout busTimeout, Hardware::KytalAgentId smbusAgentId) {
+Vyr::Ptr<SmbusUdex::UdexDesc> Config::newUdexDesc(Vyr::Name const& name, Vyr::Ptr<Hardware::SmbusDevice> const& device,
+                                                  Hardware::KytalAccelId kytalAccelId, Hardware::SmbusId busId,
+                                                  Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,
+                                                  bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay,
+                                                  Hardware::SmbusDelay readDelay, bool bug30005ExtraDelays,
+                                                  Hardware::SmbusTimeout busTimeout,
+                                                  Hardware::KytalAgentId smbusAgentId) {
    return Vyr::newMember(A::udexDesc, *this, name, device, kytalAccelId, busId, deviceId, addrSize,
-                         writeNoStopReadCurrent, writeDelay, readDelay, bug30005ExtraDelays, busTimeout,
-                         smbusAgentId);
+                         writeNoStopReadCurrent, writeDelay, readDelay, bug30005ExtraDelays, busTimeout, smbusAgentId);
 }
-Vyr::Ptr<SmbusUdex::UdexDesc> Config::udexDescIs(
-    Vyr::Name const& name, Vyr::Ptr<Hardware::SmbusDevice> const& device, Hardware::KytalAccelId kytalAccelId,
-    Hardware::SmbusId busId, Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,
-    bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay, Hardware::SmbusDelay readDelay,
-    bool bug30005ExtraDelays, Hardware::SmbusTimeout busTimeout, Hardware::KytalAgentId smbusAgentId) {
+Vyr::Ptr<SmbusUdex::UdexDesc> Config::udexDescIs(Vyr::Name const& name, Vyr::Ptr<Hardware::SmbusDevice> const& device,
+                                                 Hardware::KytalAccelId kytalAccelId, Hardware::SmbusId busId,
+                                                 Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,
+                                                 bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay,
+                                                 Hardware::SmbusDelay readDelay, bool bug30005ExtraDelays,
+                                                 Hardware::SmbusTimeout busTimeout,
+                                                 Hardware::KytalAgentId smbusAgentId) {
    return Vyr::memberIs(A::udexDesc, *this, name, device, kytalAccelId, busId, deviceId, addrSize,
-                        writeNoStopReadCurrent, writeDelay, readDelay, bug30005ExtraDelays, busTimeout,
-                        smbusAgentId);
+                        writeNoStopReadCurrent, writeDelay, readDelay, bug30005ExtraDelays, busTimeout, smbusAgentId);
 }
 Vyr::Ptr<SmbusUdex::UdexDesc> Config::udexDescDel(Vyr::Name const& name) {
    return Vyr::memberDel(A::udexDesc, *this, name);

@@ -62,19 +62,21 @@ class Config : public Vyr::ModelEntity<Config> {
    // Access descriptors, keyed by name.
    UdexDescMap const& udexDesc() const noexcept { return udexDesc_; }
    Vyr::Ptr<SmbusUdex::UdexDesc> udexDesc(Vyr::Name const& name) const;
-   Vyr::Ptr<SmbusUdex::UdexDesc> newUdexDesc(
-       Vyr::Name const& name, Vyr::Ptr<Hardware::SmbusDevice> const& device, Hardware::KytalAccelId kytalAccelId,
-       Hardware::SmbusId busId, Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,
-       bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay, Hardware::SmbusDelay readDelay,
-       bool bug30005ExtraDelays, Hardware::SmbusTimeout busTimeout, Hardware::KytalAgentId smbusAgentId);
+   Vyr::Ptr<SmbusUdex::UdexDesc> newUdexDesc(Vyr::Name const& name, Vyr::Ptr<Hardware::SmbusDevice> const& device,
+                                             Hardware::KytalAccelId kytalAccelId, Hardware::SmbusId busId,
+                                             Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,
+                                             bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay,
+                                             Hardware::SmbusDelay readDelay, bool bug30005ExtraDelays,
+                                             Hardware::SmbusTimeout busTimeout, Hardware::KytalAgentId smbusAgentId);
    // Adds a descriptor and tells the reactors; for a present name with the
    // same device, sets the ten access values again (nobody of the root is
    // told); another device is refused (NameInUseException).
-   Vyr::Ptr<SmbusUdex::UdexDesc> udexDescIs(
-       Vyr::Name const& name, Vyr::Ptr<Hardware::SmbusDevice> const& device, Hardware::KytalAccelId kytalAccelId,
-       Hardware::SmbusId busId, Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,
-       bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay, Hardware::SmbusDelay readDelay,
-       bool bug30005ExtraDelays, Hardware::SmbusTimeout busTimeout, Hardware::KytalAgentId smbusAgentId);
+   Vyr::Ptr<SmbusUdex::UdexDesc> udexDescIs(Vyr::Name const& name, Vyr::Ptr<Hardware::SmbusDevice> const& device,
+                                            Hardware::KytalAccelId kytalAccelId, Hardware::SmbusId busId,
+                                            Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,
+                                            bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay,
+                                            Hardware::SmbusDelay readDelay, bool bug30005ExtraDelays,
+                                            Hardware::SmbusTimeout busTimeout, Hardware::KytalAgentId smbusAgentId);
    Vyr::Ptr<SmbusUdex::UdexDesc> udexDescDel(Vyr::Name const& name);
    Vyr::Ptr<SmbusUdex::UdexDesc> udexDescDel(UdexDescMap::Iterator& it);
    void udexDescDelAll();
@@ -88,8 +90,7 @@ class Config : public Vyr::ModelEntity<Config> {
 struct Config::Attributes {
    using R = NotifieeConst;
    static constexpr char const* qualifiedName = "Hardware::PowerSupply::Config";
-   static constexpr auto powerSupply =
-       Vyr::collection(258, "powerSupply", &Config::powerSupply_, &R::onPowerSupply);
+   static constexpr auto powerSupply = Vyr::collection(258, "powerSupply", &Config::powerSupply_, &R::onPowerSupply);
    static constexpr auto udexDesc = Vyr::collection(259, "udexDesc", &Config::udexDesc_, &R::onUdexDesc);
    static constexpr auto all = Vyr::table(powerSupply, udexDesc);
 };

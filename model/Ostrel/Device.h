@@ -118,8 +118,7 @@ struct Device::Attributes {
    static constexpr unsigned v = Vyr::virtualMutator;
    static constexpr auto slot = Vyr::keyValue(258, "slot", &Device::slot_);
    static constexpr auto idPromOffset = Vyr::constructorValue(259, "idPromOffset", &Device::idPromOffset_);
-   static constexpr auto psmiDeviceOffset =
-       Vyr::constructorValue(260, "psmiDeviceOffset", &Device::psmiDeviceOffset_);
+   static constexpr auto psmiDeviceOffset = Vyr::constructorValue(260, "psmiDeviceOffset", &Device::psmiDeviceOffset_);
    static constexpr auto udexDesc = Vyr::constructorValue(261, "udexDesc", &Device::udexDesc_);
    static constexpr auto generationId = Vyr::constructorValue(262, "generationId", &Device::generationId_);
    // The device's collection members are virtual: its own inserts and removals call them.
@@ -128,13 +127,13 @@ struct Device::Attributes {
            .through(&Device::tempSensorNotify, &Device::tempSensorDel);
    static constexpr auto fan = Vyr::collection(264, "fan", &Device::fan_, &R::onFan, Vyr::notifiesOnTeardown | v)
                                    .through(&Device::fanNotify, &Device::fanDel);
-   static constexpr auto powerSupplyEnvStatus = Vyr::mutableValue(
-       265, "powerSupplyEnvStatus", &Device::powerSupplyEnvStatus_, &R::onPowerSupplyEnvStatus, v);
+   static constexpr auto powerSupplyEnvStatus =
+       Vyr::mutableValue(265, "powerSupplyEnvStatus", &Device::powerSupplyEnvStatus_, &R::onPowerSupplyEnvStatus, v);
    static constexpr auto ready = Vyr::mutableValue(266, "ready", &Device::ready_, &R::onReady, v);
    static constexpr auto hottestTempSensorId =
        Vyr::derivedValue(267, "hottestTempSensorId", &Device::hottestTempSensorId);
-   static constexpr auto all = Vyr::table(slot, idPromOffset, psmiDeviceOffset, udexDesc, generationId, tempSensor,
-                                          fan, powerSupplyEnvStatus, ready, hottestTempSensorId);
+   static constexpr auto all = Vyr::table(slot, idPromOffset, psmiDeviceOffset, udexDesc, generationId, tempSensor, fan,
+                                          powerSupplyEnvStatus, ready, hottestTempSensorId);
 };
 
 }  // namespace Hardware::PowerSupply

@@ -19,9 +19,7 @@ Vyr::Ptr<Status> PowerStatusPtrDir::status(Vyr::Name const& name) const {
 Vyr::Ptr<PowerStatusPtrDir::VyrStatus> PowerStatusPtrDir::newStatus(Vyr::Ptr<Status> const& status) {
    return Vyr::newReference(A::status, *this, status);
 }
-void PowerStatusPtrDir::statusIs(Vyr::Ptr<Status> const& status) {
-   Vyr::referenceIs(A::status, *this, status);
-}
+void PowerStatusPtrDir::statusIs(Vyr::Ptr<Status> const& status) { Vyr::referenceIs(A::status, *this, status); }
 Vyr::Ptr<Status> PowerStatusPtrDir::statusDel(Vyr::Name const& name) {
    return Vyr::referenceDel(A::status, *this, name);
 }

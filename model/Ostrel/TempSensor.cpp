@@ -2,8 +2,7 @@
 
 namespace Hardware::PowerSupply {
 
-TempSensor::TempSensor(TempSensorId id,
-                       Vyr::Ptr<Environment::Temperature::TempSensorConfig> const& tempSensorEnvConfig,
+TempSensor::TempSensor(TempSensorId id, Vyr::Ptr<Environment::Temperature::TempSensorConfig> const& tempSensorEnvConfig,
                        Vyr::Ptr<Environment::Temperature::TempSensorStatus> const& tempSensorEnvStatus)
     : id_(id), tempSensorEnvConfig_(tempSensorEnvConfig), tempSensorEnvStatus_(tempSensorEnvStatus) {}
 

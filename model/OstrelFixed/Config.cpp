@@ -22,16 +22,14 @@ Vyr::Ptr<PowerSupplyFixedConfig> Config::fixedConfig(Fru::SlotId slotId) const {
    return Vyr::member(A::fixedConfig, *this, slotId);
 }
 Vyr::Ptr<PowerSupplyFixedConfig> Config::newFixedConfig(
-      Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
-      Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus) {
-   return Vyr::newMember(A::fixedConfig, *this, elementName(slotId), slotId, psName, powerOk,
-                         powerSupplyEnvStatus);
+    Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
+    Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus) {
+   return Vyr::newMember(A::fixedConfig, *this, elementName(slotId), slotId, psName, powerOk, powerSupplyEnvStatus);
 }
 Vyr::Ptr<PowerSupplyFixedConfig> Config::fixedConfigIs(
-      Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
-      Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus) {
-   return Vyr::memberIs(A::fixedConfig, *this, elementName(slotId), slotId, psName, powerOk,
-                        powerSupplyEnvStatus);
+    Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
+    Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus) {
+   return Vyr::memberIs(A::fixedConfig, *this, elementName(slotId), slotId, psName, powerOk, powerSupplyEnvStatus);
 }
 Vyr::Ptr<PowerSupplyFixedConfig> Config::fixedConfigDel(Fru::SlotId slotId) {
    return Vyr::memberDel(A::fixedConfig, *this, slotId);

@@ -47,14 +47,14 @@ class Config : public Vyr::ModelEntity<Config> {
    Vyr::Ptr<PowerSupplyFixedConfig> fixedConfig(Fru::SlotId slotId) const;
    // Makes and adds a supply configuration; nobody is told.
    Vyr::Ptr<PowerSupplyFixedConfig> newFixedConfig(
-         Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
-         Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus);
+       Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
+       Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus);
    // Adds a supply configuration and tells the reactors, or returns the
    // present one when its name, signal and status are the same; any other
    // is refused (NameInUseException).
    Vyr::Ptr<PowerSupplyFixedConfig> fixedConfigIs(
-         Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
-         Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus);
+       Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
+       Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus);
    // Removes and returns the supply configuration; null when there is none.
    Vyr::Ptr<PowerSupplyFixedConfig> fixedConfigDel(Fru::SlotId slotId);
    Vyr::Ptr<PowerSupplyFixedConfig> fixedConfigDel(FixedConfigMap::Iterator& it);
@@ -74,12 +74,11 @@ class Config : public Vyr::ModelEntity<Config> {
 struct Config::Attributes {
    using R = NotifieeConst;
    static constexpr char const* qualifiedName = "Hardware::PowerSupplyFixed::Config";
-   static constexpr auto fixedConfig =
-         Vyr::collection(258, "fixedConfig", &Config::fixedConfig_, &R::onFixedConfig);
+   static constexpr auto fixedConfig = Vyr::collection(258, "fixedConfig", &Config::fixedConfig_, &R::onFixedConfig);
    static constexpr auto defaultPollInterval =
-         Vyr::constantValue<Config>(259, "defaultPollInterval", Config::defaultPollInterval);
+       Vyr::constantValue<Config>(259, "defaultPollInterval", Config::defaultPollInterval);
    static constexpr auto pollInterval =
-         Vyr::mutableValue(260, "pollInterval", &Config::pollInterval_, &R::onPollInterval);
+       Vyr::mutableValue(260, "pollInterval", &Config::pollInterval_, &R::onPollInterval);
    static constexpr auto all = Vyr::table(fixedConfig, defaultPollInterval, pollInterval);
 };
 

@@ -2,30 +2,27 @@
 
 namespace Hardware::PowerSupplyFixed {
 
-PowerSupplyFixedConfig::PowerSupplyFixedConfig(
-      Vyr::Name name, Fru::SlotId slotId, Vyr::String8 psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
-      Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus)
-      : ModelEntity(std::move(name)),
-        slotId_(slotId),
-        psName_(std::move(psName)),
-        powerOk_(powerOk),
-        powerSupplyEnvStatus_(powerSupplyEnvStatus) {}
+PowerSupplyFixedConfig::PowerSupplyFixedConfig(Vyr::Name name, Fru::SlotId slotId, Vyr::String8 psName,
+                                               Vyr::Ptr<Fru::Gpo> const& powerOk,
+                                               Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus)
+    : ModelEntity(std::move(name)),
+      slotId_(slotId),
+      psName_(std::move(psName)),
+      powerOk_(powerOk),
+      powerSupplyEnvStatus_(powerSupplyEnvStatus) {}
 
 PowerSupplyFixedConfig::~PowerSupplyFixedConfig() = default;
 
 Vyr::Ptr<PowerSupplyFixedConfig> PowerSupplyFixedConfig::PowerSupplyFixedConfigIs(
-      Vyr::Name const& name, Fru::SlotId slotId, Vyr::String8 const& psName,
-      Vyr::Ptr<Fru::Gpo> const& powerOk,
-      Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus) {
+    Vyr::Name const& name, Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
+    Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus) {
    return Vyr::make<PowerSupplyFixedConfig>(name, slotId, psName, powerOk, powerSupplyEnvStatus);
 }
 
 Vyr::Ptr<PowerSupplyFixedConfig> powerSupplyFixedConfigFactory(
-      Vyr::Name const& name, Fru::SlotId slotId, Vyr::String8 const& psName,
-      Vyr::Ptr<Fru::Gpo> const& powerOk,
-      Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus) {
-   return PowerSupplyFixedConfig::PowerSupplyFixedConfigIs(name, slotId, psName, powerOk,
-                                                           powerSupplyEnvStatus);
+    Vyr::Name const& name, Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
+    Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus) {
+   return PowerSupplyFixedConfig::PowerSupplyFixedConfigIs(name, slotId, psName, powerOk, powerSupplyEnvStatus);
 }
 
 }  // namespace Hardware::PowerSupplyFixed

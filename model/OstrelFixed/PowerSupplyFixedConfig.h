@@ -28,17 +28,15 @@ class PowerSupplyFixedConfig : public Vyr::ModelEntity<PowerSupplyFixedConfig>,
    struct Attributes;
 
    // Takes every value as given: empty names and null references included.
-   PowerSupplyFixedConfig(Vyr::Name name, Fru::SlotId slotId, Vyr::String8 psName,
-                          Vyr::Ptr<Fru::Gpo> const& powerOk,
+   PowerSupplyFixedConfig(Vyr::Name name, Fru::SlotId slotId, Vyr::String8 psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
                           Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus);
    ~PowerSupplyFixedConfig() override;
 
    // A new stand-alone entity; no parent, nobody told. Two calls with the
    // same values make two entities.
    static Vyr::Ptr<PowerSupplyFixedConfig> PowerSupplyFixedConfigIs(
-         Vyr::Name const& name, Fru::SlotId slotId, Vyr::String8 const& psName,
-         Vyr::Ptr<Fru::Gpo> const& powerOk,
-         Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus);
+       Vyr::Name const& name, Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
+       Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus);
 
    Fru::SlotId slotId() const noexcept { return (accessCountInc(), slotId_); }
    // The supply's own name, independent of the entity's.
@@ -62,14 +60,13 @@ struct PowerSupplyFixedConfig::Attributes {
    static constexpr auto psName = Vyr::constructorValue(259, "psName", &F::psName_);
    static constexpr auto powerOk = Vyr::constructorValue(260, "powerOk", &F::powerOk_);
    static constexpr auto powerSupplyEnvStatus =
-         Vyr::constructorValue(261, "powerSupplyEnvStatus", &F::powerSupplyEnvStatus_);
+       Vyr::constructorValue(261, "powerSupplyEnvStatus", &F::powerSupplyEnvStatus_);
    static constexpr auto all = Vyr::table(slotId, psName, powerOk, powerSupplyEnvStatus);
 };
 
 // The same as PowerSupplyFixedConfig::PowerSupplyFixedConfigIs.
 Vyr::Ptr<PowerSupplyFixedConfig> powerSupplyFixedConfigFactory(
-      Vyr::Name const& name, Fru::SlotId slotId, Vyr::String8 const& psName,
-      Vyr::Ptr<Fru::Gpo> const& powerOk,
-      Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus);
+    Vyr::Name const& name, Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
+    Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus);
 
 }  // namespace Hardware::PowerSupplyFixed

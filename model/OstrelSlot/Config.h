@@ -52,8 +52,7 @@ class Config : public Vyr::ModelEntity<Config> {
    SlotConfigMap const& slotConfig() const noexcept { return slotConfig_; }
    Vyr::Ptr<SlotConfig> slotConfig(Vyr::Name const& name) const;
    // Makes and adds a slot configuration; nobody is told.
-   Vyr::Ptr<SlotConfig> newSlotConfig(Vyr::Name const& name, Fru::SlotId slotId,
-                                      Vyr::Ptr<Fru::Gpo> const& powerOk,
+   Vyr::Ptr<SlotConfig> newSlotConfig(Vyr::Name const& name, Fru::SlotId slotId, Vyr::Ptr<Fru::Gpo> const& powerOk,
                                       Vyr::Ptr<SmbusUdex::UdexDesc> const& powerSupplyBaseUdexDesc,
                                       Vyr::Ptr<SmbusUdex::UdexDesc> const& powerSupplyAlternateBaseUdexDesc,
                                       bool slotCoolingIndependent);
@@ -61,8 +60,7 @@ class Config : public Vyr::ModelEntity<Config> {
    // with the same slot, signal and descriptors, sets slotCoolingIndependent
    // again (heard by the slot's reactors, not the root's); another slot,
    // signal or descriptor is refused (NameInUseException).
-   Vyr::Ptr<SlotConfig> slotConfigIs(Vyr::Name const& name, Fru::SlotId slotId,
-                                     Vyr::Ptr<Fru::Gpo> const& powerOk,
+   Vyr::Ptr<SlotConfig> slotConfigIs(Vyr::Name const& name, Fru::SlotId slotId, Vyr::Ptr<Fru::Gpo> const& powerOk,
                                      Vyr::Ptr<SmbusUdex::UdexDesc> const& powerSupplyBaseUdexDesc,
                                      Vyr::Ptr<SmbusUdex::UdexDesc> const& powerSupplyAlternateBaseUdexDesc,
                                      bool slotCoolingIndependent);
@@ -80,25 +78,21 @@ class Config : public Vyr::ModelEntity<Config> {
    // Access descriptors, keyed by name.
    UdexDescMap const& udexDesc() const noexcept { return udexDesc_; }
    Vyr::Ptr<SmbusUdex::UdexDesc> udexDesc(Vyr::Name const& name) const;
-   Vyr::Ptr<SmbusUdex::UdexDesc> newUdexDesc(Vyr::Name const& name,
-                                             Vyr::Ptr<Hardware::SmbusDevice> const& device,
+   Vyr::Ptr<SmbusUdex::UdexDesc> newUdexDesc(Vyr::Name const& name, Vyr::Ptr<Hardware::SmbusDevice> const& device,
                                              Hardware::KytalAccelId kytalAccelId, Hardware::SmbusId busId,
-                                             Hardware::SmbusDeviceId deviceId,
-                                             Hardware::SmbusAddrSize addrSize, bool writeNoStopReadCurrent,
-                                             Hardware::SmbusDelay writeDelay, Hardware::SmbusDelay readDelay,
-                                             bool bug30005ExtraDelays, Hardware::SmbusTimeout busTimeout,
-                                             Hardware::KytalAgentId smbusAgentId);
+                                             Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,
+                                             bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay,
+                                             Hardware::SmbusDelay readDelay, bool bug30005ExtraDelays,
+                                             Hardware::SmbusTimeout busTimeout, Hardware::KytalAgentId smbusAgentId);
    // Adds a descriptor and tells the reactors; for a present name with the
    // same device, sets the ten access values again (nobody of the root is
    // told); another device is refused (NameInUseException).
-   Vyr::Ptr<SmbusUdex::UdexDesc> udexDescIs(Vyr::Name const& name,
-                                            Vyr::Ptr<Hardware::SmbusDevice> const& device,
+   Vyr::Ptr<SmbusUdex::UdexDesc> udexDescIs(Vyr::Name const& name, Vyr::Ptr<Hardware::SmbusDevice> const& device,
                                             Hardware::KytalAccelId kytalAccelId, Hardware::SmbusId busId,
-                                            Hardware::SmbusDeviceId deviceId,
-                                            Hardware::SmbusAddrSize addrSize, bool writeNoStopReadCurrent,
-                                            Hardware::SmbusDelay writeDelay, Hardware::SmbusDelay readDelay,
-                                            bool bug30005ExtraDelays, Hardware::SmbusTimeout busTimeout,
-                                            Hardware::KytalAgentId smbusAgentId);
+                                            Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,
+                                            bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay,
+                                            Hardware::SmbusDelay readDelay, bool bug30005ExtraDelays,
+                                            Hardware::SmbusTimeout busTimeout, Hardware::KytalAgentId smbusAgentId);
    Vyr::Ptr<SmbusUdex::UdexDesc> udexDescDel(Vyr::Name const& name);
    Vyr::Ptr<SmbusUdex::UdexDesc> udexDescDel(UdexDescMap::Iterator& it);
    void udexDescDelAll();
@@ -113,12 +107,11 @@ class Config : public Vyr::ModelEntity<Config> {
 struct Config::Attributes {
    using R = NotifieeConst;
    static constexpr char const* qualifiedName = "Hardware::PowerSupplySlot::Config";
-   static constexpr auto slotConfig =
-         Vyr::collection(258, "slotConfig", &Config::slotConfig_, &R::onSlotConfig);
+   static constexpr auto slotConfig = Vyr::collection(258, "slotConfig", &Config::slotConfig_, &R::onSlotConfig);
    static constexpr auto defaultPollInterval =
-         Vyr::constantValue<Config>(259, "defaultPollInterval", Config::defaultPollInterval);
+       Vyr::constantValue<Config>(259, "defaultPollInterval", Config::defaultPollInterval);
    static constexpr auto pollInterval =
-         Vyr::mutableValue(260, "pollInterval", &Config::pollInterval_, &R::onPollInterval);
+       Vyr::mutableValue(260, "pollInterval", &Config::pollInterval_, &R::onPollInterval);
    static constexpr auto udexDesc = Vyr::collection(261, "udexDesc", &Config::udexDesc_, &R::onUdexDesc);
    static constexpr auto all = Vyr::table(slotConfig, defaultPollInterval, pollInterval, udexDesc);
 };

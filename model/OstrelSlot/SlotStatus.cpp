@@ -28,8 +28,7 @@ void SlotStatus::alternateBusIs(bool alternateBus) { Vyr::assign(A::alternateBus
 Vyr::String8 stringValue(SlotStatus::SlotState v) { return Vyr::enumName(v); }
 Vyr::String8 valueToStrep(SlotStatus::SlotState const& v) { return Vyr::enumStrep(v); }
 std::ostream& operator<<(std::ostream& os, SlotStatus::SlotState const& v) { return os << stringValue(v); }
-SlotStatus::SlotState sequenceToValue(Vyr::StrepIterator& it, Vyr::StrepIterator const& end,
-                                      SlotStatus::SlotState*) {
+SlotStatus::SlotState sequenceToValue(Vyr::StrepIterator& it, Vyr::StrepIterator const& end, SlotStatus::SlotState*) {
    return Vyr::enumRead<SlotStatus::SlotState>(it, end);
 }
 

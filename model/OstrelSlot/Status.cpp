@@ -11,18 +11,14 @@ Status::~Status() { Vyr::teardown(*this); }
 
 Vyr::Ptr<Status> statusFactory(Vyr::Name const& name) { return Vyr::make<Status>(name); }
 
-Vyr::Ptr<SlotStatus> Status::slotStatus(Vyr::Name const& name) const {
-   return Vyr::member(A::slotStatus, *this, name);
-}
+Vyr::Ptr<SlotStatus> Status::slotStatus(Vyr::Name const& name) const { return Vyr::member(A::slotStatus, *this, name); }
 Vyr::Ptr<SlotStatus> Status::newSlotStatus(Vyr::Name const& name, Vyr::Ptr<SlotConfig const> const& config) {
    return Vyr::newMember(A::slotStatus, *this, name, config);
 }
 Vyr::Ptr<SlotStatus> Status::slotStatusIs(Vyr::Name const& name, Vyr::Ptr<SlotConfig const> const& config) {
    return Vyr::memberIs(A::slotStatus, *this, name, config);
 }
-Vyr::Ptr<SlotStatus> Status::slotStatusDel(Vyr::Name const& name) {
-   return Vyr::memberDel(A::slotStatus, *this, name);
-}
+Vyr::Ptr<SlotStatus> Status::slotStatusDel(Vyr::Name const& name) { return Vyr::memberDel(A::slotStatus, *this, name); }
 Vyr::Ptr<SlotStatus> Status::slotStatusDel(SlotStatusMap::Iterator& it) {
    return Vyr::memberDel(A::slotStatus, *this, it);
 }

@@ -57,7 +57,7 @@ class Status : public Vyr::ModelEntity<Status> {
 struct Status::Attributes {
    static constexpr char const* qualifiedName = "Hardware::PowerSupplySlot::Status";
    static constexpr auto slotStatus =
-         Vyr::collection(258, "slotStatus", &Status::slotStatus_, &NotifieeConst::onSlotStatus);
+       Vyr::collection(258, "slotStatus", &Status::slotStatus_, &NotifieeConst::onSlotStatus);
    static constexpr auto all = Vyr::table(slotStatus);
 };
 

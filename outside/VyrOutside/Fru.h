@@ -22,8 +22,7 @@ class SlotId : public Vyr::Identifier<SlotId, std::uint32_t, 0, std::numeric_lim
    using Identifier::Identifier;
 };
 
-class GenerationId
-    : public Vyr::Identifier<GenerationId, std::uint32_t, 0, std::numeric_limits<std::uint32_t>::max()> {
+class GenerationId : public Vyr::Identifier<GenerationId, std::uint32_t, 0, std::numeric_limits<std::uint32_t>::max()> {
  public:
    static constexpr char shortName[] = "GenerationId";
    static constexpr char qualifiedName[] = "Fru::GenerationId";

@@ -22,9 +22,7 @@ void HxmConfig::diagsModeIs(bool on) { Vyr::assign(C::diagsMode, *this, on); }
 HxmStatus::HxmStatus(Vyr::Name name) : ModelEntity(std::move(name)) {}
 HxmStatus::~HxmStatus() = default;
 
-HxmStatus::HxmError HxmStatus::HxmErrorInstance(unsigned int number) {
-   return Vyr::enumFromNumber<HxmError>(number);
-}
+HxmStatus::HxmError HxmStatus::HxmErrorInstance(unsigned int number) { return Vyr::enumFromNumber<HxmError>(number); }
 
 void HxmStatus::lastPresentTimeIs(double const& seconds) { Vyr::assign(S::lastPresentTime, *this, seconds); }
 void HxmStatus::compressedHxmIs(Vyr::String8 const& bytes) { Vyr::assign(S::compressedHxm, *this, bytes); }

@@ -124,8 +124,10 @@ class HxmStatus : public Vyr::ModelEntity<HxmStatus> {
 };
 
 constexpr Vyr::EnumDesc vyrEnumDesc(HxmStatus::HxmError*) {
-   return {{"none", "readFailed", "checksumFailed", "formatUnknown"}, "HxmStatus::HxmError(%d)",
-           "HxmStatus::HxmError", "HxmError"};
+   return {{"none", "readFailed", "checksumFailed", "formatUnknown"},
+           "HxmStatus::HxmError(%d)",
+           "HxmStatus::HxmError",
+           "HxmError"};
 }
 inline Vyr::String8 valueToStrep(HxmStatus::HxmError const& v) { return Vyr::enumStrep(v); }
 

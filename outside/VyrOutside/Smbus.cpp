@@ -14,11 +14,10 @@ namespace SmbusUdex {
 
 using A = UdexDesc::Attributes;
 
-UdexDesc::UdexDesc(Vyr::Name name, Vyr::Ptr<Hardware::SmbusDevice> const& device,
-                   Hardware::KytalAccelId kytalAccelId, Hardware::SmbusId busId, Hardware::SmbusDeviceId deviceId,
-                   Hardware::SmbusAddrSize addrSize, bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay,
-                   Hardware::SmbusDelay readDelay, bool bug30005ExtraDelays, Hardware::SmbusTimeout busTimeout,
-                   Hardware::KytalAgentId smbusAgentId)
+UdexDesc::UdexDesc(Vyr::Name name, Vyr::Ptr<Hardware::SmbusDevice> const& device, Hardware::KytalAccelId kytalAccelId,
+                   Hardware::SmbusId busId, Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,
+                   bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay, Hardware::SmbusDelay readDelay,
+                   bool bug30005ExtraDelays, Hardware::SmbusTimeout busTimeout, Hardware::KytalAgentId smbusAgentId)
     : ModelEntity(std::move(name)),
       device_(device),
       kytalAccelId_(kytalAccelId),

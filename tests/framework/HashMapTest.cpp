@@ -274,8 +274,7 @@ TEST(HashMap, BucketIsTheTopBitsOfTheReversedKey) {
                          {1, 32, 0x80000000u},
                          {0xffffffffu, 32, 0xffffffffu}};
    for (Case const& c : cases) {
-      EXPECT_EQ(Vyr::HashMapGeneric::bucketOf(Map::hashOf(c.key), c.bits), c.bucket)
-            << c.key << "/" << c.bits;
+      EXPECT_EQ(Vyr::HashMapGeneric::bucketOf(Map::hashOf(c.key), c.bits), c.bucket) << c.key << "/" << c.bits;
    }
 
    // A new map has sixteen buckets: the keys land where the rule says and are
@@ -299,8 +298,8 @@ TEST(HashMap, ResumingAtAKeyLandsOnItOrOnWhatFollows) {
       map.newMember(w.get());
       model.add(w);
    }
-   for (unsigned key : {0u, 1u, 2u, 3u, 4u, 99u, 100u, 127u, 128u, 197u, 198u, 255u, 256u, 0x80000000u,
-                        0xfffffffeu, 0xffffffffu}) {
+   for (unsigned key :
+        {0u, 1u, 2u, 3u, 4u, 99u, 100u, 127u, 128u, 197u, 198u, 255u, 256u, 0x80000000u, 0xfffffffeu, 0xffffffffu}) {
       Map::IteratorConst it(&map, key);
       Widget* const expected = model.atOrAfter(key);
       EXPECT_EQ(it.get(), expected) << key;

@@ -142,9 +142,7 @@ class SnapshotWalkTest : public testing::Test {
          log_.push_back(name);
          if (action) action();
       };
-      w->onExceptionDo = [this, name](Vyr::AttributeId id) {
-         log_.push_back(name + "!" + std::to_string(id));
-      };
+      w->onExceptionDo = [this, name](Vyr::AttributeId id) { log_.push_back(name + "!" + std::to_string(id)); };
       w->onDestroy = [this, name] { log_.push_back("~" + name); };
       w->isRegisteredNotifieeIs(true);
       w->notifierIs(widget_);

@@ -102,13 +102,13 @@ TEST(String, ConcatenationWorksOnBothSidesAndLeavesOperandsAlone) {
       char const* expected;
    };
    Case const cases[] = {
-         {"pre-" + core, "pre-mid"},
-         {core + "-post", "mid-post"},
-         {"" + core, "mid"},
-         {core + "", "mid"},
-         {noText + core, "mid"},
-         {core + noText, "mid"},
-         {core + Vyr::String8("!"), "mid!"},
+       {"pre-" + core, "pre-mid"},
+       {core + "-post", "mid-post"},
+       {"" + core, "mid"},
+       {core + "", "mid"},
+       {noText + core, "mid"},
+       {core + noText, "mid"},
+       {core + Vyr::String8("!"), "mid!"},
    };
    for (Case const& c : cases) EXPECT_EQ(c.joined, c.expected);
    EXPECT_EQ(core, "mid");

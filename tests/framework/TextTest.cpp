@@ -76,8 +76,7 @@ TEST(Text, BoolsRoundTrip) {
 TEST(Text, QuotedStringsCarryEveryByte) {
    std::string all;
    for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
-   std::string_view const cases[] = {
-         all, "", "\"", "\\", "say \"hi\\there\"", "\\\"", std::string_view("\0", 1)};
+   std::string_view const cases[] = {all, "", "\"", "\\", "say \"hi\\there\"", "\\\"", std::string_view("\0", 1)};
    for (std::string_view text : cases) {
       String8 const value(text);
       String8 const strep = Vyr::valueToStrep(value);
@@ -109,22 +108,20 @@ TEST(Text, TextLeftAfterTheValueIsRefusedWithItsColumn) {
    auto const asInt = [](String8 const& s) { return std::to_string(Vyr::strepToValue<long long>(s)); };
    auto const asByte = [](String8 const& s) { return std::to_string(Vyr::strepToValue<unsigned char>(s)); };
    auto const asDouble = [](String8 const& s) { return std::to_string(Vyr::strepToValue<double>(s)); };
-   auto const asNothing = [](String8 const& s) {
-      return std::to_string(Vyr::strepToValue<Taker<0>>(s).taken);
-   };
+   auto const asNothing = [](String8 const& s) { return std::to_string(Vyr::strepToValue<Taker<0>>(s).taken); };
    auto const asThree = [](String8 const& s) { return std::to_string(Vyr::strepToValue<Taker<3>>(s).taken); };
    auto const asString = [](String8 const& s) { return std::string(Vyr::strepToValue<String8>(s).view()); };
    Case const cases[] = {
-         {asInt, "12x", "junk at column 2 deserializing 12x"},
-         {asInt, "-7 ", "junk at column 2 deserializing -7 "},
-         {asByte, "255!", "junk at column 3 deserializing 255!"},
-         {asDouble, "1.5e3.", "junk at column 5 deserializing 1.5e3."},
-         {asNothing, "a", "junk at column 0 deserializing a"},
-         {asThree, "abcde", "junk at column 3 deserializing abcde"},
-         {asString, "\"q\"\"", "junk at column 3 deserializing \"q\"\""},
-         // Nothing left: the value's reader alone decides.
-         {asNothing, "", ""},
-         {asThree, "abc", ""},
+       {asInt, "12x", "junk at column 2 deserializing 12x"},
+       {asInt, "-7 ", "junk at column 2 deserializing -7 "},
+       {asByte, "255!", "junk at column 3 deserializing 255!"},
+       {asDouble, "1.5e3.", "junk at column 5 deserializing 1.5e3."},
+       {asNothing, "a", "junk at column 0 deserializing a"},
+       {asThree, "abcde", "junk at column 3 deserializing abcde"},
+       {asString, "\"q\"\"", "junk at column 3 deserializing \"q\"\""},
+       // Nothing left: the value's reader alone decides.
+       {asNothing, "", ""},
+       {asThree, "abc", ""},
    };
    for (Case const& c : cases) {
       EXPECT_EQ(rangeError([&] { c.parse(String8(c.text)); }), c.error) << c.text;
@@ -137,32 +134,28 @@ TEST(Text, ValueReaderErrorsComeBeforeTheLeftOverTest) {
       char const* text;
    };
    auto const asLong = [](String8 const& s) { return std::to_string(Vyr::strepToValue<long long>(s)); };
-   auto const asUnsigned = [](String8 const& s) {
-      return std::to_string(Vyr::strepToValue<unsigned long long>(s));
-   };
-   auto const asSignedByte = [](String8 const& s) {
-      return std::to_string(Vyr::strepToValue<signed char>(s));
-   };
+   auto const asUnsigned = [](String8 const& s) { return std::to_string(Vyr::strepToValue<unsigned long long>(s)); };
+   auto const asSignedByte = [](String8 const& s) { return std::to_string(Vyr::strepToValue<signed char>(s)); };
    auto const asByte = [](String8 const& s) { return std::to_string(Vyr::strepToValue<unsigned char>(s)); };
    auto const asBool = [](String8 const& s) { return std::to_string(Vyr::strepToValue<bool>(s)); };
    auto const asDouble = [](String8 const& s) { return std::to_string(Vyr::strepToValue<double>(s)); };
    auto const asString = [](String8 const& s) { return std::string(Vyr::strepToValue<String8>(s).view()); };
    Case const cases[] = {
-         {asUnsigned, "18446744073709551616"},
-         {asUnsigned, "-1"},
-         {asLong, "9223372036854775808"},
-         {asSignedByte, "128"},
-         {asSignedByte, "-129"},
-         {asByte, "300"},
-         {asByte, "300x"},
-         {asByte, "-1"},
-         {asLong, ""},
-         {asLong, "x12"},
-         {asBool, "yes"},
-         {asDouble, "1e400"},
-         {asDouble, "+-1.5"},
-         {asString, "\"open"},
-         {asString, "bare"},
+       {asUnsigned, "18446744073709551616"},
+       {asUnsigned, "-1"},
+       {asLong, "9223372036854775808"},
+       {asSignedByte, "128"},
+       {asSignedByte, "-129"},
+       {asByte, "300"},
+       {asByte, "300x"},
+       {asByte, "-1"},
+       {asLong, ""},
+       {asLong, "x12"},
+       {asBool, "yes"},
+       {asDouble, "1e400"},
+       {asDouble, "+-1.5"},
+       {asString, "\"open"},
+       {asString, "bare"},
    };
    for (Case const& c : cases) {
       std::string const error = rangeError([&] { c.parse(String8(c.text)); });

@@ -90,10 +90,10 @@ void powerSupplies() {
    auto config = PS::configFactory("psu");
    auto configHeard = watch<PS::Config, ConfigWatch>(config);
    auto smbus = Vyr::make<Hardware::SmbusDevice>("smbus0");
-   auto desc = config->udexDescIs("bus0", smbus, Hardware::KytalAccelId(1), Hardware::SmbusId(0),
-                                  Hardware::SmbusDeviceId(0x58), Hardware::SmbusAddrSize::addrSize1, false,
-                                  Hardware::SmbusDelay(10), Hardware::SmbusDelay(10), false,
-                                  Hardware::SmbusTimeout(35), Hardware::KytalAgentId(0));
+   auto desc =
+       config->udexDescIs("bus0", smbus, Hardware::KytalAccelId(1), Hardware::SmbusId(0), Hardware::SmbusDeviceId(0x58),
+                          Hardware::SmbusAddrSize::addrSize1, false, Hardware::SmbusDelay(10), Hardware::SmbusDelay(10),
+                          false, Hardware::SmbusTimeout(35), Hardware::KytalAgentId(0));
    auto device = config->powerSupplyIs(1, 0x100, 0x200, desc, Fru::GenerationId(3));
    auto deviceHeard = watch<PS::Device, DeviceWatch>(device);
 

@@ -76,8 +76,7 @@ TEST_F(CellConfigTest, SignalsAndInterruptsOfOneSlotAreIndependent) {
    cells_->psuPresentGpoIs(slot(3), nullptr);
    EXPECT_EQ(cells_->psuPresentGpoDel(slot(4)), nullptr);
 
-   EXPECT_EQ(heard_.lines,
-             (Lines{"w gpo 3 = gpoA", "w interrupt 3 = irq", "w interrupt 4 = irq", "w gpo 3 = none"}));
+   EXPECT_EQ(heard_.lines, (Lines{"w gpo 3 = gpoA", "w interrupt 3 = irq", "w interrupt 4 = irq", "w gpo 3 = none"}));
    EXPECT_EQ(cells_->psuPresentGpo(slot(3)), nullptr);
    EXPECT_EQ(cells_->psuPresentInterrupt(slot(3)), irq_);
    EXPECT_EQ(cells_->psuPresentInterrupt(slot(4)), irq_);
@@ -183,8 +182,7 @@ TEST_F(CellConfigTest, ExplicitNotifyTellsEveryReactorWithoutChangingAnything) {
    auto b = watch<CellWatch>(cells_, heard_, "b");
    cells_->psuPresentGpoNotify(slot(9));
    cells_->psuPresentInterruptNotify(slot(9));
-   EXPECT_EQ(heard_.lines,
-             (Lines{"a gpo 9 = none", "b gpo 9 = none", "a interrupt 9 = none", "b interrupt 9 = none"}));
+   EXPECT_EQ(heard_.lines, (Lines{"a gpo 9 = none", "b gpo 9 = none", "a interrupt 9 = none", "b interrupt 9 = none"}));
    EXPECT_EQ(cells_->changeCount(), 0u);
 }
 

@@ -102,12 +102,12 @@ TEST_F(PowerSupplyRoot, DeclaringADeviceAgainWithAnotherValueIsRefusedNamingTheF
       std::string attribute, newValue, currentValue;
    };
    Case const cases[] = {
-       {"offset and generation differ: the offset is named",
-        [&] { declare(3, 0x100, 3, Fru::GenerationId(8)); }, "_psmiDeviceOffset", "3", "2"},
+       {"offset and generation differ: the offset is named", [&] { declare(3, 0x100, 3, Fru::GenerationId(8)); },
+        "_psmiDeviceOffset", "3", "2"},
        {"the ID PROM offset comes first", [&] { declare(3, 0x101, 3); }, "_idPromOffset", "257", "256"},
        {"a descriptor with the same contents is another descriptor",
-        [&] { config_->powerSupplyIs(3, 0x100, 2, twin, Fru::GenerationId(7)); }, "_udexDesc",
-        refText(descType, twin), refText(descType, desc_)},
+        [&] { config_->powerSupplyIs(3, 0x100, 2, twin, Fru::GenerationId(7)); }, "_udexDesc", refText(descType, twin),
+        refText(descType, desc_)},
        {"no descriptor", [&] { config_->powerSupplyIs(3, 0x100, 2, nullptr, Fru::GenerationId(7)); }, "_udexDesc",
         "null", refText(descType, desc_)},
        {"another generation", [&] { declare(3, 0x100, 2, Fru::GenerationId(8)); }, "_generationId", "8", "7"},
@@ -119,9 +119,10 @@ TEST_F(PowerSupplyRoot, DeclaringADeviceAgainWithAnotherValueIsRefusedNamingTheF
          c.declareAgain();
          ADD_FAILURE() << "accepted";
       } catch (Vyr::NameInUseException const& e) {
-         EXPECT_EQ(str(e.message()), "Reinstantiating the entity with name \"\" where constructor parameter attribute " +
-                                         c.attribute + " has a different value of " + c.newValue +
-                                         " than the current value of " + c.currentValue + " not allowed");
+         EXPECT_EQ(str(e.message()),
+                   "Reinstantiating the entity with name \"\" where constructor parameter attribute " + c.attribute +
+                       " has a different value of " + c.newValue + " than the current value of " + c.currentValue +
+                       " not allowed");
       }
       EXPECT_EQ(config_->changeCount(), changes);
       EXPECT_EQ(heard_->taken(), Lines{});
@@ -216,7 +217,8 @@ TEST_F(PowerSupplyRoot, DescriptorIsRefusedForAnotherDeviceEvenWithEqualValues) 
          ADD_FAILURE() << "accepted";
       } catch (Vyr::NameInUseException const& e) {
          EXPECT_EQ(str(e.message()),
-                   "Reinstantiating the entity with name \"bus0\" where constructor parameter attribute _device has a "
+                   "Reinstantiating the entity with name \"bus0\" where constructor parameter attribute "
+                   "_device has a "
                    "different value of " +
                        c.newValue + " than the current value of " + refText(t, bus_) + " not allowed");
       }

@@ -120,9 +120,8 @@ TEST_F(DeviceEntity, ReinstantiatingAnElementWithAnotherValueIsRefusedAndChanges
         "_tempSensorEnvStatus", refText(ts, otherStatus), refText(ts, status_)},
        {"a status where there was none", [&] { device_->tempSensorIs(TempSensorId(2), config_, status_); },
         "_tempSensorEnvStatus", refText(ts, status_), "null"},
-       {"no configuration where there was one",
-        [&] { device_->tempSensorIs(TempSensorId(1), nullptr, status_); }, "_tempSensorEnvConfig", "null",
-        refText(tc, config_)},
+       {"no configuration where there was one", [&] { device_->tempSensorIs(TempSensorId(1), nullptr, status_); },
+        "_tempSensorEnvConfig", "null", refText(tc, config_)},
        {"a fan with another status", [&] { device_->fanIs(FanId(2), fConfig, otherFanStatus); }, "_fanEnvStatus",
         refText(fs, otherFanStatus), refText(fs, fStatus)},
    };
@@ -133,9 +132,10 @@ TEST_F(DeviceEntity, ReinstantiatingAnElementWithAnotherValueIsRefusedAndChanges
          c.insert();
          ADD_FAILURE() << "accepted";
       } catch (Vyr::NameInUseException const& e) {
-         EXPECT_EQ(str(e.message()), "Reinstantiating the entity with name \"\" where constructor parameter attribute " +
-                                         c.attribute + " has a different value of " + c.newValue +
-                                         " than the current value of " + c.currentValue + " not allowed");
+         EXPECT_EQ(str(e.message()),
+                   "Reinstantiating the entity with name \"\" where constructor parameter attribute " + c.attribute +
+                       " has a different value of " + c.newValue + " than the current value of " + c.currentValue +
+                       " not allowed");
       }
       EXPECT_EQ(device_->changeCount(), changes);
       EXPECT_EQ(heard_->taken(), Lines{});
@@ -151,7 +151,9 @@ TEST_F(DeviceEntity, RemovedSensorIsAnnouncedAfterItLeftAndStaysUsable) {
    auto const sensor = device_->tempSensorIs(TempSensorId(2), config_, status_);
    heard_->taken();
    std::optional<bool> presentWhenHeard;
-   heard_->during = [&](std::string const&) { presentWhenHeard = device_->tempSensor().find(TempSensorId(2)) != nullptr; };
+   heard_->during = [&](std::string const&) {
+      presentWhenHeard = device_->tempSensor().find(TempSensorId(2)) != nullptr;
+   };
 
    std::uint32_t const changes = device_->changeCount();
    EXPECT_FALSE(device_->tempSensorDel(TempSensorId(3)));
@@ -200,7 +202,8 @@ TEST_F(DeviceEntity, RemovalThroughAnIteratorLeavesTheIteratorWhereItStood) {
 }
 
 TEST_F(DeviceEntity, RemovingAllAnnouncesEachElementInMapOrder) {
-   for (unsigned id : {4u, 1u, 2u}) device_->tempSensorIs(TempSensorId(static_cast<std::uint8_t>(id)), config_, status_);
+   for (unsigned id : {4u, 1u, 2u})
+      device_->tempSensorIs(TempSensorId(static_cast<std::uint8_t>(id)), config_, status_);
    for (unsigned id : {2u, 3u}) device_->fanIs(FanId(static_cast<std::uint8_t>(id)), nullptr, nullptr);
    Lines sensorOrder, fanOrder;
    std::vector<Vyr::Ptr<TempSensor>> held;
@@ -385,8 +388,7 @@ TEST_P(HottestSensor, IsTheHighestReadingFirstMetWithNanAndMissingStatusesNeverW
    auto const& c = GetParam();
    auto const device = Vyr::make<Device>(1, 0, 0, nullptr, Fru::GenerationId(0));
    for (auto const& [id, t] : c.sensors) {
-      device->newTempSensor(TempSensorId(static_cast<std::uint8_t>(id)), nullptr,
-                            t ? tempStatusAt(*t) : nullptr);
+      device->newTempSensor(TempSensorId(static_cast<std::uint8_t>(id)), nullptr, t ? tempStatusAt(*t) : nullptr);
    }
    unsigned expected = c.expected;
    if (expected == 0) {
@@ -475,8 +477,9 @@ TEST_F(DeviceEntity, SensorMadeWithoutItsCollectionTakesAnyIdentifier) {
 
 TEST(DeviceAttributeNames, OwnIdsHaveTheirNamesAndOthersTheFrameworksText) {
    auto const device = Vyr::make<Device>(0, 0, 0, nullptr, Fru::GenerationId(0));
-   char const* const names[] = {"slot",       "idPromOffset", "psmiDeviceOffset",     "udexDesc", "generationId",
-                                "tempSensor", "fan",          "powerSupplyEnvStatus", "ready",    "hottestTempSensorId"};
+   char const* const names[] = {
+       "slot",       "idPromOffset", "psmiDeviceOffset",     "udexDesc", "generationId",
+       "tempSensor", "fan",          "powerSupplyEnvStatus", "ready",    "hottestTempSensorId"};
    for (int i = 0; i < 10; ++i) EXPECT_EQ(device->attributeString(258 + i), names[i]) << 258 + i;
    for (Vyr::AttributeId id : {0, 154, 257, 268, 9999}) {
       EXPECT_EQ(device->attributeString(id), device->Vyr::Entity::attributeString(id)) << id;

@@ -81,8 +81,7 @@ TEST_F(FixedConfigRootTest, MakingASupplyAgainWithTheSameValuesGivesItBackAndCou
    auto psu = mainIs();
    EXPECT_EQ(mainIs().get(), psu.get());
    // An equal name in another string is the same name.
-   EXPECT_EQ(config_->fixedConfigIs(Fru::SlotId(7), Vyr::String8("psu-") + "main", powerOk_, supply_).get(),
-             psu.get());
+   EXPECT_EQ(config_->fixedConfigIs(Fru::SlotId(7), Vyr::String8("psu-") + "main", powerOk_, supply_).get(), psu.get());
    EXPECT_EQ(root->heard, Heard{"fixedConfig 7"});
    EXPECT_EQ(config_->changeCount(), 3u);
    EXPECT_EQ(config_->fixedConfig().size(), 1u);
@@ -101,21 +100,18 @@ TEST_F(FixedConfigRootTest, MakingASupplyAgainWithAnotherValueIsRefusedNamingThe
       std::string message;
    };
    std::vector<Case> const cases = {
-         {"another name and signal: the name comes first", "psu-other", otherGpo, nullptr,
-          refusal("7", "psName", "\"psu-other\"", "\"psu-main\"")},
-         {"another signal", "psu-main", otherGpo, supply_,
-          refusal("7", "powerOk", ref(otherGpo.get(), "Fru::Gpo"), gpo)},
-         {"no signal", "psu-main", nullptr, supply_, refusal("7", "powerOk", "null", gpo)},
-         {"no supply status", "psu-main", powerOk_, nullptr,
-          refusal("7", "powerSupplyEnvStatus", "null",
-                  ref(supply_.get(), "Environment::Power::SupplyStatus"))},
+       {"another name and signal: the name comes first", "psu-other", otherGpo, nullptr,
+        refusal("7", "psName", "\"psu-other\"", "\"psu-main\"")},
+       {"another signal", "psu-main", otherGpo, supply_, refusal("7", "powerOk", ref(otherGpo.get(), "Fru::Gpo"), gpo)},
+       {"no signal", "psu-main", nullptr, supply_, refusal("7", "powerOk", "null", gpo)},
+       {"no supply status", "psu-main", powerOk_, nullptr,
+        refusal("7", "powerSupplyEnvStatus", "null", ref(supply_.get(), "Environment::Power::SupplyStatus"))},
    };
    for (auto const& c : cases) {
       SCOPED_TRACE(c.story);
       std::uint32_t const before = config_->changeCount();
 
-      EXPECT_EQ(refusalOf([&] { config_->fixedConfigIs(Fru::SlotId(7), c.psName, c.powerOk, c.supply); }),
-                c.message);
+      EXPECT_EQ(refusalOf([&] { config_->fixedConfigIs(Fru::SlotId(7), c.psName, c.powerOk, c.supply); }), c.message);
 
       EXPECT_EQ(config_->changeCount(), before);
       EXPECT_EQ(config_->fixedConfig(Fru::SlotId(7)).get(), psu.get());
@@ -134,8 +130,7 @@ TEST_F(FixedConfigRootTest, ThePollIntervalStartsAtTheDefaultAndOnlyAnEqualValue
       double given;
       bool changes;
    };
-   std::vector<Step> const steps = {{5.0, false}, {0.5, true}, {0.5, false},
-                                    {nan, true},  {nan, true}, {5.0, true}};
+   std::vector<Step> const steps = {{5.0, false}, {0.5, true}, {0.5, false}, {nan, true}, {nan, true}, {5.0, true}};
    for (auto const& s : steps) {
       SCOPED_TRACE(s.given);
       std::uint32_t const before = config_->changeCount();
@@ -160,9 +155,9 @@ TEST_F(FixedConfigRootTest, AFailingReactorIsToldWithTheAttributeIdAndTheNextSti
       std::function<void()> change;
    };
    std::vector<Case> const cases = {
-         {"fixedConfig 7", 258, [&] { mainIs(); }},
-         {"pollInterval", 260, [&] { config_->pollIntervalIs(1.0); }},
-         {"fixedConfig 7", 258, [&] { config_->fixedConfigDel(Fru::SlotId(7)); }},
+       {"fixedConfig 7", 258, [&] { mainIs(); }},
+       {"pollInterval", 260, [&] { config_->pollIntervalIs(1.0); }},
+       {"fixedConfig 7", 258, [&] { config_->fixedConfigDel(Fru::SlotId(7)); }},
    };
    for (auto const& c : cases) {
       SCOPED_TRACE(c.heard);
@@ -202,8 +197,7 @@ TEST_F(FixedConfigRootTest, RemovingASupplyOrGoingAwayTellsOfEachOne) {
 TEST(FixedSupplyConfigTest, TheFactoryMakesANewStandAloneSupplyEveryCall) {
    auto powerOk = Vyr::make<Fru::Gpo>("psu9/powerOk");
    auto a = powerSupplyFixedConfigFactory("spare", Fru::SlotId(9), "psu-spare", powerOk, nullptr);
-   auto b = PowerSupplyFixedConfig::PowerSupplyFixedConfigIs("spare", Fru::SlotId(9), "psu-spare", powerOk,
-                                                             nullptr);
+   auto b = PowerSupplyFixedConfig::PowerSupplyFixedConfigIs("spare", Fru::SlotId(9), "psu-spare", powerOk, nullptr);
    EXPECT_NE(a.get(), b.get());
    for (auto const& psu : {a, b}) {
       EXPECT_EQ(psu->name(), "spare");
@@ -230,16 +224,16 @@ TEST(FixedSupplyNamesTest, AttributesAreNamedByTheirIds) {
       Vyr::String8 name;
    };
    std::vector<Case> const cases = {
-         {psu.get(), 258, "slotId"},
-         {psu.get(), 259, "psName"},
-         {psu.get(), 260, "powerOk"},
-         {psu.get(), 261, "powerSupplyEnvStatus"},
-         {psu.get(), 262, unnamed(262)},
-         {config.get(), 258, "fixedConfig"},
-         {config.get(), 259, "defaultPollInterval"},
-         {config.get(), 260, "pollInterval"},
-         {config.get(), 261, unnamed(261)},
-         {status.get(), 258, unnamed(258)},
+       {psu.get(), 258, "slotId"},
+       {psu.get(), 259, "psName"},
+       {psu.get(), 260, "powerOk"},
+       {psu.get(), 261, "powerSupplyEnvStatus"},
+       {psu.get(), 262, unnamed(262)},
+       {config.get(), 258, "fixedConfig"},
+       {config.get(), 259, "defaultPollInterval"},
+       {config.get(), 260, "pollInterval"},
+       {config.get(), 261, unnamed(261)},
+       {status.get(), 258, unnamed(258)},
    };
    for (auto const& c : cases) EXPECT_EQ(c.entity->attributeString(c.id), c.name) << c.id;
 }

@@ -69,11 +69,10 @@ struct AccessValues {
 };
 
 inline Vyr::Ptr<SmbusUdex::UdexDesc> udexDescIs(PS::Config& config, Vyr::Name const& name,
-                                                 Vyr::Ptr<Hardware::SmbusDevice> const& device,
-                                                 AccessValues const& v = {}) {
-   return config.udexDescIs(name, device, v.kytalAccelId, v.busId, v.deviceId, v.addrSize,
-                            v.writeNoStopReadCurrent, v.writeDelay, v.readDelay, v.bug30005ExtraDelays,
-                            v.busTimeout, v.smbusAgentId);
+                                                Vyr::Ptr<Hardware::SmbusDevice> const& device,
+                                                AccessValues const& v = {}) {
+   return config.udexDescIs(name, device, v.kytalAccelId, v.busId, v.deviceId, v.addrSize, v.writeNoStopReadCurrent,
+                            v.writeDelay, v.readDelay, v.bug30005ExtraDelays, v.busTimeout, v.smbusAgentId);
 }
 
 // Mixed into a reactor interface: writes every hook down as one line, in
@@ -90,9 +89,7 @@ class Recording : public Base {
    std::vector<std::string> taken() { return std::exchange(heard, {}); }
 
    using Base::onNotificationException;
-   void onNotificationException(Vyr::AttributeId id) override {
-      heard.push_back("failed " + std::to_string(id));
-   }
+   void onNotificationException(Vyr::AttributeId id) override { heard.push_back("failed " + std::to_string(id)); }
    void onZeroReferences() override { hear("zero references"); }
 
  protected:

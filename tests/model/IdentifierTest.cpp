@@ -21,13 +21,16 @@ struct IdType {
    unsigned max;
    char const* rangeText;
    std::function<unsigned(Vyr::String8 const&)> parse;  // the value of a whole text
-   std::function<std::string(unsigned)> print;           // the text form of a value
-   std::function<std::string(unsigned)> stream;          // what the stream operator writes
+   std::function<std::string(unsigned)> print;          // the text form of a value
+   std::function<std::string(unsigned)> stream;         // what the stream operator writes
 };
 
 template <class Id>
 IdType idType(char const* name, unsigned max, char const* rangeText) {
-   return {name, max, rangeText, [](Vyr::String8 const& text) { return unsigned(Vyr::strepToValue<Id>(text).value()); },
+   return {name,
+           max,
+           rangeText,
+           [](Vyr::String8 const& text) { return unsigned(Vyr::strepToValue<Id>(text).value()); },
            [](unsigned v) { return str(valueToStrep(Id(static_cast<std::uint8_t>(v)))); },
            [](unsigned v) {
               std::ostringstream os;
@@ -44,12 +47,12 @@ std::vector<IdType> const idTypes = {
                                 "VoltageSensorId::value < VoltageSensorId::min or > VoltageSensorId::max not allowed"),
     idType<PS::CurrentSensorId>("CurrentSensorId", 10,
                                 "CurrentSensorId::value < CurrentSensorId::min or > CurrentSensorId::max not allowed"),
-    idType<PS::OutputVoltageSensorId>(
-        "OutputVoltageSensorId", 10,
-        "OutputVoltageSensorId::value < OutputVoltageSensorId::min or > OutputVoltageSensorId::max not allowed"),
-    idType<PS::OutputCurrentSensorId>(
-        "OutputCurrentSensorId", 10,
-        "OutputCurrentSensorId::value < OutputCurrentSensorId::min or > OutputCurrentSensorId::max not allowed"),
+    idType<PS::OutputVoltageSensorId>("OutputVoltageSensorId", 10,
+                                      "OutputVoltageSensorId::value < OutputVoltageSensorId::min or > "
+                                      "OutputVoltageSensorId::max not allowed"),
+    idType<PS::OutputCurrentSensorId>("OutputCurrentSensorId", 10,
+                                      "OutputCurrentSensorId::value < OutputCurrentSensorId::min or > "
+                                      "OutputCurrentSensorId::max not allowed"),
 };
 
 TEST(SensorIdentifiers, EveryValueInRangeReadsBackFromItsTextForm) {
@@ -69,9 +72,9 @@ TEST(SensorIdentifiers, EveryValueInRangeReadsBackFromItsTextForm) {
 TEST(SensorIdentifiers, IntegersOutsideTheRangeAreRefusedWithTheTypesOwnText) {
    for (auto const& t : idTypes) {
       SCOPED_TRACE(t.name);
-      std::vector<std::string> const refused = {
-          "0",   std::to_string(t.max + 1), "255", "256", "257", std::to_string(256 + t.max), "-1", "-257",
-          "4294967297", "99999999999999999999999"};
+      std::vector<std::string> const refused = {"0",          std::to_string(t.max + 1),   "255", "256",
+                                                "257",        std::to_string(256 + t.max), "-1",  "-257",
+                                                "4294967297", "99999999999999999999999"};
       for (auto const& text : refused) {
          SCOPED_TRACE(text);
          try {

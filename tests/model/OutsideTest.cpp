@@ -29,9 +29,10 @@ struct BusIdType {
 
 template <class Id>
 BusIdType busIdType(char const* name, unsigned long long max, char const* rangeText) {
-   return {name, max, rangeText,
-           [](Vyr::String8 const& text) { return static_cast<unsigned long long>(Vyr::strepToValue<Id>(text).value()); },
-           [](unsigned long long v) { return str(valueToStrep(Id(static_cast<typename Id::ValueType>(v)))); }};
+   return {
+       name, max, rangeText,
+       [](Vyr::String8 const& text) { return static_cast<unsigned long long>(Vyr::strepToValue<Id>(text).value()); },
+       [](unsigned long long v) { return str(valueToStrep(Id(static_cast<typename Id::ValueType>(v)))); }};
 }
 
 std::vector<BusIdType> const busIdTypes = {
@@ -54,8 +55,7 @@ TEST(BusIdentifiers, ZeroToTheMaximumReadBackAndAnythingElseIsRefused) {
          EXPECT_EQ(t.parse(Vyr::String8(t.print(v))), v) << v;
       }
       std::vector<std::string> const refused = {std::to_string(t.max + 1), std::to_string(t.max + 256),
-                                                std::to_string(t.max + 4294967296ull), "-1",
-                                                "99999999999999999999999"};
+                                                std::to_string(t.max + 4294967296ull), "-1", "99999999999999999999999"};
       for (auto const& text : refused) {
          try {
             t.parse(Vyr::String8(text));
@@ -120,8 +120,8 @@ TEST(AccessDescriptorSettings, EachSetterChangesOnlyForADifferentValue) {
       std::function<bool()> stored;
    };
    Case const cases[] = {
-       {"kytalAccelId", [&] { desc->kytalAccelIdIs(v.kytalAccelId); }, [&] { desc->kytalAccelIdIs(KytalAccelId(0x7f)); },
-        [&] { return desc->kytalAccelId() == KytalAccelId(0x7f); }},
+       {"kytalAccelId", [&] { desc->kytalAccelIdIs(v.kytalAccelId); },
+        [&] { desc->kytalAccelIdIs(KytalAccelId(0x7f)); }, [&] { return desc->kytalAccelId() == KytalAccelId(0x7f); }},
        {"busId", [&] { desc->busIdIs(v.busId); }, [&] { desc->busIdIs(SmbusId(0)); },
         [&] { return desc->busId() == SmbusId(0); }},
        {"deviceId", [&] { desc->deviceIdIs(v.deviceId); }, [&] { desc->deviceIdIs(SmbusDeviceId(0x51)); },

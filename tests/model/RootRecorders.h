@@ -22,9 +22,7 @@ class Recorder : public Base {
    bool throws = false;
 
    using Base::onNotificationException;
-   void onNotificationException(Vyr::AttributeId id) override {
-      heard.push_back("exception " + std::to_string(id));
-   }
+   void onNotificationException(Vyr::AttributeId id) override { heard.push_back("exception " + std::to_string(id)); }
 
  protected:
    void hear(std::string what) {
@@ -59,9 +57,8 @@ std::string refusalOf(F&& f) {
 
 inline std::string refusal(std::string const& name, std::string const& attribute, std::string const& given,
                            std::string const& current) {
-   return "Reinstantiating the entity with name \"" + name + "\" where constructor parameter attribute _" +
-          attribute + " has a different value of " + given + " than the current value of " + current +
-          " not allowed";
+   return "Reinstantiating the entity with name \"" + name + "\" where constructor parameter attribute _" + attribute +
+          " has a different value of " + given + " than the current value of " + current + " not allowed";
 }
 
 // How a message shows a reference to an entity declared as `type`.

@@ -70,8 +70,7 @@ class CellWatch : public Watch<Hardware::PowerSupply::CellConfig::NotifieeConst>
    }
    void onPsuPresentInterrupt(Fru::SlotId slot) override {
       auto const* entry = typedNotifier()->psuPresentInterrupt().find(slot);
-      hear("interrupt " + std::to_string(slot.value()) + " = " +
-           nameOf(entry ? entry->value().get() : nullptr));
+      hear("interrupt " + std::to_string(slot.value()) + " = " + nameOf(entry ? entry->value().get() : nullptr));
    }
 };
 

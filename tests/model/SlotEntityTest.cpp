@@ -27,8 +27,8 @@ Vyr::Ptr<SlotConfig> slotConfig(bool coolingIndependent, Vyr::Ptr<Fru::Gpo> powe
 Vyr::Ptr<SmbusUdex::UdexDesc> desc(char const* name) {
    AccessValues const v;
    return Vyr::make<SmbusUdex::UdexDesc>(name, nullptr, v.kytalAccelId, v.busId, v.deviceId, v.addrSize,
-                                         v.writeNoStopReadCurrent, v.writeDelay, v.readDelay,
-                                         v.bug30005ExtraDelays, v.busTimeout, v.smbusAgentId);
+                                         v.writeNoStopReadCurrent, v.writeDelay, v.readDelay, v.bug30005ExtraDelays,
+                                         v.busTimeout, v.smbusAgentId);
 }
 
 TEST(SlotConfigEntity, StartsWithItsValuesAndZeroFruOffsets) {

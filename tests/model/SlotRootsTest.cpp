@@ -134,23 +134,22 @@ TEST_F(SlotConfigRootTest, MakingASlotAgainWithAnotherValueIsRefusedNamingTheFir
       std::string message;
    };
    std::vector<Case> const cases = {
-         {"another slot and signal: the slot comes first", 2, otherGpo, base_, alternate_,
-          refusal("slot1", "slotId", "2", "1")},
-         {"another signal and base", 1, otherGpo, otherDesc, alternate_,
-          refusal("slot1", "powerOk", ref(otherGpo.get(), "Fru::Gpo"), gpo)},
-         {"no signal", 1, nullptr, base_, alternate_, refusal("slot1", "powerOk", "null", gpo)},
-         {"the bases swapped", 1, powerOk_, alternate_, base_,
-          refusal("slot1", "powerSupplyBaseUdexDesc", desc(alternate_), desc(base_))},
-         {"no alternate", 1, powerOk_, base_, nullptr,
-          refusal("slot1", "powerSupplyAlternateBaseUdexDesc", "null", desc(alternate_))},
+       {"another slot and signal: the slot comes first", 2, otherGpo, base_, alternate_,
+        refusal("slot1", "slotId", "2", "1")},
+       {"another signal and base", 1, otherGpo, otherDesc, alternate_,
+        refusal("slot1", "powerOk", ref(otherGpo.get(), "Fru::Gpo"), gpo)},
+       {"no signal", 1, nullptr, base_, alternate_, refusal("slot1", "powerOk", "null", gpo)},
+       {"the bases swapped", 1, powerOk_, alternate_, base_,
+        refusal("slot1", "powerSupplyBaseUdexDesc", desc(alternate_), desc(base_))},
+       {"no alternate", 1, powerOk_, base_, nullptr,
+        refusal("slot1", "powerSupplyAlternateBaseUdexDesc", "null", desc(alternate_))},
    };
    for (auto const& c : cases) {
       SCOPED_TRACE(c.story);
       std::uint32_t const before = config_->changeCount();
 
       EXPECT_EQ(refusalOf([&] {
-                   config_->slotConfigIs("slot1", Fru::SlotId(c.slotId), c.powerOk, c.base, c.alternate,
-                                         true);
+                   config_->slotConfigIs("slot1", Fru::SlotId(c.slotId), c.powerOk, c.base, c.alternate, true);
                 }),
                 c.message);
 
@@ -194,8 +193,7 @@ TEST_F(SlotConfigRootTest, ThePollIntervalStartsAtTheDefaultAndOnlyAnEqualValueI
       double given;
       bool changes;
    };
-   std::vector<Step> const steps = {{5.0, false}, {2.5, true}, {2.5, false},
-                                    {nan, true},  {nan, true}, {5.0, true}};
+   std::vector<Step> const steps = {{5.0, false}, {2.5, true}, {2.5, false}, {nan, true}, {nan, true}, {5.0, true}};
    for (auto const& s : steps) {
       SCOPED_TRACE(s.given);
       std::uint32_t const before = config_->changeCount();
@@ -220,10 +218,10 @@ TEST_F(SlotConfigRootTest, AFailingReactorIsToldWithTheAttributeIdAndTheNextStil
       std::function<void()> change;
    };
    std::vector<Case> const cases = {
-         {"slotConfig slot9", 258, [&] { slotIs("slot9", 9); }},
-         {"pollInterval", 260, [&] { config_->pollIntervalIs(1.0); }},
-         {"udexDesc spare", 261, [&] { descIs("spare", device_); }},
-         {"slotConfig slot9", 258, [&] { config_->slotConfigDel("slot9"); }},
+       {"slotConfig slot9", 258, [&] { slotIs("slot9", 9); }},
+       {"pollInterval", 260, [&] { config_->pollIntervalIs(1.0); }},
+       {"udexDesc spare", 261, [&] { descIs("spare", device_); }},
+       {"slotConfig slot9", 258, [&] { config_->slotConfigDel("slot9"); }},
    };
    for (auto const& c : cases) {
       SCOPED_TRACE(c.heard);
@@ -257,8 +255,7 @@ TEST_F(SlotConfigRootTest, ASlotMadeQuietlyIsStillRemovedAloudAndAnAbsentNameCha
 }
 
 TEST_F(SlotConfigRootTest, GoingAwayRemovesEverySlotBeforeAnyDescriptor) {
-   std::vector<Vyr::Ptr<SlotConfig>> const slots = {slotIs("slot1", 1), slotIs("slot2", 2),
-                                                    slotIs("slot3", 3)};
+   std::vector<Vyr::Ptr<SlotConfig>> const slots = {slotIs("slot1", 1), slotIs("slot2", 2), slotIs("slot3", 3)};
    auto root = watching<ConfigWatch>(config_, /*weak=*/true);
 
    config_ = nullptr;
@@ -266,8 +263,7 @@ TEST_F(SlotConfigRootTest, GoingAwayRemovesEverySlotBeforeAnyDescriptor) {
    ASSERT_EQ(root->heard.size(), 5u);
    EXPECT_EQ(sorted(Heard(root->heard.begin(), root->heard.begin() + 3)),
              (Heard{"slotConfig slot1", "slotConfig slot2", "slotConfig slot3"}));
-   EXPECT_EQ(sorted(Heard(root->heard.begin() + 3, root->heard.end())),
-             (Heard{"udexDesc alternate", "udexDesc base"}));
+   EXPECT_EQ(sorted(Heard(root->heard.begin() + 3, root->heard.end())), (Heard{"udexDesc alternate", "udexDesc base"}));
    for (auto const& slot : slots) EXPECT_EQ(slot->parent().get(), nullptr);
    EXPECT_EQ(base_->parent().get(), nullptr);
    // The slots still hold the descriptors they point to.
@@ -320,18 +316,16 @@ TEST_F(SlotStatusRootTest, MakingAStatusAgainForTheSameConfigurationGivesItBackA
 }
 
 TEST_F(SlotStatusRootTest, MakingAStatusAgainForAnotherConfigurationIsRefusedAndChangesNothing) {
-   auto cfg = [](Vyr::Ptr<SlotConfig const> const& c) {
-      return ref(c.get(), "Hardware::PowerSupplySlot::SlotConfig");
-   };
+   auto cfg = [](Vyr::Ptr<SlotConfig const> const& c) { return ref(c.get(), "Hardware::PowerSupplySlot::SlotConfig"); };
    struct Case {
       char const* story;
       Vyr::Ptr<SlotConfig const> present;
       Vyr::Ptr<SlotConfig const> given;
    };
    std::vector<Case> const cases = {
-         {"another configuration", slot1_, slot2_},
-         {"none for one", slot1_, nullptr},
-         {"one for none", nullptr, slot1_},
+       {"another configuration", slot1_, slot2_},
+       {"none for one", slot1_, nullptr},
+       {"one for none", nullptr, slot1_},
    };
    for (auto const& c : cases) {
       SCOPED_TRACE(c.story);
@@ -387,8 +381,7 @@ TEST_F(SlotStatusRootTest, AFailingReactorIsToldWithTheCollectionIdAndTheNextSti
    status_->slotStatusIs("slot1", slot1_);
    status_->slotStatusNotify("slot7");
 
-   EXPECT_EQ(failing->heard,
-             (Heard{"slotStatus slot1", "exception 258", "slotStatus slot7", "exception 258"}));
+   EXPECT_EQ(failing->heard, (Heard{"slotStatus slot1", "exception 258", "slotStatus slot7", "exception 258"}));
    EXPECT_EQ(next->heard, (Heard{"slotStatus slot1", "slotStatus slot7"}));
    EXPECT_EQ(status_->changeCount(), 1u);
 }
@@ -403,10 +396,10 @@ TEST(SlotRootNamesTest, AttributesAreNamedByTheirIds) {
       Vyr::String8 name;
    };
    std::vector<Case> const cases = {
-         {config.get(), 258, "slotConfig"},   {config.get(), 259, "defaultPollInterval"},
-         {config.get(), 260, "pollInterval"}, {config.get(), 261, "udexDesc"},
-         {config.get(), 262, unnamed(262)},   {status.get(), 258, "slotStatus"},
-         {status.get(), 259, unnamed(259)},
+       {config.get(), 258, "slotConfig"},   {config.get(), 259, "defaultPollInterval"},
+       {config.get(), 260, "pollInterval"}, {config.get(), 261, "udexDesc"},
+       {config.get(), 262, unnamed(262)},   {status.get(), 258, "slotStatus"},
+       {status.get(), 259, unnamed(259)},
    };
    for (auto const& c : cases) EXPECT_EQ(c.entity->attributeString(c.id), c.name) << c.id;
 }

@@ -107,8 +107,7 @@ TEST_F(StatusDirectoryTest, RemovingEverythingTellsOfEachNameOnceInMapOrder) {
    dir_->statusIs(psu2_);
    dir_->statusIs(psu3_);
    Lines expected;
-   for (auto* entry : dir_->status())
-      expected.push_back("w status " + std::string(entry->key().view()) + " gone");
+   for (auto* entry : dir_->status()) expected.push_back("w status " + std::string(entry->key().view()) + " gone");
    auto w = watch<DirectoryWatch>(dir_, heard_, "w");
 
    dir_->statusDelAll();

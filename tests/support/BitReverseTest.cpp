@@ -19,9 +19,8 @@ TEST(BitReverse, MirrorsEveryBit) {
    struct Case {
       std::uint32_t in, out;
    };
-   Case const cases[] = {
-         {0, 0},           {1, 0x80000000u},           {3, 0xc0000000u},    {0xffffffffu, 0xffffffffu},
-         {0x80000000u, 1}, {0x12345678u, 0x1e6a2c48u}, {0xf0u, 0x0f000000u}};
+   Case const cases[] = {{0, 0},           {1, 0x80000000u},           {3, 0xc0000000u},    {0xffffffffu, 0xffffffffu},
+                         {0x80000000u, 1}, {0x12345678u, 0x1e6a2c48u}, {0xf0u, 0x0f000000u}};
    for (Case const& c : cases) EXPECT_EQ(Vyr::bitReverse(c.in), c.out) << std::hex << c.in;
 
    std::mt19937 rng(7);

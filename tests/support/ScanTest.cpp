@@ -21,17 +21,17 @@ TEST(Scan, IntegersReadTheirDigitsAndReportOverflowWithAllDigitsUsed) {
       std::size_t used;
    };
    Case const cases[] = {
-         {"0", Status::ok, 0, 1},
-         {"-12x", Status::ok, -12, 3},
-         {"+7", Status::ok, 7, 2},
-         {"-9223372036854775808", Status::ok, std::numeric_limits<long long>::min(), 20},
-         {"9223372036854775807 ", Status::ok, std::numeric_limits<long long>::max(), 19},
-         {"9223372036854775808", Status::outOfRange, 0, 19},
-         {"-99999999999999999999z", Status::outOfRange, 0, 21},
-         {"", Status::noValue, 0, 0},
-         {"-", Status::noValue, 0, 0},
-         {"+-1", Status::noValue, 0, 0},
-         {" 1", Status::noValue, 0, 0},
+       {"0", Status::ok, 0, 1},
+       {"-12x", Status::ok, -12, 3},
+       {"+7", Status::ok, 7, 2},
+       {"-9223372036854775808", Status::ok, std::numeric_limits<long long>::min(), 20},
+       {"9223372036854775807 ", Status::ok, std::numeric_limits<long long>::max(), 19},
+       {"9223372036854775808", Status::outOfRange, 0, 19},
+       {"-99999999999999999999z", Status::outOfRange, 0, 21},
+       {"", Status::noValue, 0, 0},
+       {"-", Status::noValue, 0, 0},
+       {"+-1", Status::noValue, 0, 0},
+       {" 1", Status::noValue, 0, 0},
    };
    for (Case const& c : cases) {
       auto const r = Vyr::Scan::integer<long long>(c.text);
@@ -48,12 +48,12 @@ TEST(Scan, UnsignedIntegersRefuseASignOfMinusUnlessTheValueIsZero) {
       unsigned long long value;
    };
    Case const cases[] = {
-         {"18446744073709551615", Status::ok, std::numeric_limits<unsigned long long>::max()},
-         {"18446744073709551616", Status::outOfRange, 0},
-         {"-0", Status::ok, 0},
-         {"-000", Status::ok, 0},
-         {"-1", Status::outOfRange, 0},
-         {"+5", Status::ok, 5},
+       {"18446744073709551615", Status::ok, std::numeric_limits<unsigned long long>::max()},
+       {"18446744073709551616", Status::outOfRange, 0},
+       {"-0", Status::ok, 0},
+       {"-000", Status::ok, 0},
+       {"-1", Status::outOfRange, 0},
+       {"+5", Status::ok, 5},
    };
    for (Case const& c : cases) {
       auto const r = Vyr::Scan::integer<unsigned long long>(c.text);
@@ -132,8 +132,7 @@ TEST(Scan, QuotedStringsCarryEveryByte) {
 }
 
 TEST(Scan, MalformedQuotedStringsAreRefused) {
-   for (std::string_view text :
-        {"", "abc", "\"open", "\"ends in escape\\", "\"\\q\"", "\"\\x4\"", "\"\\xg0\""}) {
+   for (std::string_view text : {"", "abc", "\"open", "\"ends in escape\\", "\"\\q\"", "\"\\x4\"", "\"\\xg0\""}) {
       auto const r = Vyr::Scan::quotedString(text);
       EXPECT_EQ(r.status, Status::noValue) << text;
       EXPECT_EQ(r.used, 0u) << text;

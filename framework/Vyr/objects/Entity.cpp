@@ -33,9 +33,7 @@ String8 Entity::fullName() const {
    return parent_->fullName() + "/" + name_;
 }
 
-String8 Entity::attributeString(AttributeId id) const {
-   return String8("attribute " + std::to_string(id));
-}
+String8 Entity::attributeString(AttributeId id) const { return String8("attribute " + std::to_string(id)); }
 
 String8 valueToStrepOfRawPtr(Entity const* entity, char const* typeName) {
    if (!entity) return "null";

@@ -27,8 +27,7 @@ class HashMapVTableGeneric {
    virtual bool keyEquals(void const* key, PtrInterface const* member) const noexcept = 0;
    // Whether the probe orders before the member's key; the probe is `other`'s
    // key when `other` is given, else `*key`; with neither, true.
-   virtual bool keyLessThan(void const* key, PtrInterface const* member,
-                            PtrInterface const* other) const noexcept = 0;
+   virtual bool keyLessThan(void const* key, PtrInterface const* member, PtrInterface const* other) const noexcept = 0;
    virtual void setNext(PtrInterface* member, PtrInterface* next) const noexcept = 0;
    virtual PtrInterface* next(PtrInterface const* member) const noexcept = 0;
 
@@ -79,8 +78,8 @@ class HashMapGeneric {
    PtrInterface* head(std::uint32_t b) const noexcept { return buckets_[b]; }
    // The first member of bucket `b` not ordered before the probe, or the
    // next bucket's head.
-   PtrInterface* firstAtOrAfter(void const* key, PtrInterface const* other, std::uint32_t hash,
-                                bool inclusive, std::int32_t* bucket) const noexcept;
+   PtrInterface* firstAtOrAfter(void const* key, PtrInterface const* other, std::uint32_t hash, bool inclusive,
+                                std::int32_t* bucket) const noexcept;
    void grow() noexcept;
 
    HashMapVTableGeneric const* table_;

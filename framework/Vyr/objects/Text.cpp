@@ -104,8 +104,8 @@ void rethrowFromDeserializeAttr(RangeException const& e, String8 const& attribut
 }
 
 void throwJunk(StrepIterator const& stoppedAt, String8 const& text) {
-   throw RangeException(format("junk at column %lld deserializing %s", static_cast<long long>(stoppedAt.index()),
-                               text.charPtr()));
+   throw RangeException(
+       format("junk at column %lld deserializing %s", static_cast<long long>(stoppedAt.index()), text.charPtr()));
 }
 
 unsigned char deserializeAttr(StrepIterator& it, StrepIterator const& end, unsigned char*, String8 const& attribute) {

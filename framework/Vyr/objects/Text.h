@@ -36,8 +36,14 @@ String8 valueToStrep(unsigned long long v);
 String8 valueToStrep(double v);
 String8 valueToStrep(bool v);
 String8 valueToStrep(StringN<unsigned char> const& v);  // quoted
+// An integer type other than bool.
 template <class I>
-   requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
+concept Integer = std::is_integral_v<I> && !std::is_same_v<I, bool>;
+// An integer type narrower than the readers' own, or of other signedness.
+template <class I>
+concept NarrowInteger = Integer<I> && !std::is_same_v<I, long long> && !std::is_same_v<I, unsigned long long>;
+
+template <Integer I>
 String8 valueToStrep(I v) {
    if constexpr (std::is_signed_v<I>) {
       return valueToStrep(static_cast<long long>(v));
@@ -54,9 +60,7 @@ String8 sequenceToValue(StrepIterator& it, StrepIterator const& end, String8*);
 Name sequenceToValue(StrepIterator& it, StrepIterator const& end, Name*);
 
 // A narrower integer: read at full width, then refused when it does not fit.
-template <class I>
-   requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, long long> &&
-            !std::is_same_v<I, unsigned long long>)
+template <NarrowInteger I>
 I sequenceToValue(StrepIterator& it, StrepIterator const& end, I*) {
    using Wide = std::conditional_t<std::is_signed_v<I>, long long, unsigned long long>;
    StrepIterator const start = it;

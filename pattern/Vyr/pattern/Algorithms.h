@@ -91,7 +91,8 @@ constexpr auto paramRows() {
    std::size_t at = 0;
    [&]<std::size_t... I>(std::index_sequence<I...>) {
       ((ConstructorParamRow<std::tuple_element_t<I, Tuple>> ? void(out[at++] = I) : void()), ...);
-   }(std::make_index_sequence<n>());
+   }
+   (std::make_index_sequence<n>());
    return out;
 }
 
@@ -106,13 +107,13 @@ template <class M, class ArgTuple, class F>
 void eachParam(ArgTuple const& args, F&& f) {
    constexpr auto& table = tableOf<M>();
    constexpr auto rows = paramRows<std::remove_cvref_t<decltype(table)>>();
-   constexpr std::size_t skip =
-       std::is_same_v<std::remove_cvref_t<std::tuple_element_t<0, ArgTuple>>, Name> ? 1 : 0;
+   constexpr std::size_t skip = std::is_same_v<std::remove_cvref_t<std::tuple_element_t<0, ArgTuple>>, Name> ? 1 : 0;
    static_assert(std::tuple_size_v<ArgTuple> == rows.size() + skip,
                  "an insert takes one argument per constructor parameter of the member, after its name");
    [&]<std::size_t... P>(std::index_sequence<P...>) {
       (f(std::get<rows[P]>(table.rows), std::get<P + skip>(args)), ...);
-   }(std::make_index_sequence<rows.size()>());
+   }
+   (std::make_index_sequence<rows.size()>());
 }
 
 }  // namespace detail

@@ -42,7 +42,9 @@ struct EnumDesc {
 };
 
 template <class E>
-concept ModelEnum = std::is_enum_v<E> && requires { vyrEnumDesc(static_cast<E*>(nullptr)); };
+concept ModelEnum = std::is_enum_v<E> && requires {
+   vyrEnumDesc(static_cast<E*>(nullptr));
+};
 
 String8 enumNameOf(EnumDesc const& desc, std::uint32_t value);
 std::uint32_t enumNumberOf(EnumDesc const& desc, std::uint32_t value);

@@ -63,9 +63,7 @@ class Identifier {
    }
 
    friend constexpr bool operator==(Derived a, Derived b) noexcept { return a.value_ == b.value_; }
-   friend constexpr std::strong_ordering operator<=>(Derived a, Derived b) noexcept {
-      return a.value_ <=> b.value_;
-   }
+   friend constexpr std::strong_ordering operator<=>(Derived a, Derived b) noexcept { return a.value_ <=> b.value_; }
    friend constexpr std::uint32_t vyrKeyHash(Derived id) noexcept { return id.value_; }
    friend String8 valueToStrep(Derived const& id) { return valueToStrep(static_cast<unsigned long long>(id.value_)); }
    friend std::ostream& operator<<(std::ostream& os, Derived const& id) { return os << valueToStrep(id); }

@@ -87,9 +87,7 @@ class EntityReactor : public Entity::NotifieeConst {
 template <class R, class E>
 class Writable : public R {
  public:
-   Ptr<E> notifier() const noexcept {
-      return Ptr<E>(const_cast<E*>(static_cast<E const*>(this->rawNotifier())));
-   }
+   Ptr<E> notifier() const noexcept { return Ptr<E>(const_cast<E*>(static_cast<E const*>(this->rawNotifier()))); }
 };
 
 }  // namespace Vyr

@@ -3,8 +3,9 @@
 //
 //    struct Fan::Attributes {
 //       static constexpr auto id = Vyr::keyValue(258, "id", &Fan::id_);
-//       static constexpr auto maxRpm = Vyr::mutableValue(261, "maxRpm", &Fan::maxRpm_, &NotifieeConst::onMaxRpm);
-//       static constexpr auto all = Vyr::table(id, fanEnvConfig, fanEnvStatus, maxRpm);
+//       static constexpr auto maxRpm = Vyr::mutableValue(261, "maxRpm", &Fan::maxRpm_,
+//       &NotifieeConst::onMaxRpm); static constexpr auto all = Vyr::table(id, fanEnvConfig, fanEnvStatus,
+//       maxRpm);
 //    };
 //
 // Names, mutation, collection inserts, reflection and replication all read
@@ -211,6 +212,8 @@ constexpr Table<Rows...> table(Rows const&... rows) {
 }
 
 template <class Row>
-concept ConstructorParamRow = requires { requires Row::constructorParam; };
+concept ConstructorParamRow = requires {
+   requires Row::constructorParam;
+};
 
 }  // namespace Vyr

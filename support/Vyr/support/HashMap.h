@@ -16,6 +16,7 @@
 
 #include <Vyr/support/Ptr.h>
 
+#include <concepts>
 #include <cstdint>
 #include <iterator>
 #include <type_traits>
@@ -30,8 +31,7 @@ constexpr std::uint32_t bitReverse(std::uint32_t v) noexcept {
    return (v >> 16) | (v << 16);
 }
 
-template <class I>
-   requires std::is_integral_v<I>
+template <std::integral I>
 constexpr std::uint32_t vyrKeyHash(I v) noexcept {
    return static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<I>>(v));
 }

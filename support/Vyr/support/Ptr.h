@@ -19,6 +19,10 @@
 
 namespace Vyr {
 
+// A pointer to U converts to a pointer to T.
+template <class U, class T>
+concept PointsInto = std::is_convertible_v<U*, T*>;
+
 template <class T>
 class Ptr {
  public:
@@ -29,13 +33,11 @@ class Ptr {
    explicit Ptr(T* p) noexcept : p_(p) { retain(p_); }
    Ptr(Ptr const& o) noexcept : p_(o.p_) { retain(p_); }
    Ptr(Ptr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-   template <class U>
-      requires std::is_convertible_v<U*, T*>
+   template <PointsInto<T> U>
    Ptr(Ptr<U> const& o) noexcept : p_(o.get()) {  // NOLINT(google-explicit-constructor)
       retain(p_);
    }
-   template <class U>
-      requires std::is_convertible_v<U*, T*>
+   template <PointsInto<T> U>
    Ptr(Ptr<U>&& o) noexcept : p_(o.release()) {}  // NOLINT(google-explicit-constructor)
    ~Ptr() { drop(p_); }
 

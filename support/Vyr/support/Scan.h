@@ -105,12 +105,20 @@ inline Result<std::string> quotedString(std::string_view s) {
       }
       if (pos >= s.size()) break;
       switch (char e = s[pos++]) {
-         case 'n': r.value.push_back('\n'); break;
-         case 'r': r.value.push_back('\r'); break;
-         case 't': r.value.push_back('\t'); break;
+         case 'n':
+            r.value.push_back('\n');
+            break;
+         case 'r':
+            r.value.push_back('\r');
+            break;
+         case 't':
+            r.value.push_back('\t');
+            break;
          case '\\':
          case '\'':
-         case '"': r.value.push_back(e); break;
+         case '"':
+            r.value.push_back(e);
+            break;
          case 'x': {
             int const hi = pos < s.size() ? hexDigit(s[pos]) : -1;
             int const lo = pos + 1 < s.size() ? hexDigit(s[pos + 1]) : -1;
@@ -119,7 +127,8 @@ inline Result<std::string> quotedString(std::string_view s) {
             pos += 2;
             break;
          }
-         default: return Result<std::string>{};
+         default:
+            return Result<std::string>{};
       }
    }
    r.value.clear();  // no closing quote
@@ -132,11 +141,21 @@ inline void appendQuoted(std::string& out, std::string_view bytes) {
    for (char c : bytes) {
       auto const u = static_cast<unsigned char>(c);
       switch (c) {
-         case '"': out += "\\\""; break;
-         case '\\': out += "\\\\"; break;
-         case '\n': out += "\\n"; break;
-         case '\r': out += "\\r"; break;
-         case '\t': out += "\\t"; break;
+         case '"':
+            out += "\\\"";
+            break;
+         case '\\':
+            out += "\\\\";
+            break;
+         case '\n':
+            out += "\\n";
+            break;
+         case '\r':
+            out += "\\r";
+            break;
+         case '\t':
+            out += "\\t";
+            break;
          default:
             if (u < 0x20 || u >= 0x7f) {
                out += "\\x";

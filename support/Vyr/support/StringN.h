@@ -56,9 +56,7 @@ class StringN {
       char const* bytes() const noexcept { return reinterpret_cast<char const*>(bytes_); }
       std::string_view view() const noexcept { return {bytes(), length_}; }
 
-      bool operator==(Data const& o) const noexcept {
-         return this == &o || (hash_ == o.hash_ && view() == o.view());
-      }
+      bool operator==(Data const& o) const noexcept { return this == &o || (hash_ == o.hash_ && view() == o.view()); }
       bool operator<(Data const& o) const noexcept { return view() < o.view(); }
 
     private:
@@ -136,8 +134,7 @@ class StringN {
 
    // Sets the string to `n` bytes of `s`, starting at `start`.
    void init(char const* s, unsigned start, unsigned n) {
-      body_ = n ? Ptr<Data const>::adopt(Data::make(std::string_view(s + start, n)))
-                : Ptr<Data const>(Data::empty());
+      body_ = n ? Ptr<Data const>::adopt(Data::make(std::string_view(s + start, n))) : Ptr<Data const>(Data::empty());
    }
 
    std::uint32_t length() const noexcept { return body_->length(); }
