@@ -36,6 +36,10 @@ class Entity : public PtrInterface {
    virtual String8 attributeString(AttributeId id) const;
    virtual void handleParent(Ptr<Entity> const& parent);
 
+   // The type object of every entity's base.
+   static VyrType const* _fwkType();
+   VyrType const* fwkType() const override;
+
    // A number no other entity of this process has had, for the text form of
    // references.
    std::uint64_t vyrSerial() const noexcept { return serial_; }

@@ -28,7 +28,7 @@ unsigned PtrInterface::auditErrors(unsigned level) const {
 
 void PtrInterface::zeroReferencesIs(bool) {}
 
-VyrType const* PtrInterface::fwkType() const { return nullptr; }
+VyrType const* PtrInterface::fwkType() const { return _fwkType(); }
 
 void PtrInterface::referencesLeak() const noexcept {
    referencesInc();

@@ -50,6 +50,8 @@ class PtrInterface : public VFPtrInterface {
    virtual void zeroReferencesIs(bool);
    virtual VyrType const* fwkType() const;
    virtual ~PtrInterface();
+   // The type object of every counted object's base.
+   static VyrType const* _fwkType();
 
    bool notificationActive() const noexcept { return countBits(notificationActiveBit); }
 

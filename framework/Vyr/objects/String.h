@@ -11,6 +11,8 @@
 
 namespace Vyr {
 
+class VyrType;
+
 class String8 : public StringN<unsigned char> {
  public:
    using StringN::StringN;
@@ -23,6 +25,8 @@ class Name : public StringN<unsigned char> {
    using StringN::StringN;
    Name() noexcept = default;
    Name(StringN const& s) noexcept : StringN(s) {}  // NOLINT(google-explicit-constructor)
+
+   static VyrType const* _fwkType();
 };
 
 }  // namespace Vyr
