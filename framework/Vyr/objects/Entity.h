@@ -74,6 +74,13 @@ class Entity::NotifieeConst : public PtrInterface::NotifieeConst {
    Name name() const override;
    virtual void onParent() {}
    virtual void onVersion() {}
+   // Heard after every typed hook, with the attribute's id and, for a
+   // collection, the member's key (else null): what a reactor that serves
+   // any attribute alike overrides, instead of each hook.
+   virtual void vyrHeard(AttributeId id, void const* key) {
+      (void)id;
+      (void)key;
+   }
 };
 
 class Entity::Notifiee : public Entity::NotifieeConst {};

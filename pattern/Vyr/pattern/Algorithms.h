@@ -148,7 +148,8 @@ template <class Row>
 void notifyMember(Row const& row, typename Row::Entity const& owner, typename Row::Key const& key) {
    using R = typename Row::Reactor;
    using E = typename Row::Entity;
-   notifyReactors<R>(E::vyrReactorList(owner), row.id, [&](R& r) { (r.*row.hook)(key); });
+   notifyReactors<R>(
+       E::vyrReactorList(owner), row.id, [&](R& r) { (r.*row.hook)(key); }, &key);
 }
 
 namespace detail {

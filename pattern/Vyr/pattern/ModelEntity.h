@@ -34,10 +34,10 @@ char const* ownAttributeName(Table const& table, AttributeId id) noexcept {
 }
 
 // Every reactor of the list, in list order, hears `hook` if it is an R; a
-// hook that throws is reported to its reactor with `id`. Each hook runs under
-// an Expect guard for the notification id, closed before the report.
+// reactor that throws is reported to with `id`. Each reactor's turn runs
+// under an Expect guard for the notification id, closed before the report.
 template <class R, class List, class Hook>
-void notifyReactors(List const& list, AttributeId id, Hook&& hook) {
+void tellReactors(List const& list, AttributeId id, Hook&& hook) {
    using Listed = typename List::value_type;
    snapshotWalk(
        list,
@@ -52,6 +52,16 @@ void notifyReactors(List const& list, AttributeId id, Hook&& hook) {
        [&](Listed& r) { r.onNotificationException(id); });
 }
 
+// A change of attribute `id`: each reactor hears its typed hook, then
+// vyrHeard with the id and, for a collection, the member's key.
+template <class R, class List, class Hook>
+void notifyReactors(List const& list, AttributeId id, Hook&& hook, void const* key = nullptr) {
+   tellReactors<R>(list, id, [&](R& r) {
+      hook(r);
+      r.vyrHeard(id, key);
+   });
+}
+
 // The attribute id under which zero-reference notifications report errors.
 inline constexpr AttributeId zeroReferencesAttributeId = 5;
 
@@ -63,8 +73,8 @@ class ModelEntity : public Base {
 
    // Every reactor hears onZeroReferences().
    void zeroReferencesIs(bool) override {
-      notifyReactors<typename T::NotifieeConst>(vyrReactors_, zeroReferencesAttributeId,
-                                                [](auto& r) { r.onZeroReferences(); });
+      tellReactors<typename T::NotifieeConst>(vyrReactors_, zeroReferencesAttributeId,
+                                              [](auto& r) { r.onZeroReferences(); });
    }
 
    String8 attributeString(AttributeId id) const override {
