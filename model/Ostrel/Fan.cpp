@@ -1,6 +1,7 @@
 #include <Ostrel/Fan.h>
 
 #include <Vyr/pattern/Algorithms.h>
+#include <Vyr/pattern/Reflection.h>
 
 namespace Hardware::PowerSupply {
 
@@ -11,5 +12,17 @@ Fan::Fan(FanId id, Vyr::Ptr<Environment::Cooling::FanConfig> const& fanEnvConfig
 Fan::~Fan() = default;
 
 void Fan::maxRpmIs(unsigned int rpm) { Vyr::assign(Attributes::maxRpm, *this, rpm); }
+
+class Fan::GenericIf_ : public Vyr::EntityGenericIf<Fan> {
+ public:
+   using EntityGenericIf::EntityGenericIf;
+};
+
+class Fan::_Type : public Vyr::EntityTypeObject<Fan> {};
+
+namespace {
+Vyr::VyrType const* fanType = nullptr;
+}
+Vyr::VyrType const* Fan::_fwkType() { return Vyr::lazyTypeObject<Fan::_Type>(fanType); }
 
 }  // namespace Hardware::PowerSupply

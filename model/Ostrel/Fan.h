@@ -24,6 +24,9 @@ class Fan : public Vyr::ModelEntity<Fan>, public Vyr::CollectionElement<Fan, Fan
    };
    using Notifiee = Vyr::Writable<NotifieeConst, Fan>;
    struct Attributes;
+   class GenericIf_;
+   class _Type;
+   static Vyr::VyrType const* _fwkType();
 
    Fan(FanId id, Vyr::Ptr<Environment::Cooling::FanConfig> const& fanEnvConfig,
        Vyr::Ptr<Environment::Cooling::FanStatus> const& fanEnvStatus);

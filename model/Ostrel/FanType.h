@@ -5,6 +5,7 @@
 #pragma once
 
 #include <Vyr/pattern/Enumeration.h>
+#include <Vyr/reflection/Type.h>
 
 #include <cstdint>
 #include <ostream>
@@ -24,5 +25,8 @@ std::ostream& operator<<(std::ostream& os, FanType const& v);
 FanType FanTypeInstance(unsigned int number);
 FanType FanTypeInstance(Vyr::String8 const& name);
 FanType sequenceToValue(Vyr::StrepIterator& it, Vyr::StrepIterator const& end, FanType*);
+// The type object of the enumeration.
+Vyr::VyrType const* _fwkType_FanType();
+inline Vyr::VyrType const* vyrTypeObject(FanType*) { return _fwkType_FanType(); }
 
 }  // namespace Hardware::PowerSupply

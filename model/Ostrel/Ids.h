@@ -16,6 +16,7 @@ class FanId : public Vyr::Identifier<FanId, std::uint8_t, 1, 4> {
    static constexpr char shortName[] = "FanId";
    static constexpr char qualifiedName[] = "Hardware::PowerSupply::FanId";
    using Identifier::Identifier;
+   static Vyr::VyrType const* _fwkType();
 };
 
 class TempSensorId : public Vyr::Identifier<TempSensorId, std::uint8_t, 1, 4> {
@@ -23,6 +24,7 @@ class TempSensorId : public Vyr::Identifier<TempSensorId, std::uint8_t, 1, 4> {
    static constexpr char shortName[] = "TempSensorId";
    static constexpr char qualifiedName[] = "Hardware::PowerSupply::TempSensorId";
    using Identifier::Identifier;
+   static Vyr::VyrType const* _fwkType();
 };
 
 class VoltageSensorId : public Vyr::Identifier<VoltageSensorId, std::uint8_t, 1, 10> {
@@ -30,6 +32,7 @@ class VoltageSensorId : public Vyr::Identifier<VoltageSensorId, std::uint8_t, 1,
    static constexpr char shortName[] = "VoltageSensorId";
    static constexpr char qualifiedName[] = "Hardware::PowerSupply::VoltageSensorId";
    using Identifier::Identifier;
+   static Vyr::VyrType const* _fwkType();
 };
 
 class CurrentSensorId : public Vyr::Identifier<CurrentSensorId, std::uint8_t, 1, 10> {
@@ -37,6 +40,7 @@ class CurrentSensorId : public Vyr::Identifier<CurrentSensorId, std::uint8_t, 1,
    static constexpr char shortName[] = "CurrentSensorId";
    static constexpr char qualifiedName[] = "Hardware::PowerSupply::CurrentSensorId";
    using Identifier::Identifier;
+   static Vyr::VyrType const* _fwkType();
 };
 
 class OutputVoltageSensorId : public Vyr::Identifier<OutputVoltageSensorId, std::uint8_t, 1, 10> {
@@ -44,6 +48,7 @@ class OutputVoltageSensorId : public Vyr::Identifier<OutputVoltageSensorId, std:
    static constexpr char shortName[] = "OutputVoltageSensorId";
    static constexpr char qualifiedName[] = "Hardware::PowerSupply::OutputVoltageSensorId";
    using Identifier::Identifier;
+   static Vyr::VyrType const* _fwkType();
 };
 
 class OutputCurrentSensorId : public Vyr::Identifier<OutputCurrentSensorId, std::uint8_t, 1, 10> {
@@ -51,6 +56,7 @@ class OutputCurrentSensorId : public Vyr::Identifier<OutputCurrentSensorId, std:
    static constexpr char shortName[] = "OutputCurrentSensorId";
    static constexpr char qualifiedName[] = "Hardware::PowerSupply::OutputCurrentSensorId";
    using Identifier::Identifier;
+   static Vyr::VyrType const* _fwkType();
 };
 
 }  // namespace Hardware::PowerSupply

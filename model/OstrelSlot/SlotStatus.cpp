@@ -1,6 +1,7 @@
 #include <OstrelSlot/SlotStatus.h>
 
 #include <Vyr/pattern/Algorithms.h>
+#include <Vyr/pattern/Reflection.h>
 
 namespace Hardware::PowerSupplySlot {
 
@@ -17,6 +18,8 @@ SlotStatus::SlotState SlotStatus::SlotStateInstance(unsigned int number) {
 SlotStatus::SlotState SlotStatus::SlotStateInstance(Vyr::String8 const& name) {
    return Vyr::enumFromName<SlotState>(name);
 }
+
+Vyr::VyrType const* SlotStatus::_fwkType_SlotState() { return Vyr::enumType<SlotState>(); }
 
 void SlotStatus::stateIs(SlotState state) { Vyr::assign(A::state, *this, state); }
 void SlotStatus::serialNumIs(Vyr::String8 serialNum) { Vyr::assign(A::serialNum, *this, std::move(serialNum)); }

@@ -52,6 +52,8 @@ class SlotStatus : public Vyr::DerivedModelEntity<SlotStatus, Hardware::HxmStatu
    static SlotState SlotStateInstance(unsigned int number);
    // The state of a name; any other is the range error "SlotState".
    static SlotState SlotStateInstance(Vyr::String8 const& name);
+   // The type object of the state.
+   static Vyr::VyrType const* _fwkType_SlotState();
 
    Vyr::Ptr<SlotConfig const> config() const noexcept { return (accessCountInc(), config_); }
    SlotState state() const noexcept { return (accessCountInc(), state_); }
@@ -84,6 +86,7 @@ Vyr::String8 stringValue(SlotStatus::SlotState v);
 Vyr::String8 valueToStrep(SlotStatus::SlotState const& v);
 std::ostream& operator<<(std::ostream& os, SlotStatus::SlotState const& v);
 SlotStatus::SlotState sequenceToValue(Vyr::StrepIterator& it, Vyr::StrepIterator const& end, SlotStatus::SlotState*);
+inline Vyr::VyrType const* vyrTypeObject(SlotStatus::SlotState*) { return SlotStatus::_fwkType_SlotState(); }
 
 struct SlotStatus::Attributes {
    using R = NotifieeConst;

@@ -20,6 +20,7 @@ class SlotId : public Vyr::Identifier<SlotId, std::uint32_t, 0, std::numeric_lim
    static constexpr char shortName[] = "SlotId";
    static constexpr char qualifiedName[] = "Fru::SlotId";
    using Identifier::Identifier;
+   static Vyr::VyrType const* _fwkType();
 };
 
 class GenerationId : public Vyr::Identifier<GenerationId, std::uint32_t, 0, std::numeric_limits<std::uint32_t>::max()> {
@@ -27,6 +28,7 @@ class GenerationId : public Vyr::Identifier<GenerationId, std::uint32_t, 0, std:
    static constexpr char shortName[] = "GenerationId";
    static constexpr char qualifiedName[] = "Fru::GenerationId";
    using Identifier::Identifier;
+   static Vyr::VyrType const* _fwkType();
 };
 
 class Gpo : public Vyr::PlainEntity<Gpo> {

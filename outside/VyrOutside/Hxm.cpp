@@ -1,8 +1,11 @@
 #include <VyrOutside/Hxm.h>
 
 #include <Vyr/pattern/Algorithms.h>
+#include <Vyr/pattern/Reflection.h>
 
 namespace Hardware {
+
+Vyr::VyrType const* hxmErrorType() { return Vyr::enumType<HxmStatus::HxmError>(); }
 
 using C = HxmConfig::Attributes;
 using S = HxmStatus::Attributes;

@@ -9,6 +9,7 @@
 #include <Vyr/pattern/Enumeration.h>
 #include <Vyr/pattern/ModelEntity.h>
 #include <Vyr/pattern/Rows.h>
+#include <Vyr/reflection/Type.h>
 
 #include <cstdint>
 
@@ -130,6 +131,12 @@ constexpr Vyr::EnumDesc vyrEnumDesc(HxmStatus::HxmError*) {
            "HxmError"};
 }
 inline Vyr::String8 valueToStrep(HxmStatus::HxmError const& v) { return Vyr::enumStrep(v); }
+inline HxmStatus::HxmError sequenceToValue(Vyr::StrepIterator& it, Vyr::StrepIterator const& end,
+                                           HxmStatus::HxmError*) {
+   return Vyr::enumRead<HxmStatus::HxmError>(it, end);
+}
+Vyr::VyrType const* hxmErrorType();
+inline Vyr::VyrType const* vyrTypeObject(HxmStatus::HxmError*) { return hxmErrorType(); }
 
 struct HxmStatus::Attributes {
    using R = NotifieeConst;

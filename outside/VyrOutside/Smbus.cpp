@@ -1,8 +1,17 @@
 #include <VyrOutside/Smbus.h>
 
 #include <Vyr/pattern/Algorithms.h>
+#include <Vyr/pattern/Reflection.h>
 
 namespace Hardware {
+
+Vyr::VyrType const* KytalAccelId::_fwkType() { return Vyr::identifierType<KytalAccelId>(); }
+Vyr::VyrType const* KytalAgentId::_fwkType() { return Vyr::identifierType<KytalAgentId>(); }
+Vyr::VyrType const* SmbusId::_fwkType() { return Vyr::identifierType<SmbusId>(); }
+Vyr::VyrType const* SmbusDeviceId::_fwkType() { return Vyr::identifierType<SmbusDeviceId>(); }
+Vyr::VyrType const* SmbusDelay::_fwkType() { return Vyr::identifierType<SmbusDelay>(); }
+Vyr::VyrType const* SmbusTimeout::_fwkType() { return Vyr::identifierType<SmbusTimeout>(); }
+Vyr::VyrType const* smbusAddrSizeType() { return Vyr::enumType<SmbusAddrSize>(); }
 
 SmbusAddrSize SmbusAddrSizeInstance(std::uint32_t number) { return Vyr::enumFromNumber<SmbusAddrSize>(number); }
 SmbusDelay SmbusDelayInstance(std::uint32_t number) { return SmbusDelay::checked(number); }

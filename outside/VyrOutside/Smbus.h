@@ -10,6 +10,7 @@
 #include <Vyr/pattern/Identifier.h>
 #include <Vyr/pattern/ModelEntity.h>
 #include <Vyr/pattern/Rows.h>
+#include <Vyr/reflection/Type.h>
 
 #include <cstdint>
 #include <limits>
@@ -22,6 +23,7 @@ class KytalAccelId : public Vyr::Identifier<KytalAccelId, std::uint8_t, 0, 0x7f>
    static constexpr char qualifiedName[] = "Hardware::KytalAccelId";
    static constexpr char const* rangeText_ = "KytalAccelId::value > 0x7f not allowed";
    using Identifier::Identifier;
+   static Vyr::VyrType const* _fwkType();
 };
 
 class KytalAgentId : public Vyr::Identifier<KytalAgentId, std::uint8_t, 0, 0xff> {
@@ -29,6 +31,7 @@ class KytalAgentId : public Vyr::Identifier<KytalAgentId, std::uint8_t, 0, 0xff>
    static constexpr char shortName[] = "KytalAgentId";
    static constexpr char qualifiedName[] = "Hardware::KytalAgentId";
    using Identifier::Identifier;
+   static Vyr::VyrType const* _fwkType();
 };
 
 class SmbusId : public Vyr::Identifier<SmbusId, std::uint8_t, 0, 0xff> {
@@ -36,6 +39,7 @@ class SmbusId : public Vyr::Identifier<SmbusId, std::uint8_t, 0, 0xff> {
    static constexpr char shortName[] = "SmbusId";
    static constexpr char qualifiedName[] = "Hardware::SmbusId";
    using Identifier::Identifier;
+   static Vyr::VyrType const* _fwkType();
 };
 
 // A 7-bit device address on the bus.
@@ -44,6 +48,7 @@ class SmbusDeviceId : public Vyr::Identifier<SmbusDeviceId, std::uint8_t, 0, 0x7
    static constexpr char shortName[] = "SmbusDeviceId";
    static constexpr char qualifiedName[] = "Hardware::SmbusDeviceId";
    using Identifier::Identifier;
+   static Vyr::VyrType const* _fwkType();
 };
 
 // Microseconds to wait around a transfer.
@@ -52,6 +57,7 @@ class SmbusDelay : public Vyr::Identifier<SmbusDelay, std::uint32_t, 0, 1000000>
    static constexpr char shortName[] = "SmbusDelay";
    static constexpr char qualifiedName[] = "Hardware::SmbusDelay";
    using Identifier::Identifier;
+   static Vyr::VyrType const* _fwkType();
 };
 
 // Milliseconds before a transfer is given up.
@@ -60,6 +66,7 @@ class SmbusTimeout : public Vyr::Identifier<SmbusTimeout, std::uint32_t, 0, 6000
    static constexpr char shortName[] = "SmbusTimeout";
    static constexpr char qualifiedName[] = "Hardware::SmbusTimeout";
    using Identifier::Identifier;
+   static Vyr::VyrType const* _fwkType();
 };
 
 // The width of the register address sent before a read or write.
@@ -69,6 +76,8 @@ constexpr Vyr::EnumDesc vyrEnumDesc(SmbusAddrSize*) {
    return {{"addrSize0", "addrSize1", "addrSize2", "addrSize4"}, "SmbusAddrSize(%d)", "SmbusAddrSize", "SmbusAddrSize"};
 }
 inline Vyr::String8 valueToStrep(SmbusAddrSize const& v) { return Vyr::enumStrep(v); }
+Vyr::VyrType const* smbusAddrSizeType();
+inline Vyr::VyrType const* vyrTypeObject(SmbusAddrSize*) { return smbusAddrSizeType(); }
 inline SmbusAddrSize sequenceToValue(Vyr::StrepIterator& it, Vyr::StrepIterator const& end, SmbusAddrSize*) {
    return Vyr::enumRead<SmbusAddrSize>(it, end);
 }

@@ -1,18 +1,44 @@
 #include <Vyr/objects/Entity.h>
 
+#include <Vyr/support/Scan.h>
+
 #include <atomic>
+#include <cctype>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace Vyr {
 
 namespace {
+
 std::atomic<std::uint64_t> lastSerial{0};
+
+// The live entities by serial number, so the text of a reference can be
+// read back without ever turning text into an address.
+struct Registry {
+   std::mutex mutex;
+   std::unordered_map<std::uint64_t, Entity*> live;
+};
+Registry& registry() {
+   static auto* r = new Registry;  // outlives every entity released at exit
+   return *r;
 }
 
-Entity::Entity(Name name) noexcept
-    : name_(std::move(name)), serial_(lastSerial.fetch_add(1, std::memory_order_relaxed) + 1) {}
+}  // namespace
+
+Entity::Entity(Name name) : name_(std::move(name)), serial_(lastSerial.fetch_add(1, std::memory_order_relaxed) + 1) {
+   auto& r = registry();
+   std::lock_guard lock(r.mutex);
+   r.live.emplace(serial_, this);
+}
 
 Entity::~Entity() {
+   {
+      auto& r = registry();
+      std::lock_guard lock(r.mutex);
+      r.live.erase(serial_);
+   }
    while (auto* r = weakReactors_) {
       weakReactors_ = r->weakNext_;
       r->weakPrev_ = r->weakNext_ = nullptr;
@@ -38,6 +64,36 @@ String8 Entity::attributeString(AttributeId id) const { return String8("attribut
 String8 valueToStrepOfRawPtr(Entity const* entity, char const* typeName) {
    if (!entity) return "null";
    return String8(std::string(typeName) + "#" + std::to_string(entity->vyrSerial()));
+}
+
+Ptr<Entity> sequenceToValueOfPtr(StrepIterator& it, StrepIterator const& end, Entity*) {
+   auto const limit = static_cast<std::size_t>(end.index() > it.index() ? end.index() - it.index() : 0);
+   std::string_view const text = it.rest().substr(0, limit);
+   if (text.substr(0, 4) == "null") {
+      it += 4;
+      return nullptr;
+   }
+   std::size_t const hash = text.find('#');
+   std::size_t nameEnd = 0;
+   while (nameEnd < text.size() &&
+          (std::isalnum(static_cast<unsigned char>(text[nameEnd])) || text[nameEnd] == ':' || text[nameEnd] == '_'))
+      ++nameEnd;
+   if (hash == std::string_view::npos || hash != nameEnd || nameEnd == 0) cannotConvert(it, end, "an entity reference");
+   auto const serial = Scan::integer<unsigned long long>(text.substr(hash + 1));
+   if (!serial) cannotConvert(it, end, "an entity reference");
+   Ptr<Entity> found;
+   {
+      auto& r = registry();
+      std::lock_guard lock(r.mutex);
+      auto const entry = r.live.find(serial.value);
+      // An entity whose count has reached zero is on its way out.
+      if (entry != r.live.end() && entry->second->references() > 0) found = Ptr<Entity>(entry->second);
+   }
+   if (!found) {
+      throwRangeException(format("%.*s names no live entity", static_cast<int>(hash + 1 + serial.used), text.data()));
+   }
+   it += static_cast<std::int32_t>(hash + 1 + serial.used);
+   return found;
 }
 
 }  // namespace Vyr

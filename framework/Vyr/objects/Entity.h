@@ -11,6 +11,7 @@
 #include <Vyr/objects/Notifiee.h>
 #include <Vyr/objects/PtrInterface.h>
 #include <Vyr/objects/String.h>
+#include <Vyr/objects/Text.h>
 
 #include <cstdint>
 
@@ -51,7 +52,7 @@ class Entity : public PtrInterface {
    void accessCountInc() const noexcept { ++accessCount_; }
 
  protected:
-   explicit Entity(Name name = {}) noexcept;
+   explicit Entity(Name name = {});
    // Unbinds the weak reactors that still point here: the derived part has
    // told them everything it had to say by now.
    ~Entity() override;
@@ -88,5 +89,21 @@ class Entity::Notifiee : public Entity::NotifieeConst {};
 // The text form of a reference to an entity of the declared type `typeName`:
 // "null", or the type name, '#' and the entity's serial number.
 String8 valueToStrepOfRawPtr(Entity const* entity, char const* typeName);
+
+// Reads that form back: the live entity of that serial number, or null for
+// "null". Text that names no live entity is a range error; text is never
+// taken as an address.
+Ptr<Entity> sequenceToValueOfPtr(StrepIterator& it, StrepIterator const& end, Entity*);
+
+// A reference to an entity of class E; an entity of another class is the
+// conversion error.
+template <class E>
+Ptr<E> sequenceToValue(StrepIterator& it, StrepIterator const& end, Ptr<E>*) {
+   StrepIterator const start = it;
+   Ptr<Entity> const any = sequenceToValueOfPtr(it, end, static_cast<Entity*>(nullptr));
+   if (!any) return nullptr;
+   if (auto* typed = dynamic_cast<E*>(any.get())) return Ptr<E>(typed);
+   cannotConvert(start, end, "the entity's class");
+}
 
 }  // namespace Vyr

@@ -24,6 +24,8 @@
 
 namespace Vyr {
 
+class VyrType;
+
 // Reads an integer at `it` and refuses it outside [min, max] with
 // `rangeText`; text that holds no integer is the reader's error, naming
 // the attribute "value".

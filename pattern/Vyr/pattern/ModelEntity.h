@@ -82,6 +82,14 @@ class ModelEntity : public Base {
       return Base::attributeString(id);
    }
 
+   VyrType const* fwkType() const override {
+      if constexpr (requires { T::_fwkType(); }) {
+         return T::_fwkType();
+      } else {
+         return Base::fwkType();
+      }
+   }
+
  protected:
    using Base::Base;
    ~ModelEntity() override { vyrReactors_.deleteAll(); }
@@ -92,9 +100,20 @@ class ModelEntity : public Base {
 template <class T, class Base>
 class DerivedModelEntity : public Base {
  public:
+   // The model entity type this one extends.
+   using VyrModelBase = Base;
+
    String8 attributeString(AttributeId id) const override {
       if (char const* own = ownAttributeName(T::Attributes::all, id)) return own;
       return Base::attributeString(id);
+   }
+
+   VyrType const* fwkType() const override {
+      if constexpr (requires { T::_fwkType(); }) {
+         return T::_fwkType();
+      } else {
+         return Base::fwkType();
+      }
    }
 
  protected:
@@ -121,8 +140,11 @@ class PlainEntity : public ModelEntity<T> {
    explicit PlainEntity(Name name) : ModelEntity<T>(std::move(name)) {}
 };
 
+// What every collection element type derives from, to be told apart.
+struct CollectionElementBase {};
+
 template <class T, class K>
-class CollectionElement {
+class CollectionElement : public CollectionElementBase {
  public:
    using Key = K;
 

@@ -1,0 +1,10 @@
+#include <VyrOutside/Fru.h>
+
+#include <Vyr/pattern/Reflection.h>
+
+namespace Fru {
+
+Vyr::VyrType const* SlotId::_fwkType() { return Vyr::identifierType<SlotId>(); }
+Vyr::VyrType const* GenerationId::_fwkType() { return Vyr::identifierType<GenerationId>(); }
+
+}  // namespace Fru

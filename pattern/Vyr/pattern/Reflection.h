@@ -1,0 +1,573 @@
+// Reflection of the model's types, written once over their attribute tables.
+//
+// Every entity type T has `T::GenericIf_` (an EntityGenericIf<T>) and
+// `T::_Type` (an EntityTypeObject<T>), defined in T's source file:
+//
+//    class Fan::GenericIf_ : public Vyr::EntityGenericIf<Fan> {
+//     public:
+//       using EntityGenericIf::EntityGenericIf;
+//    };
+//    class Fan::_Type : public Vyr::EntityTypeObject<Fan> {
+//     public:
+//       using EntityTypeObject::EntityTypeObject;
+//    };
+//    Vyr::VyrType const* Fan::_fwkType() { return Vyr::lazyTypeObject<Fan::_Type>(fanType); }
+//
+// An interface reads and writes T's attributes by id, inserts into and
+// removes from its collections, walks them, and turns every change of the
+// entity into onAttribute (deferred while its activity defers).
+#pragma once
+
+#include <Vyr/objects/Entity.h>
+#include <Vyr/objects/Text.h>
+#include <Vyr/pattern/Algorithms.h>
+#include <Vyr/pattern/Enumeration.h>
+#include <Vyr/pattern/Rows.h>
+#include <Vyr/reflection/GenericIf.h>
+#include <Vyr/reflection/Type.h>
+#include <Vyr/reflection/Value.h>
+
+#include <cstdint>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+namespace Vyr {
+
+// ------------------------------------------------------------ value types
+
+template <class V>
+VyrType const* typeObjectOf() {
+   using T = std::remove_cvref_t<V>;
+   if constexpr (IsPtr<T>::value) {
+      return std::remove_const_t<typename T::element_type>::_fwkType();
+   } else if constexpr (std::is_same_v<T, Name>) {
+      return Name::_fwkType();
+   } else if constexpr (std::is_enum_v<T>) {
+      return vyrTypeObject(static_cast<T*>(nullptr));
+   } else if constexpr (requires { T::_fwkType(); }) {
+      return T::_fwkType();
+   } else {
+      return Builtin<T>::_fwkType();
+   }
+}
+
+// A value or entity reference as a reflective interface.
+template <class V>
+Ptr<GenericIf> wrapValue(V const& value, bool isConst) {
+   if constexpr (IsPtr<V>::value) {
+      using E = std::remove_const_t<typename V::element_type>;
+      return VyrType::genericIf(static_cast<PtrInterface*>(const_cast<E*>(value.get())), isConst);
+   } else {
+      return typeObjectOf<V>()->genericIf(static_cast<void const*>(&value), isConst);
+   }
+}
+
+// The value an interface holds, as a V; an entity reference may be null
+// where `nullable` (a null interface), every other missing value is a type
+// error naming `param`.
+template <class V>
+V unwrapValue(GenericIf const* gi, char const* param, bool nullable) {
+   if constexpr (IsPtr<V>::value) {
+      using E = std::remove_const_t<typename V::element_type>;
+      if (!gi) {
+         if (!nullable) GenericIf::throwTypeException(param);
+         return nullptr;
+      }
+      auto const* e = static_cast<E const*>(gi->voidPtrIs(Ptr<VyrType const>(E::_fwkType())));
+      return V(const_cast<E*>(e));
+   } else {
+      if (!gi) GenericIf::throwTypeException(param);
+      return valueOf<V>(*gi, typeObjectOf<V>());
+   }
+}
+
+// The short name of a qualified one: what follows the last "::".
+char const* shortNameOf(char const* qualifiedName) noexcept;
+
+// The elements of an argument list; anything but a list is a type error.
+std::vector<Ptr<GenericIf>> argumentsOf(GenericIf const* list);
+
+// Makes a type object once: the slot is filled before an entity type enters
+// its base's derived-type queue, so a request set off by that finds it.
+template <class TypeObject>
+VyrType const* lazyTypeObject(VyrType const*& slot) {
+   if (slot) return slot;
+   auto* type = new TypeObject();
+   slot = type;
+   type->referencesLeak();
+   if (VyrType const* base = type->base()) const_cast<VyrType*>(base)->derivedTypeQEnq(Ptr<VyrType>(type));
+   return slot;
+}
+
+// ------------------------------------------------------------ identifiers
+
+// The interface of an identifier: its value, and the attributes value 2,
+// min 3, max 4 and hash 5, read-only.
+template <class X>
+class IdentifierGenericIf : public ValueGenericIf<X> {
+ public:
+   using ValueGenericIf<X>::ValueGenericIf;
+   using Rep = typename X::ValueType;
+
+   AttributeId attributeId(String8 const& name) const override {
+      static constexpr char const* names[] = {"value", "min", "max", "hash"};
+      for (AttributeId i = 0; i < 4; ++i) {
+         if (name == names[i]) return i + 2;
+      }
+      return GenericIf::attributeId(name);
+   }
+
+   Ptr<GenericIf> attributeOp(GenericIf::AttributeOp const& op, Ptr<GenericIf const> const& index,
+                              Ptr<GenericIf> const& value) override {
+      if (op.modifies() && this->isConst()) GenericIf::throwConstException(GenericIf::constText);
+      if (op.attributeId < 2 || op.attributeId > 5) return GenericIf::attributeOp(op, index, value);
+      static constexpr char const* names[] = {"value", "min", "max", "hash"};
+      char const* const name = names[op.attributeId - 2];
+      if (index) GenericIf::throwBadIndexAttrException(name);
+      if (op.operationCode != GenericIf::AttributeOp::get)
+         GenericIf::throwOpNotSupportedException(name, op.operationCode, false);
+      Rep const v = op.attributeId == 3 ? X::min : op.attributeId == 4 ? X::max : this->value().value();
+      return wrapValue(v, this->isConst());
+   }
+};
+
+template <class X>
+class IdentifierType : public ValueType<X, IdentifierGenericIf<X>> {
+ public:
+   IdentifierType() : ValueType<X, IdentifierGenericIf<X>>(X::shortName, X()) {
+      this->isValueIs(true);
+      this->hasGenericIfSupportIs(true);
+   }
+   using ValueType<X, IdentifierGenericIf<X>>::genericIf;
+
+   // From an argument list: none gives the least identifier; the one value
+   // must be in range; a second is refused.
+   Ptr<GenericIf> genericIf(GenericIf const* arguments, bool) const override {
+      auto const args = argumentsOf(arguments);
+      if (args.empty()) return this->wrap(X(), false);
+      auto const raw = unwrapValue<typename X::ValueType>(args[0].get(), "value", false);
+      if (args.size() > 1) GenericIf::throwUnknownArgException(X::shortName);
+      return this->wrap(X::checked(raw), false);
+   }
+};
+
+template <class X>
+VyrType const* identifierType() {
+   static VyrType const* const type = [] {
+      auto* t = new IdentifierType<X>();
+      t->referencesLeak();
+      return t;
+   }();
+   return type;
+}
+
+// ------------------------------------------------------------ enumerations
+
+// The interface of an enumeration value: its one attribute, value (1).
+template <class E>
+class EnumGenericIf : public ValueGenericIf<E> {
+ public:
+   using ValueGenericIf<E>::ValueGenericIf;
+
+   AttributeId attributeId(String8 const& name) const override {
+      return name == "value" ? 1 : GenericIf::attributeId(name);
+   }
+   Ptr<GenericIf> attributeOp(GenericIf::AttributeOp const& op, Ptr<GenericIf const> const&,
+                              Ptr<GenericIf> const&) override {
+      if (op.attributeId != 1) GenericIf::throwUnknownAttrException(enumDesc<E>().nameText);
+      auto copy = make<EnumGenericIf>(this->type(), this->value(), false);
+      copy->hasNotificationActiveIs(true);
+      return copy;
+   }
+};
+
+template <class E>
+VyrType const* enumType() {
+   static VyrType const* const type = [] {
+      auto* t = new ValueType<E, EnumGenericIf<E>>(enumDesc<E>().nameText, static_cast<E>(0));
+      t->isValueIs(true);
+      t->isEnumerationIs(true);
+      t->hasGenericIfSupportIs(true);
+      t->referencesLeak();
+      return t;
+   }();
+   return type;
+}
+
+// ------------------------------------------------------------ entities
+
+namespace detail {
+
+// The key of a collection member as its interface's key parameter names it.
+template <class Row>
+char const* keyParamName() {
+   using M = typename Row::Member;
+   if constexpr (std::is_same_v<typename Row::Key, Name>) {
+      return "name";
+   } else if constexpr (requires { M::Attributes::all; }) {
+      char const* found = "id";
+      M::Attributes::all.any([&](auto const& row) {
+         if constexpr (std::remove_cvref_t<decltype(row)>::kind == RowKind::key) {
+            found = row.name;
+            return true;
+         }
+         return false;
+      });
+      return found;
+   } else {
+      return "key";
+   }
+}
+
+}  // namespace detail
+
+template <class T>
+class EntityGenericIf : public GenericIfEntity {
+ public:
+   // The reactor through which the interface hears its entity. It holds the
+   // entity weakly and its interface by a plain pointer, so it keeps neither.
+   class GenericIf_Adapter_ : public T::Notifiee {
+    public:
+      GenericIf_Adapter_(Ptr<T> const& entity, EntityGenericIf* owner) : owner_(owner) {
+         this->isRegisteredNotifieeIs(true);
+         this->notifierIs(entity);
+         this->isWeakReferenceIs(true);
+      }
+      static Ptr<GenericIf_Adapter_> GenericIf_Adapter_Is(Ptr<T> const& entity, EntityGenericIf* owner) {
+         auto adapter = make<GenericIf_Adapter_>(entity, owner);
+         adapter->hasNotificationActiveIs(true);
+         return adapter;
+      }
+
+      EntityGenericIf* vyrReactorAdapter() const noexcept { return owner_; }
+      void vyrReactorAdapterIs(EntityGenericIf* owner) noexcept { owner_ = owner; }
+      Ptr<PtrInterface const> vyrReactor() const override { return Ptr<PtrInterface const>(owner_); }
+      PtrInterface const* vyrRawReactor() const override { return owner_; }
+
+      void vyrHeard(AttributeId id, void const* key) override {
+         if (owner_) owner_->heard(id, key);
+      }
+      void onNotificationException(AttributeId id) override {
+         if (owner_) owner_->GenericIf::onNotificationException(id);
+      }
+      void onZeroReferences() override {
+         if (owner_) owner_->GenericIf::onZeroReferences();
+         this->hasNotificationActiveIs(false);
+      }
+      void hasNotificationActiveIs(bool on) override {
+         if (on == this->notificationActive()) return;
+         T::Notifiee::hasNotificationActiveIs(on);
+         if (owner_ && !this->vyrMarkedForDeletion()) owner_->hasNotificationActiveIs(on);
+      }
+      virtual void vyrDoZombieReactors(bool zombie) {
+         if (zombie == this->vyrMarkedForDeletion()) return;
+         if (this->rawNotifier()) hasNotificationActiveIs(!zombie);
+         this->vyrMarkedForDeletionIs(zombie);
+      }
+
+    private:
+      EntityGenericIf* owner_;
+   };
+
+   EntityGenericIf(Ptr<T> const& entity, bool isConst) : GenericIfEntity(isConst) {
+      adapter_ = GenericIf_Adapter_::GenericIf_Adapter_Is(entity, this);
+      isRegisteredNotifieeIs(false);
+      bindTo(entity.get());
+   }
+
+   ~EntityGenericIf() override {
+      isWeakReferenceIs(false);
+      if (adapter_) {
+         adapter_->notifierIs(nullptr);
+         adapter_->vyrReactorAdapterIs(nullptr);
+         adapter_ = nullptr;
+      }
+   }
+
+   T* entity() const noexcept { return const_cast<T*>(static_cast<T const*>(rawNotifier())); }
+   PtrInterface* obj() override { return entity(); }
+
+   VyrType const* type() const override { return T::_fwkType(); }
+
+   void const* voidPtrIs(Ptr<VyrType const> const& t) const override {
+      if (t.get() == T::_fwkType()) return static_cast<T const*>(entity());
+      if (t.get() == Entity::_fwkType()) return static_cast<Entity const*>(entity());
+      if (t.get() == PtrInterface::_fwkType()) return static_cast<PtrInterface const*>(entity());
+      throwTypeException(shortNameOf(T::Attributes::qualifiedName));
+   }
+
+   // The id of a described attribute; undescribed names go to the base.
+   AttributeId attributeId(String8 const& name) const override {
+      if (auto record = T::_fwkType()->typeAttr()->attr(name)) return record->attributeId();
+      return GenericIfEntity::attributeId(name);
+   }
+
+   Ptr<GenericIf> attributeOp(AttributeOp const& op, Ptr<GenericIf const> const& index,
+                              Ptr<GenericIf> const& value) override {
+      if (op.modifies() && isConst()) throwConstException(constText);
+      Ptr<GenericIf> result;
+      if (T* e = entity(); e && rowOp<T>(*e, op, index, value, result)) return result;
+      return GenericIfEntity::attributeOp(op, index, value);
+   }
+
+   Ptr<GenericIf> clone() override {
+      auto copy = make<typename T::GenericIf_>(Ptr<T>(entity()), isConst());
+      copy->hasNotificationActiveIs(true);
+      return copy;
+   }
+
+   void notifierIs(Ptr<PtrInterface const> const& n) override {
+      if (adapter_) adapter_->notifierIs(n);
+      bindTo(dynamic_cast<T const*>(n.get()));
+      isRegisteredNotifieeIs(false);
+   }
+
+   void hasNotificationActiveIs(bool on) override {
+      if (on == notificationActive()) return;
+      GenericIfEntity::hasNotificationActiveIs(on);
+      if (adapter_) adapter_->hasNotificationActiveIs(on);
+   }
+
+   void vyrDoZombieReactors(bool zombie) override {
+      if (zombie == vyrMarkedForDeletion()) return;
+      if (adapter_) adapter_->vyrDoZombieReactors(zombie);
+      vyrMarkedForDeletionIs(zombie);
+   }
+
+   GenericIf_Adapter_* adapter() const noexcept { return adapter_.get(); }
+
+   // Deferred notifications: one pending id, and per collection its last key
+   // and how many changes wait.
+   bool handleNotification(Activity* activity) override {
+      AttributeId const id = pendingAttributeId();
+      pendingAttributeIdIs(0);
+      if (id == allAttributes || id == allAttributesWhole) {
+         bool first = true;
+         T::Attributes::all.each([&](auto const& row) {
+            using Row = std::remove_cvref_t<decltype(row)>;
+            if constexpr (notifies<Row>()) {
+               if (!first && activity) activity->redispatch();
+               first = false;
+               deliver(row.id, id == allAttributesWhole);
+            }
+         });
+         return true;
+      }
+      if (id != 0) deliver(id, false);
+      return true;
+   }
+
+   // Collection walks: the state is a map iterator of the collection.
+   AttributeIteratorConst attributeIteratorConst(AttributeId id) const override {
+      void* state = nullptr;
+      if (!withCollection(id, [&](auto const& row, auto const& map) {
+             using It = typename std::remove_cvref_t<decltype(row)>::MapType::IteratorConst;
+             state = new It(&map);
+          }))
+         return GenericIfEntity::attributeIteratorConst(id);
+      return AttributeIteratorConst(Ptr<GenericIf const>(this), id, state);
+   }
+
+   AttributeIteratorConst attributeIteratorKeyConst(AttributeId id, Ptr<GenericIf const> const& key) const override {
+      void* state = nullptr;
+      if (!withCollection(id, [&](auto const& row, auto const& map) {
+             using Row = std::remove_cvref_t<decltype(row)>;
+             using It = typename Row::MapType::IteratorConst;
+             auto const k = unwrapValue<typename Row::Key>(key.get(), detail::keyParamName<Row>(), false);
+             auto* it = new It(&map, k);
+             if (*it && !(vyrMapKey(**it) == k)) *it = It();
+             state = it;
+          }))
+         return GenericIfEntity::attributeIteratorKeyConst(id, key);
+      return AttributeIteratorConst(Ptr<GenericIf const>(this), id, state);
+   }
+
+   bool attributeIterator_nonNull(AttributeIteratorConst const& it) const override {
+      bool nonNull = false;
+      if (withIterator(it, [&](auto const&, auto& state) { nonNull = static_cast<bool>(state); })) return nonNull;
+      return GenericIfEntity::attributeIterator_nonNull(it);
+   }
+   void attributeIterator_iterInc(AttributeIteratorConst& it) const override {
+      if (!withIterator(it, [&](auto const&, auto& state) {
+             if (state) state.advance();
+          }))
+         GenericIfEntity::attributeIterator_iterInc(it);
+   }
+   Ptr<GenericIf> attributeIterator_iterObj(AttributeIteratorConst const& it) override {
+      Ptr<GenericIf> out;
+      if (withIterator(it, [&](auto const& row, auto& state) {
+             if (state) out = memberInterface(row, state.get(), isConst());
+          }))
+         return out;
+      return GenericIfEntity::attributeIterator_iterObj(it);
+   }
+   Ptr<GenericIf const> attributeIterator_iterKey(AttributeIteratorConst const& it) const override {
+      Ptr<GenericIf const> out;
+      if (withIterator(it, [&](auto const&, auto& state) {
+             if (state) out = wrapValue(vyrMapKey(*state), true);
+          }))
+         return out;
+      return GenericIfEntity::attributeIterator_iterKey(it);
+   }
+   void* attributeIterator_iterClone(AttributeIteratorConst const& it) const override {
+      void* copy = nullptr;
+      if (withIterator(it, [&](auto const&, auto& state) { copy = new std::remove_cvref_t<decltype(state)>(state); }))
+         return copy;
+      return GenericIfEntity::attributeIterator_iterClone(it);
+   }
+   void attributeIterator_iterDel(AttributeIteratorConst& it) const override {
+      if (!withIterator(it, [&](auto const&, auto& state) { delete &state; }))
+         GenericIfEntity::attributeIterator_iterDel(it);
+      it.stateIs(nullptr);
+   }
+
+ private:
+   struct Note {
+      AttributeId id;
+      Ptr<GenericIf const> key;
+      std::uint8_t pending = 0;
+   };
+
+   template <class Row>
+   static constexpr bool notifies() {
+      return Row::kind == RowKind::mutableValue || Row::kind == RowKind::collection ||
+             Row::kind == RowKind::referenceCollection;
+   }
+
+   void bindTo(T const* e) { notifierRawIs(e); }
+
+   Note& note(AttributeId id) {
+      for (auto& n : notes_) {
+         if (n.id == id) return n;
+      }
+      return notes_.emplace_back(Note{id, nullptr, 0});
+   }
+
+   // The entity changed attribute `id`; `key` is the member's for a collection.
+   void heard(AttributeId id, void const* key) {
+      bool isCollection = false;
+      Ptr<GenericIf const> keyIf;
+      T::Attributes::all.any([&](auto const& row) {
+         using Row = std::remove_cvref_t<decltype(row)>;
+         if (row.id != id) return false;
+         if constexpr (Row::kind == RowKind::collection || Row::kind == RowKind::referenceCollection) {
+            isCollection = true;
+            if (key) keyIf = wrapValue(*static_cast<typename Row::Key const*>(key), isConst());
+         }
+         return true;
+      });
+      if (isCollection) {
+         Note& n = note(id);
+         n.key = keyIf;
+         if (vyrOnAttribute(id, &n.pending)) return;
+         onAttribute(id, keyIf);
+         return;
+      }
+      if (vyrOnAttribute(id, nullptr)) return;
+      onAttribute(id);
+   }
+
+   // Delivers what waits for attribute `id`: one keyed change as itself,
+   // several (or `whole`) as the collection as a whole.
+   void deliver(AttributeId id, bool whole) {
+      for (auto& n : notes_) {
+         if (n.id != id) continue;
+         std::uint8_t const pending = n.pending;
+         n.pending = 0;
+         if (whole || pending > 1) {
+            onAttribute(id);
+         } else if (pending == 1) {
+            onAttribute(id, n.key);
+         }
+         return;
+      }
+      onAttribute(id);
+   }
+
+   template <class F>
+   bool withCollection(AttributeId id, F&& f) const {
+      T* e = entity();
+      if (!e) return false;
+      return T::Attributes::all.any([&](auto const& row) {
+         using Row = std::remove_cvref_t<decltype(row)>;
+         if constexpr (Row::kind == RowKind::collection || Row::kind == RowKind::referenceCollection) {
+            if (row.id != id) return false;
+            f(row, e->*row.map);
+            return true;
+         }
+         return false;
+      });
+   }
+
+   template <class F>
+   bool withIterator(AttributeIteratorConst const& it, F&& f) const {
+      return T::Attributes::all.any([&](auto const& row) {
+         using Row = std::remove_cvref_t<decltype(row)>;
+         if constexpr (Row::kind == RowKind::collection || Row::kind == RowKind::referenceCollection) {
+            if (row.id != it.attributeId() || !it.state()) return false;
+            f(row, *static_cast<typename Row::MapType::IteratorConst*>(it.state()));
+            return true;
+         }
+         return false;
+      });
+   }
+
+   template <class Row>
+   static Ptr<GenericIf> memberInterface(Row const&, typename Row::Member* m, bool isConst) {
+      if constexpr (Row::kind == RowKind::collection) {
+         return VyrType::genericIf(static_cast<PtrInterface*>(m), isConst);
+      } else {
+         return m ? wrapValue(m->value(), isConst) : nullptr;
+      }
+   }
+
+   // Attribute operations by row; false when `E` has no row of that id.
+   template <class E>
+   bool rowOp(E& e, AttributeOp const& op, Ptr<GenericIf const> const& index, Ptr<GenericIf> const& value,
+              Ptr<GenericIf>& result);
+
+   Ptr<GenericIf_Adapter_> adapter_;
+   std::vector<Note> notes_;
+};
+
+// The type object of entity type T.
+template <class T>
+class EntityTypeObject : public VyrType {
+ public:
+   EntityTypeObject() : VyrType(shortNameOf(T::Attributes::qualifiedName), nullptr, baseType(), {}) {}
+
+   Ptr<GenericIf> genericIf_(PtrInterface* object, bool isConst) const override {
+      auto gi = make<typename T::GenericIf_>(Ptr<T>(dynamic_cast<T*>(object)), isConst);
+      gi->hasNotificationActiveIs(true);
+      return gi;
+   }
+   Ptr<GenericIf> genericIf(String8 const& text, bool isConst) const override {
+      Ptr<T> const entity = strepToValue<Ptr<T>>(text);
+      return genericIf_(entity.get(), isConst);
+   }
+   using VyrType::genericIf;
+
+   Ptr<Entity> newEntity(Name const& name, Dir* directory) const override {
+      if constexpr (std::is_constructible_v<T, Name> && !std::is_base_of_v<CollectionElementBase, T>) {
+         (void)directory;
+         return make<T>(name);
+      } else {
+         return VyrType::newEntity(name, directory);
+      }
+   }
+
+ private:
+   static VyrType const* baseType() {
+      if constexpr (requires { typename T::VyrModelBase; }) {
+         return T::VyrModelBase::_fwkType();
+      } else {
+         return Entity::_fwkType();
+      }
+   }
+};
+
+}  // namespace Vyr
+
+#include <Vyr/pattern/ReflectionOps.h>
