@@ -213,7 +213,7 @@ Ptr<GenericIf> GenericIfEntity::attributeOp(AttributeOp const& op, Ptr<GenericIf
 
 String8 GenericIfEntity::strRep() const {
    auto const* entity = dynamic_cast<Entity const*>(obj());
-   return valueToStrepOfRawPtr(entity, type()->qualifiedName().charPtr());
+   return valueToStrepOfRawPtr(entity, "Vyr::Entity");
 }
 
 // ------------------------------------------------------------ activity
@@ -244,7 +244,12 @@ VyrType const* builtin(char const* name, T nullValue) {
 class BaseType : public VyrType {
  public:
    BaseType(char const* name, VyrType const* base) : VyrType(name, nullptr, base, {}) {}
-   Ptr<GenericIf> genericIf_(PtrInterface* object, bool isConst) const override { return genericIf(object, isConst); }
+   // An object of a derived type gets its interface from its own type object;
+   // one whose type is this base has none.
+   Ptr<GenericIf> genericIf_(PtrInterface* object, bool isConst) const override {
+      if (object && object->fwkType() != this) return genericIf(object, isConst);
+      return VyrType::genericIf_(object, isConst);
+   }
 };
 
 }  // namespace

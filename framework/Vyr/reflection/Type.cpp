@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace Vyr {
 
@@ -45,7 +46,8 @@ void VyrType::sizeIs(unsigned size) { size_ = size; }
 void VyrType::constructorArgNameQEnq(Name name) { argNames_.push_back(std::move(name)); }
 void VyrType::constructorArgTypeQEnq(Name typeName) { argTypes_.push_back(std::move(typeName)); }
 void VyrType::attributeQEnq(Ptr<VyrAttr> const& attr) {
-   attributes_.push_back(attr);
+   if (++attributeSeq_ == 0) ++attributeSeq_;  // key 0 would carry no bookmark
+   attributes_.append(make<VyrAttributeQ>(attributeSeq_, attr));
    typeAttr_->childIs(attr);
 }
 void VyrType::valAttrIs(VyrAttr* attr) const { valAttr_ = attr; }
@@ -97,6 +99,9 @@ Ptr<GenericIf> VyrType::genericIf(PtrInterface* object, bool isConst) {
 Ptr<Entity> VyrType::newEntity(Name const&, Dir*) const {
    GenericIf::throwOpNotSupportedException(name(), GenericIf::AttributeOp::set, false);
 }
+
+VyrType::VyrAttributeQ::VyrAttributeQ(std::uint32_t k, Ptr<VyrAttr> attr) noexcept : key(k), value(std::move(attr)) {}
+VyrType::VyrAttributeQ::~VyrAttributeQ() = default;
 
 // ------------------------------------------------------------ VyrAttr
 

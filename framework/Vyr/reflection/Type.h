@@ -13,6 +13,7 @@
 
 #include <Vyr/objects/Entity.h>
 #include <Vyr/objects/String.h>
+#include <Vyr/support/LinkQueue.h>
 
 #include <cstdint>
 #include <functional>
@@ -64,8 +65,22 @@ class VyrType : public Entity {
    virtual void constructorArgNameQEnq(Name name);
    virtual void constructorArgTypeQEnq(Name typeName);
 
-   // The attribute records in the order they were described.
-   std::vector<Ptr<VyrAttr>> const& attributeQ() const noexcept { return attributes_; }
+   // An entry of the attribute queue: a record under a sequence number that
+   // rises with every record enqueued, so a walk keeps its place while
+   // records are added.
+   struct VyrAttributeQ : PtrInterface {
+      VyrAttributeQ(std::uint32_t key, Ptr<VyrAttr> attr) noexcept;
+      ~VyrAttributeQ() override;
+      std::uint32_t fwkQkey() const noexcept { return key; }
+      std::uint32_t key;
+      Ptr<VyrAttr> value;
+      Ptr<VyrAttributeQ> next;
+   };
+   using AttributeQ = LinkQueue<VyrAttributeQ, std::uint32_t, VyrAttr>;
+
+   // The attribute records in the order they were described:
+   //    for (auto it = t->attributeQ().iterator(); it; it.advance()) it.ptr();
+   AttributeQ const& attributeQ() const noexcept { return attributes_; }
    virtual void attributeQEnq(Ptr<VyrAttr> const& attr);
    // The type's own record, whose children are its attributes by name.
    VyrTypeAttr* typeAttr() const noexcept { return (accessCountInc(), typeAttr_.get()); }
@@ -101,7 +116,8 @@ class VyrType : public Entity {
    std::uint32_t size_ = 0;
    std::vector<Name> argNames_;
    std::vector<Name> argTypes_;
-   std::vector<Ptr<VyrAttr>> attributes_;
+   AttributeQ attributes_;
+   std::uint32_t attributeSeq_ = 0;
    std::vector<Ptr<VyrType>> derived_;
    Ptr<VyrTypeAttr> typeAttr_;
    mutable VyrAttr const* valAttr_ = nullptr;

@@ -32,11 +32,8 @@ class ValueGenericIf : public GenericIf {
       using Vyr::valueToStrep;
       return valueToStrep(value_);
    }
-   Ptr<GenericIf> clone() override {
-      auto copy = make<ValueGenericIf>(type_, value_, isConst());
-      copy->hasNotificationActiveIs(true);
-      return copy;
-   }
+   // Made by the type object, so a clone is of the same kind as the original.
+   Ptr<GenericIf> clone() override { return type_->genericIf(&value_, isConst()); }
 
  private:
    VyrType const* type_;
