@@ -14,7 +14,9 @@ namespace Hardware::PowerSupply {
 
 enum class FanType : std::uint32_t { rpm = 0, clock = 1 };
 
-constexpr Vyr::EnumDesc vyrEnumDesc(FanType*) { return {{"rpm", "clock"}, "FanType(%d)", "FanType", "FanType"}; }
+constexpr Vyr::EnumDesc vyrEnumDesc(FanType*) {
+   return {{"rpm", "clock"}, "FanType(%d)", "FanType", "FanType", "Hardware::PowerSupply::FanType"};
+}
 
 // The value's name; "FanType(n)" for a number without one.
 Vyr::String8 stringValue(FanType v);

@@ -77,7 +77,8 @@ constexpr Vyr::EnumDesc vyrEnumDesc(SlotStatus::SlotState*) {
    return {{"unknown", "notPresent", "present", "identified", "unknownPowerSupply", "identificationFailed"},
            "SlotStatus::SlotState(%d)",
            "SlotStatus::SlotState",
-           "SlotState"};
+           "SlotState",
+           "Hardware::PowerSupplySlot::SlotStatus::SlotState"};
 }
 
 // The state's name; "SlotStatus::SlotState(n)" for a number without one.

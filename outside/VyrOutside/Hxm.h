@@ -128,7 +128,8 @@ constexpr Vyr::EnumDesc vyrEnumDesc(HxmStatus::HxmError*) {
    return {{"none", "readFailed", "checksumFailed", "formatUnknown"},
            "HxmStatus::HxmError(%d)",
            "HxmStatus::HxmError",
-           "HxmError"};
+           "HxmError",
+           "Hardware::HxmStatus::HxmError"};
 }
 inline Vyr::String8 valueToStrep(HxmStatus::HxmError const& v) { return Vyr::enumStrep(v); }
 inline HxmStatus::HxmError sequenceToValue(Vyr::StrepIterator& it, Vyr::StrepIterator const& end,

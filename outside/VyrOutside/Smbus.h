@@ -73,7 +73,11 @@ class SmbusTimeout : public Vyr::Identifier<SmbusTimeout, std::uint32_t, 0, 6000
 enum class SmbusAddrSize : std::uint32_t { addrSize0 = 0, addrSize1 = 1, addrSize2 = 2, addrSize4 = 3 };
 
 constexpr Vyr::EnumDesc vyrEnumDesc(SmbusAddrSize*) {
-   return {{"addrSize0", "addrSize1", "addrSize2", "addrSize4"}, "SmbusAddrSize(%d)", "SmbusAddrSize", "SmbusAddrSize"};
+   return {{"addrSize0", "addrSize1", "addrSize2", "addrSize4"},
+           "SmbusAddrSize(%d)",
+           "SmbusAddrSize",
+           "SmbusAddrSize",
+           "Hardware::SmbusAddrSize"};
 }
 inline Vyr::String8 valueToStrep(SmbusAddrSize const& v) { return Vyr::enumStrep(v); }
 Vyr::VyrType const* smbusAddrSizeType();

@@ -55,11 +55,12 @@ void IntrospectionReactor::handleType(Ptr<VyrType const> const& type, Ptr<VyrTyp
 }
 
 Ptr<VyrAttr> IntrospectionReactor::defNoninstantiatingAttr(Ptr<VyrType> const& type, Name name,
-                                                           Ptr<VyrType> const& attrType, Ptr<VyrType> const&,
+                                                           Ptr<VyrType> const& attrType, Ptr<VyrType> const& secondType,
                                                            VyrAttr::AttrFlags const& flags,
                                                            VyrAttr::VyrAttrIntrospectionFlags introspection,
                                                            AttributeId id) {
-   line("attr " + std::string(name.view()) + " " + nameOf(attrType.get()) + " " + hex(flags.word0) + " " +
+   line("attr " + std::string(name.view()) + " " + nameOf(attrType.get()) +
+        (secondType ? " " + nameOf(secondType.get()) : std::string()) + " " + hex(flags.word0) + " " +
         hex(flags.word1) + " " + std::to_string(introspection) + " " + std::to_string(id));
    auto attr = make<VyrAttr>(std::move(name), type.get(), attrType.get(), flags, introspection, id);
    type->attributeQEnq(attr);
@@ -76,7 +77,5 @@ void IntrospectionReactor::handleScopeExit() {
    line("scopeExit " + scope());
    if (!scopes_.empty()) scopes_.pop_back();
 }
-
-void forcePointerAccessH(void const*) noexcept {}
 
 }  // namespace Vyr

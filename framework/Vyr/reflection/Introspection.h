@@ -68,8 +68,4 @@ class IntrospectionReactor : public PtrInterface {
    std::vector<std::string> scopes_;
 };
 
-// Hands a member-function address to the framework so that the pointer
-// accessors of each entity type exist in the library.
-void forcePointerAccessH(void const* address) noexcept;
-
 }  // namespace Vyr

@@ -4,7 +4,7 @@
 //
 //    enum class FanType : std::uint32_t { rpm = 0, clock = 1 };
 //    constexpr Vyr::EnumDesc vyrEnumDesc(FanType*) {
-//       return {{"rpm", "clock"}, "FanType(%d)", "FanType", "FanType"};
+//       return {{"rpm", "clock"}, "FanType(%d)", "FanType", "FanType", "Hardware::PowerSupply::FanType"};
 //    }
 //    Vyr::enumName(FanType::clock);                         // "clock"
 //    Vyr::enumFromName<FanType>("rpm");                      // FanType::rpm
@@ -28,8 +28,12 @@ struct EnumDesc {
    static constexpr std::size_t most = 16;
 
    constexpr EnumDesc(std::initializer_list<char const*> valueNames, char const* unknownFormat,
-                      char const* numberRangeText, char const* nameRangeText)
-       : count(valueNames.size()), unknown(unknownFormat), numberText(numberRangeText), nameText(nameRangeText) {
+                      char const* numberRangeText, char const* nameRangeText, char const* qualified)
+       : count(valueNames.size()),
+         unknown(unknownFormat),
+         numberText(numberRangeText),
+         nameText(nameRangeText),
+         qualifiedName(qualified) {
       std::size_t i = 0;
       for (char const* n : valueNames) names[i++] = n;
    }
@@ -38,7 +42,8 @@ struct EnumDesc {
    std::size_t count;
    char const* unknown;     // printf format naming a number without a value
    char const* numberText;  // range text for a number without a value
-   char const* nameText;    // range text for a name without a value
+   char const* nameText;    // range text for a name without a value; the short name
+   char const* qualifiedName;
 };
 
 template <class E>
