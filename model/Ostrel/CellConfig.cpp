@@ -1,6 +1,7 @@
 #include <Ostrel/CellConfig.h>
 
 #include <Vyr/pattern/Algorithms.h>
+#include <Vyr/pattern/Reflection.h>
 
 namespace Hardware::PowerSupply {
 
@@ -45,5 +46,17 @@ Vyr::Ptr<Fru::IntCtrl> CellConfig::psuPresentInterruptDel(PsuPresentInterruptMap
 }
 void CellConfig::psuPresentInterruptDelAll() { Vyr::referenceDelAll(A::psuPresentInterrupt, *this); }
 void CellConfig::psuPresentInterruptNotify(Fru::SlotId slot) { Vyr::notifyMember(A::psuPresentInterrupt, *this, slot); }
+
+class CellConfig::GenericIf_ : public Vyr::EntityGenericIf<CellConfig> {
+ public:
+   using EntityGenericIf::EntityGenericIf;
+};
+
+class CellConfig::_Type : public Vyr::EntityTypeObject<CellConfig> {};
+
+namespace {
+Vyr::VyrType const* cellConfigType = nullptr;
+}
+Vyr::VyrType const* CellConfig::_fwkType() { return Vyr::lazyTypeObject<CellConfig::_Type>(cellConfigType); }
 
 }  // namespace Hardware::PowerSupply

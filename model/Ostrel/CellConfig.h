@@ -39,6 +39,9 @@ class CellConfig : public Vyr::ModelEntity<CellConfig> {
    };
    using Notifiee = Vyr::Writable<NotifieeConst, CellConfig>;
    struct Attributes;
+   class GenericIf_;
+   class _Type;
+   static Vyr::VyrType const* _fwkType();
 
    explicit CellConfig(Vyr::Name name);
    // Lets go of the reactors first: nobody hears the slots go.

@@ -21,6 +21,9 @@ class CliConfig : public Vyr::ModelEntity<CliConfig> {
    };
    using Notifiee = Vyr::Writable<NotifieeConst, CliConfig>;
    struct Attributes;
+   class GenericIf_;
+   class _Type;
+   static Vyr::VyrType const* _fwkType();
 
    // The interval every configuration starts with; never stored or notified.
    static constexpr double defaultPollInterval = 5.0;
@@ -39,6 +42,7 @@ class CliConfig : public Vyr::ModelEntity<CliConfig> {
 
 struct CliConfig::Attributes {
    static constexpr char const* qualifiedName = "Hardware::PowerSupply::CliConfig";
+   static constexpr bool listConstructor = true;
    static constexpr auto defaultPollInterval =
        Vyr::constantValue<CliConfig>(258, "defaultPollInterval", CliConfig::defaultPollInterval);
    static constexpr auto pollInterval =

@@ -37,6 +37,9 @@ class Config : public Vyr::ModelEntity<Config> {
    };
    using Notifiee = Vyr::Writable<NotifieeConst, Config>;
    struct Attributes;
+   class GenericIf_;
+   class _Type;
+   static Vyr::VyrType const* _fwkType();
 
    explicit Config(Vyr::Name name);
    // Removes every device, then every descriptor, each removal heard.
@@ -90,6 +93,7 @@ class Config : public Vyr::ModelEntity<Config> {
 struct Config::Attributes {
    using R = NotifieeConst;
    static constexpr char const* qualifiedName = "Hardware::PowerSupply::Config";
+   static constexpr bool listConstructor = true;
    static constexpr auto powerSupply = Vyr::collection(258, "powerSupply", &Config::powerSupply_, &R::onPowerSupply);
    static constexpr auto udexDesc = Vyr::collection(259, "udexDesc", &Config::udexDesc_, &R::onUdexDesc);
    static constexpr auto all = Vyr::table(powerSupply, udexDesc);

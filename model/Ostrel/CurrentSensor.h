@@ -18,6 +18,9 @@ class CurrentSensor : public Vyr::ModelEntity<CurrentSensor> {
    class NotifieeConst : public Vyr::EntityReactor<CurrentSensor> {};
    using Notifiee = Vyr::Writable<NotifieeConst, CurrentSensor>;
    struct Attributes;
+   class GenericIf_;
+   class _Type;
+   static Vyr::VyrType const* _fwkType();
 
    // Takes the id as given; its range is checked where ids are parsed.
    explicit CurrentSensor(CurrentSensorId id);

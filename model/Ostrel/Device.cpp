@@ -1,6 +1,7 @@
 #include <Ostrel/Device.h>
 
 #include <Vyr/pattern/Algorithms.h>
+#include <Vyr/pattern/Reflection.h>
 
 #include <limits>
 
@@ -69,5 +70,17 @@ TempSensorId Device::hottestTempSensorId() const {
    }
    return hottest;
 }
+
+class Device::GenericIf_ : public Vyr::EntityGenericIf<Device> {
+ public:
+   using EntityGenericIf::EntityGenericIf;
+};
+
+class Device::_Type : public Vyr::EntityTypeObject<Device> {};
+
+namespace {
+Vyr::VyrType const* deviceType = nullptr;
+}
+Vyr::VyrType const* Device::_fwkType() { return Vyr::lazyTypeObject<Device::_Type>(deviceType); }
 
 }  // namespace Hardware::PowerSupply

@@ -45,6 +45,9 @@ class Device : public Vyr::ModelEntity<Device>, public Vyr::CollectionElement<De
    };
    using Notifiee = Vyr::Writable<NotifieeConst, Device>;
    struct Attributes;
+   class GenericIf_;
+   class _Type;
+   static Vyr::VyrType const* _fwkType();
 
    Device(unsigned int slot, unsigned long long const& idPromOffset, unsigned long long const& psmiDeviceOffset,
           Vyr::Ptr<SmbusUdex::UdexDesc> const& udexDesc, Fru::GenerationId generationId);

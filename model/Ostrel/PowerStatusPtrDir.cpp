@@ -1,6 +1,7 @@
 #include <Ostrel/PowerStatusPtrDir.h>
 
 #include <Vyr/pattern/Algorithms.h>
+#include <Vyr/pattern/Reflection.h>
 
 namespace Hardware::PowerSupply {
 
@@ -28,5 +29,19 @@ Vyr::Ptr<Status> PowerStatusPtrDir::statusDel(StatusMap::Iterator& it) {
 }
 void PowerStatusPtrDir::statusDelAll() { Vyr::referenceDelAll(A::status, *this); }
 void PowerStatusPtrDir::statusNotify(Vyr::Name const& name) { Vyr::notifyMember(A::status, *this, name); }
+
+class PowerStatusPtrDir::GenericIf_ : public Vyr::EntityGenericIf<PowerStatusPtrDir> {
+ public:
+   using EntityGenericIf::EntityGenericIf;
+};
+
+class PowerStatusPtrDir::_Type : public Vyr::EntityTypeObject<PowerStatusPtrDir> {};
+
+namespace {
+Vyr::VyrType const* powerStatusPtrDirType = nullptr;
+}
+Vyr::VyrType const* PowerStatusPtrDir::_fwkType() {
+   return Vyr::lazyTypeObject<PowerStatusPtrDir::_Type>(powerStatusPtrDirType);
+}
 
 }  // namespace Hardware::PowerSupply

@@ -32,6 +32,9 @@ class PowerStatusPtrDir : public Vyr::ModelEntity<PowerStatusPtrDir> {
    };
    using Notifiee = Vyr::Writable<NotifieeConst, PowerStatusPtrDir>;
    struct Attributes;
+   class GenericIf_;
+   class _Type;
+   static Vyr::VyrType const* _fwkType();
 
    explicit PowerStatusPtrDir(Vyr::Name name);
    // Lets go of the reactors first: nobody hears the statuses go.
@@ -60,6 +63,7 @@ class PowerStatusPtrDir : public Vyr::ModelEntity<PowerStatusPtrDir> {
 struct PowerStatusPtrDir::Attributes {
    using R = NotifieeConst;
    static constexpr char const* qualifiedName = "Hardware::PowerSupply::PowerStatusPtrDir";
+   static constexpr bool listConstructor = true;
    static constexpr auto status =
        Vyr::referenceCollection(258, "status", &PowerStatusPtrDir::status_, &R::onStatus, Vyr::noOption,
                                 "null _status parameter to mutator for "

@@ -1,5 +1,7 @@
 #include <Ostrel/TempSensor.h>
 
+#include <Vyr/pattern/Reflection.h>
+
 namespace Hardware::PowerSupply {
 
 TempSensor::TempSensor(TempSensorId id, Vyr::Ptr<Environment::Temperature::TempSensorConfig> const& tempSensorEnvConfig,
@@ -7,5 +9,17 @@ TempSensor::TempSensor(TempSensorId id, Vyr::Ptr<Environment::Temperature::TempS
     : id_(id), tempSensorEnvConfig_(tempSensorEnvConfig), tempSensorEnvStatus_(tempSensorEnvStatus) {}
 
 TempSensor::~TempSensor() = default;
+
+class TempSensor::GenericIf_ : public Vyr::EntityGenericIf<TempSensor> {
+ public:
+   using EntityGenericIf::EntityGenericIf;
+};
+
+class TempSensor::_Type : public Vyr::EntityTypeObject<TempSensor> {};
+
+namespace {
+Vyr::VyrType const* tempSensorType = nullptr;
+}
+Vyr::VyrType const* TempSensor::_fwkType() { return Vyr::lazyTypeObject<TempSensor::_Type>(tempSensorType); }
 
 }  // namespace Hardware::PowerSupply

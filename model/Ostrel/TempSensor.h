@@ -21,6 +21,9 @@ class TempSensor : public Vyr::ModelEntity<TempSensor>, public Vyr::CollectionEl
    class NotifieeConst : public Vyr::EntityReactor<TempSensor> {};
    using Notifiee = Vyr::Writable<NotifieeConst, TempSensor>;
    struct Attributes;
+   class GenericIf_;
+   class _Type;
+   static Vyr::VyrType const* _fwkType();
 
    TempSensor(TempSensorId id, Vyr::Ptr<Environment::Temperature::TempSensorConfig> const& tempSensorEnvConfig,
               Vyr::Ptr<Environment::Temperature::TempSensorStatus> const& tempSensorEnvStatus);

@@ -18,6 +18,9 @@ class VoltageSensor : public Vyr::ModelEntity<VoltageSensor> {
    class NotifieeConst : public Vyr::EntityReactor<VoltageSensor> {};
    using Notifiee = Vyr::Writable<NotifieeConst, VoltageSensor>;
    struct Attributes;
+   class GenericIf_;
+   class _Type;
+   static Vyr::VyrType const* _fwkType();
 
    // Takes the id as given; its range is checked where ids are parsed.
    explicit VoltageSensor(VoltageSensorId id);

@@ -1,6 +1,7 @@
 #include <OstrelFixed/Config.h>
 
 #include <Vyr/pattern/Algorithms.h>
+#include <Vyr/pattern/Reflection.h>
 
 namespace Hardware::PowerSupplyFixed {
 
@@ -41,5 +42,24 @@ void Config::fixedConfigDelAll() { Vyr::memberDelAll(A::fixedConfig, *this); }
 void Config::fixedConfigNotify(Fru::SlotId slotId) { Vyr::notifyMember(A::fixedConfig, *this, slotId); }
 
 void Config::pollIntervalIs(double const& seconds) { Vyr::assign(A::pollInterval, *this, seconds); }
+
+class Config::GenericIf_ : public Vyr::EntityGenericIf<Config> {
+ public:
+   using EntityGenericIf::EntityGenericIf;
+
+   // Reflective inserts go through the root, which names each supply by its slot id.
+   static Vyr::Ptr<PowerSupplyFixedConfig> memberIs(decltype(A::fixedConfig) const&, Config& root, Fru::SlotId slotId,
+                                                    Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
+                                                    Vyr::Ptr<Environment::Power::SupplyStatus> const& status) {
+      return root.fixedConfigIs(slotId, psName, powerOk, status);
+   }
+};
+
+class Config::_Type : public Vyr::EntityTypeObject<Config> {};
+
+namespace {
+Vyr::VyrType const* configType = nullptr;
+}
+Vyr::VyrType const* Config::_fwkType() { return Vyr::lazyTypeObject<Config::_Type>(configType); }
 
 }  // namespace Hardware::PowerSupplyFixed

@@ -33,6 +33,9 @@ class Config : public Vyr::ModelEntity<Config> {
    };
    using Notifiee = Vyr::Writable<NotifieeConst, Config>;
    struct Attributes;
+   class GenericIf_;
+   class _Type;
+   static Vyr::VyrType const* _fwkType();
 
    // The interval every root starts with; never stored or notified.
    static constexpr double defaultPollInterval = 5.0;
@@ -74,6 +77,7 @@ class Config : public Vyr::ModelEntity<Config> {
 struct Config::Attributes {
    using R = NotifieeConst;
    static constexpr char const* qualifiedName = "Hardware::PowerSupplyFixed::Config";
+   static constexpr bool listConstructor = true;
    static constexpr auto fixedConfig = Vyr::collection(258, "fixedConfig", &Config::fixedConfig_, &R::onFixedConfig);
    static constexpr auto defaultPollInterval =
        Vyr::constantValue<Config>(259, "defaultPollInterval", Config::defaultPollInterval);

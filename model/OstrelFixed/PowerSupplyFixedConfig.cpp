@@ -1,5 +1,7 @@
 #include <OstrelFixed/PowerSupplyFixedConfig.h>
 
+#include <Vyr/pattern/Reflection.h>
+
 namespace Hardware::PowerSupplyFixed {
 
 PowerSupplyFixedConfig::PowerSupplyFixedConfig(Vyr::Name name, Fru::SlotId slotId, Vyr::String8 psName,
@@ -23,6 +25,20 @@ Vyr::Ptr<PowerSupplyFixedConfig> powerSupplyFixedConfigFactory(
     Vyr::Name const& name, Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
     Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus) {
    return PowerSupplyFixedConfig::PowerSupplyFixedConfigIs(name, slotId, psName, powerOk, powerSupplyEnvStatus);
+}
+
+class PowerSupplyFixedConfig::GenericIf_ : public Vyr::EntityGenericIf<PowerSupplyFixedConfig> {
+ public:
+   using EntityGenericIf::EntityGenericIf;
+};
+
+class PowerSupplyFixedConfig::_Type : public Vyr::EntityTypeObject<PowerSupplyFixedConfig> {};
+
+namespace {
+Vyr::VyrType const* powerSupplyFixedConfigType = nullptr;
+}
+Vyr::VyrType const* PowerSupplyFixedConfig::_fwkType() {
+   return Vyr::lazyTypeObject<PowerSupplyFixedConfig::_Type>(powerSupplyFixedConfigType);
 }
 
 }  // namespace Hardware::PowerSupplyFixed

@@ -26,6 +26,9 @@ class PowerSupplyFixedConfig : public Vyr::ModelEntity<PowerSupplyFixedConfig>,
    class NotifieeConst : public Vyr::EntityReactor<PowerSupplyFixedConfig> {};
    using Notifiee = Vyr::Writable<NotifieeConst, PowerSupplyFixedConfig>;
    struct Attributes;
+   class GenericIf_;
+   class _Type;
+   static Vyr::VyrType const* _fwkType();
 
    // Takes every value as given: empty names and null references included.
    PowerSupplyFixedConfig(Vyr::Name name, Fru::SlotId slotId, Vyr::String8 psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
@@ -56,6 +59,7 @@ class PowerSupplyFixedConfig : public Vyr::ModelEntity<PowerSupplyFixedConfig>,
 struct PowerSupplyFixedConfig::Attributes {
    using F = PowerSupplyFixedConfig;
    static constexpr char const* qualifiedName = "Hardware::PowerSupplyFixed::PowerSupplyFixedConfig";
+   static constexpr bool listConstructor = true;
    static constexpr auto slotId = Vyr::keyValue(258, "slotId", &F::slotId_);
    static constexpr auto psName = Vyr::constructorValue(259, "psName", &F::psName_);
    static constexpr auto powerOk = Vyr::constructorValue(260, "powerOk", &F::powerOk_);

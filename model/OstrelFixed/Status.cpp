@@ -1,7 +1,11 @@
 #include <OstrelFixed/Status.h>
 
+#include <Vyr/pattern/Reflection.h>
+
 namespace Hardware::PowerSupplyFixed {
 
 Vyr::Ptr<Status> statusFactory(Vyr::Name const& name) { return Vyr::make<Status>(name); }
 
 }  // namespace Hardware::PowerSupplyFixed
+
+template class Vyr::PlainEntity<Hardware::PowerSupplyFixed::Status>;

@@ -17,6 +17,7 @@ class Status : public Vyr::PlainEntity<Status> {
    using PlainEntity::PlainEntity;
    struct Attributes {
       static constexpr char const* qualifiedName = "Hardware::PowerSupplyFixed::Status";
+      static constexpr bool listConstructor = true;
       static constexpr auto all = Vyr::table();
    };
 };

@@ -1,6 +1,7 @@
 #include <OstrelSlot/Config.h>
 
 #include <Vyr/pattern/Algorithms.h>
+#include <Vyr/pattern/Reflection.h>
 
 namespace Hardware::PowerSupplySlot {
 
@@ -66,5 +67,17 @@ Vyr::Ptr<SmbusUdex::UdexDesc> Config::udexDescDel(UdexDescMap::Iterator& it) {
 }
 void Config::udexDescDelAll() { Vyr::memberDelAll(A::udexDesc, *this); }
 void Config::udexDescNotify(Vyr::Name const& name) { Vyr::notifyMember(A::udexDesc, *this, name); }
+
+class Config::GenericIf_ : public Vyr::EntityGenericIf<Config> {
+ public:
+   using EntityGenericIf::EntityGenericIf;
+};
+
+class Config::_Type : public Vyr::EntityTypeObject<Config> {};
+
+namespace {
+Vyr::VyrType const* configType = nullptr;
+}
+Vyr::VyrType const* Config::_fwkType() { return Vyr::lazyTypeObject<Config::_Type>(configType); }
 
 }  // namespace Hardware::PowerSupplySlot

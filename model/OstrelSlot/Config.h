@@ -39,6 +39,9 @@ class Config : public Vyr::ModelEntity<Config> {
    };
    using Notifiee = Vyr::Writable<NotifieeConst, Config>;
    struct Attributes;
+   class GenericIf_;
+   class _Type;
+   static Vyr::VyrType const* _fwkType();
 
    // The interval every root starts with; never stored or notified.
    static constexpr double defaultPollInterval = 5.0;
@@ -107,6 +110,7 @@ class Config : public Vyr::ModelEntity<Config> {
 struct Config::Attributes {
    using R = NotifieeConst;
    static constexpr char const* qualifiedName = "Hardware::PowerSupplySlot::Config";
+   static constexpr bool listConstructor = true;
    static constexpr auto slotConfig = Vyr::collection(258, "slotConfig", &Config::slotConfig_, &R::onSlotConfig);
    static constexpr auto defaultPollInterval =
        Vyr::constantValue<Config>(259, "defaultPollInterval", Config::defaultPollInterval);

@@ -1,6 +1,7 @@
 #include <OstrelSlot/SlotConfig.h>
 
 #include <Vyr/pattern/Algorithms.h>
+#include <Vyr/pattern/Reflection.h>
 
 namespace Hardware::PowerSupplySlot {
 
@@ -20,5 +21,17 @@ SlotConfig::~SlotConfig() = default;
 void SlotConfig::slotCoolingIndependentIs(bool independent) {
    Vyr::assign(Attributes::slotCoolingIndependent, *this, independent);
 }
+
+class SlotConfig::GenericIf_ : public Vyr::EntityGenericIf<SlotConfig> {
+ public:
+   using EntityGenericIf::EntityGenericIf;
+};
+
+class SlotConfig::_Type : public Vyr::EntityTypeObject<SlotConfig> {};
+
+namespace {
+Vyr::VyrType const* slotConfigType = nullptr;
+}
+Vyr::VyrType const* SlotConfig::_fwkType() { return Vyr::lazyTypeObject<SlotConfig::_Type>(slotConfigType); }
 
 }  // namespace Hardware::PowerSupplySlot

@@ -30,6 +30,9 @@ class SlotConfig : public Vyr::DerivedModelEntity<SlotConfig, Hardware::HxmConfi
    };
    using Notifiee = Vyr::Writable<NotifieeConst, SlotConfig>;
    struct Attributes;
+   class GenericIf_;
+   class _Type;
+   static Vyr::VyrType const* _fwkType();
 
    SlotConfig(Vyr::Name name, Fru::SlotId slotId, Vyr::Ptr<Fru::Gpo> const& powerOk,
               Vyr::Ptr<SmbusUdex::UdexDesc> const& powerSupplyBaseUdexDesc,

@@ -44,6 +44,9 @@ class SlotStatus : public Vyr::DerivedModelEntity<SlotStatus, Hardware::HxmStatu
    };
    using Notifiee = Vyr::Writable<NotifieeConst, SlotStatus>;
    struct Attributes;
+   class GenericIf_;
+   class _Type;
+   static Vyr::VyrType const* _fwkType();
 
    SlotStatus(Vyr::Name name, Vyr::Ptr<SlotConfig const> const& config);
    ~SlotStatus() override;

@@ -1,6 +1,7 @@
 #include <OstrelSlot/Status.h>
 
 #include <Vyr/pattern/Algorithms.h>
+#include <Vyr/pattern/Reflection.h>
 
 namespace Hardware::PowerSupplySlot {
 
@@ -24,5 +25,17 @@ Vyr::Ptr<SlotStatus> Status::slotStatusDel(SlotStatusMap::Iterator& it) {
 }
 void Status::slotStatusDelAll() { Vyr::memberDelAll(A::slotStatus, *this); }
 void Status::slotStatusNotify(Vyr::Name const& name) { Vyr::notifyMember(A::slotStatus, *this, name); }
+
+class Status::GenericIf_ : public Vyr::EntityGenericIf<Status> {
+ public:
+   using EntityGenericIf::EntityGenericIf;
+};
+
+class Status::_Type : public Vyr::EntityTypeObject<Status> {};
+
+namespace {
+Vyr::VyrType const* statusType = nullptr;
+}
+Vyr::VyrType const* Status::_fwkType() { return Vyr::lazyTypeObject<Status::_Type>(statusType); }
 
 }  // namespace Hardware::PowerSupplySlot

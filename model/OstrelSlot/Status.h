@@ -30,6 +30,9 @@ class Status : public Vyr::ModelEntity<Status> {
    };
    using Notifiee = Vyr::Writable<NotifieeConst, Status>;
    struct Attributes;
+   class GenericIf_;
+   class _Type;
+   static Vyr::VyrType const* _fwkType();
 
    explicit Status(Vyr::Name name);
    // Removes every slot status, each removal heard.
@@ -56,6 +59,7 @@ class Status : public Vyr::ModelEntity<Status> {
 
 struct Status::Attributes {
    static constexpr char const* qualifiedName = "Hardware::PowerSupplySlot::Status";
+   static constexpr bool listConstructor = true;
    static constexpr auto slotStatus =
        Vyr::collection(258, "slotStatus", &Status::slotStatus_, &NotifieeConst::onSlotStatus);
    static constexpr auto all = Vyr::table(slotStatus);

@@ -1,6 +1,7 @@
 #include <VyrOutside/Environment.h>
 
 #include <Vyr/pattern/Algorithms.h>
+#include <Vyr/pattern/Reflection.h>
 
 #include <limits>
 
@@ -11,4 +12,23 @@ TempSensorStatus::TempSensorStatus(Vyr::Name name)
 TempSensorStatus::~TempSensorStatus() = default;
 void TempSensorStatus::temperatureIs(double celsius) { Vyr::assign(Attributes::temperature, *this, celsius); }
 
+class TempSensorStatus::GenericIf_ : public Vyr::EntityGenericIf<TempSensorStatus> {
+ public:
+   using EntityGenericIf::EntityGenericIf;
+};
+
+class TempSensorStatus::_Type : public Vyr::EntityTypeObject<TempSensorStatus> {};
+
+namespace {
+Vyr::VyrType const* tempSensorStatusType = nullptr;
+}
+Vyr::VyrType const* TempSensorStatus::_fwkType() {
+   return Vyr::lazyTypeObject<TempSensorStatus::_Type>(tempSensorStatusType);
+}
+
 }  // namespace Environment::Temperature
+
+template class Vyr::PlainEntity<Environment::Power::SupplyStatus>;
+template class Vyr::PlainEntity<Environment::Temperature::TempSensorConfig>;
+template class Vyr::PlainEntity<Environment::Cooling::FanConfig>;
+template class Vyr::PlainEntity<Environment::Cooling::FanStatus>;

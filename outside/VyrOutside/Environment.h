@@ -42,6 +42,9 @@ class TempSensorStatus : public Vyr::ModelEntity<TempSensorStatus> {
    };
    using Notifiee = Vyr::Writable<NotifieeConst, TempSensorStatus>;
    struct Attributes;
+   class GenericIf_;
+   class _Type;
+   static Vyr::VyrType const* _fwkType();
 
    explicit TempSensorStatus(Vyr::Name name);
    ~TempSensorStatus() override;

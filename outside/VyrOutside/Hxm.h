@@ -26,6 +26,9 @@ class HxmConfig : public Vyr::ModelEntity<HxmConfig> {
    };
    using Notifiee = Vyr::Writable<NotifieeConst, HxmConfig>;
    struct Attributes;
+   class GenericIf_;
+   class _Type;
+   static Vyr::VyrType const* _fwkType();
 
    HxmConfig(Vyr::Name name, unsigned long long const& seepromOffset, unsigned long long const& redundantSeepromOffset);
    ~HxmConfig() override;
@@ -80,6 +83,9 @@ class HxmStatus : public Vyr::ModelEntity<HxmStatus> {
    };
    using Notifiee = Vyr::Writable<NotifieeConst, HxmStatus>;
    struct Attributes;
+   class GenericIf_;
+   class _Type;
+   static Vyr::VyrType const* _fwkType();
 
    explicit HxmStatus(Vyr::Name name);
    ~HxmStatus() override;

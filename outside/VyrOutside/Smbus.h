@@ -124,6 +124,9 @@ class UdexDesc : public Vyr::ModelEntity<UdexDesc>, public Vyr::CollectionElemen
    };
    using Notifiee = Vyr::Writable<NotifieeConst, UdexDesc>;
    struct Attributes;
+   class GenericIf_;
+   class _Type;
+   static Vyr::VyrType const* _fwkType();
 
    UdexDesc(Vyr::Name name, Vyr::Ptr<Hardware::SmbusDevice> const& device, Hardware::KytalAccelId kytalAccelId,
             Hardware::SmbusId busId, Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,

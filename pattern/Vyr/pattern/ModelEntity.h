@@ -131,11 +131,18 @@ class DerivedModelEntity : public Base {
 //          static constexpr auto all = Vyr::table();
 //       };
 //    };
+//
+// Its reflective companions are written once for all plain entities
+// (Reflection.h); T's source file makes them with
+// `template class Vyr::PlainEntity<FanConfig>;`.
 template <class T>
 class PlainEntity : public ModelEntity<T> {
  public:
    class NotifieeConst : public EntityReactor<T> {};
    using Notifiee = Writable<NotifieeConst, T>;
+   class GenericIf_;
+   class _Type;
+   static VyrType const* _fwkType();
 
    explicit PlainEntity(Name name) : ModelEntity<T>(std::move(name)) {}
 };

@@ -7,15 +7,20 @@
 //     public:
 //       using EntityGenericIf::EntityGenericIf;
 //    };
-//    class Fan::_Type : public Vyr::EntityTypeObject<Fan> {
-//     public:
-//       using EntityTypeObject::EntityTypeObject;
-//    };
+//    class Fan::_Type : public Vyr::EntityTypeObject<Fan> {};
 //    Vyr::VyrType const* Fan::_fwkType() { return Vyr::lazyTypeObject<Fan::_Type>(fanType); }
+//
+// A PlainEntity has both already: its source file only makes them, with
+// `template class Vyr::PlainEntity<FanConfig>;`.
 //
 // An interface reads and writes T's attributes by id, inserts into and
 // removes from its collections, walks them, and turns every change of the
-// entity into onAttribute (deferred while its activity defers).
+// entity into onAttribute (deferred while its activity defers). A type that
+// extends another answers the base's attributes through the base's rows.
+//
+// A root whose table says `static constexpr bool listConstructor = true;` is
+// made by its type object from an argument list: its name, then T's
+// constructor parameters in declaration order.
 #pragma once
 
 #include <Vyr/objects/Entity.h>
@@ -53,12 +58,14 @@ VyrType const* typeObjectOf() {
    }
 }
 
-// A value or entity reference as a reflective interface.
+// A value or entity reference as a reflective interface. A reference to a
+// const entity gives a read-only interface whatever `isConst` says.
 template <class V>
 Ptr<GenericIf> wrapValue(V const& value, bool isConst) {
    if constexpr (IsPtr<V>::value) {
       using E = std::remove_const_t<typename V::element_type>;
-      return VyrType::genericIf(static_cast<PtrInterface*>(const_cast<E*>(value.get())), isConst);
+      bool const readOnly = isConst || std::is_const_v<typename V::element_type>;
+      return VyrType::genericIf(static_cast<PtrInterface*>(const_cast<E*>(value.get())), readOnly);
    } else {
       return typeObjectOf<V>()->genericIf(static_cast<void const*>(&value), isConst);
    }
@@ -111,8 +118,9 @@ class IdentifierGenericIf : public ValueGenericIf<X> {
    using ValueGenericIf<X>::ValueGenericIf;
    using Rep = typename X::ValueType;
 
+   // The type's records first; the four names are known without them.
    AttributeId attributeId(String8 const& name) const override {
-      static constexpr char const* names[] = {"value", "min", "max", "hash"};
+      if (auto record = this->type()->typeAttr()->attr(name)) return record->attributeId();
       for (AttributeId i = 0; i < 4; ++i) {
          if (name == names[i]) return i + 2;
       }
@@ -123,7 +131,6 @@ class IdentifierGenericIf : public ValueGenericIf<X> {
                               Ptr<GenericIf> const& value) override {
       if (op.modifies() && this->isConst()) GenericIf::throwConstException(GenericIf::constText);
       if (op.attributeId < 2 || op.attributeId > 5) return GenericIf::attributeOp(op, index, value);
-      static constexpr char const* names[] = {"value", "min", "max", "hash"};
       char const* const name = names[op.attributeId - 2];
       if (index) GenericIf::throwBadIndexAttrException(name);
       if (op.operationCode != GenericIf::AttributeOp::get)
@@ -131,6 +138,9 @@ class IdentifierGenericIf : public ValueGenericIf<X> {
       Rep const v = op.attributeId == 3 ? X::min : op.attributeId == 4 ? X::max : this->value().value();
       return wrapValue(v, this->isConst());
    }
+
+ private:
+   static constexpr char const* names[] = {"value", "min", "max", "hash"};
 };
 
 template <class X>
@@ -142,14 +152,14 @@ class IdentifierType : public ValueType<X, IdentifierGenericIf<X>> {
    }
    using ValueType<X, IdentifierGenericIf<X>>::genericIf;
 
-   // From an argument list: none gives the least identifier; the one value
-   // must be in range; a second is refused.
+   // From an argument list holding the one value, which must be in range;
+   // a second value is refused.
    Ptr<GenericIf> genericIf(GenericIf const* arguments, bool) const override {
       auto const args = argumentsOf(arguments);
-      if (args.empty()) return this->wrap(X(), false);
-      auto const raw = unwrapValue<typename X::ValueType>(args[0].get(), "value", false);
+      if (args.empty()) GenericIf::throwTypeException("value");
+      X const id = X::checked(unwrapValue<typename X::ValueType>(args[0].get(), "value", false));
       if (args.size() > 1) GenericIf::throwUnknownArgException(X::shortName);
-      return this->wrap(X::checked(raw), false);
+      return this->wrap(id, false);
    }
 };
 
@@ -174,9 +184,11 @@ class EnumGenericIf : public ValueGenericIf<E> {
    AttributeId attributeId(String8 const& name) const override {
       return name == "value" ? 1 : GenericIf::attributeId(name);
    }
-   Ptr<GenericIf> attributeOp(GenericIf::AttributeOp const& op, Ptr<GenericIf const> const&,
-                              Ptr<GenericIf> const&) override {
-      if (op.attributeId != 1) GenericIf::throwUnknownAttrException(enumDesc<E>().nameText);
+   // Its one attribute is a writable copy of the value.
+   Ptr<GenericIf> attributeOp(GenericIf::AttributeOp const& op, Ptr<GenericIf const> const& index,
+                              Ptr<GenericIf> const& value) override {
+      if (op.modifies() && this->isConst()) GenericIf::throwConstException(GenericIf::constText);
+      if (op.attributeId != 1) return GenericIf::attributeOp(op, index, value);
       auto copy = make<EnumGenericIf>(this->type(), this->value(), false);
       copy->hasNotificationActiveIs(true);
       return copy;
@@ -217,8 +229,23 @@ char const* keyParamName() {
       });
       return found;
    } else {
-      return "key";
+      return "vyr_index";
    }
+}
+
+template <class Row>
+constexpr bool isCollection() {
+   return Row::kind == RowKind::collection || Row::kind == RowKind::referenceCollection;
+}
+
+// Calls f(row) for the rows of E's base types, outermost first, then for
+// E's own, until f returns true; says whether one did.
+template <class E, class F>
+bool anyRow(F&& f) {
+   if constexpr (requires { typename E::VyrModelBase; }) {
+      if (anyRow<typename E::VyrModelBase>(f)) return true;
+   }
+   return E::Attributes::all.any(f);
 }
 
 }  // namespace detail
@@ -291,16 +318,19 @@ class EntityGenericIf : public GenericIfEntity {
 
    VyrType const* type() const override { return T::_fwkType(); }
 
+   // The entity as T, as any of the types T extends, or as a counted object.
    void const* voidPtrIs(Ptr<VyrType const> const& t) const override {
-      if (t.get() == T::_fwkType()) return static_cast<T const*>(entity());
-      if (t.get() == Entity::_fwkType()) return static_cast<Entity const*>(entity());
       if (t.get() == PtrInterface::_fwkType()) return static_cast<PtrInterface const*>(entity());
+      if (t && T::_fwkType()->isA(t.get())) return voidPtrAs<T>(t.get());
       throwTypeException(shortNameOf(T::Attributes::qualifiedName));
    }
 
-   // The id of a described attribute; undescribed names go to the base.
+   // The id of a described attribute, the type's own or a base's; other
+   // names go to the framework.
    AttributeId attributeId(String8 const& name) const override {
-      if (auto record = T::_fwkType()->typeAttr()->attr(name)) return record->attributeId();
+      for (VyrType const* t = T::_fwkType(); t; t = t->base()) {
+         if (auto record = t->typeAttr()->attr(name)) return record->attributeId();
+      }
       return GenericIfEntity::attributeId(name);
    }
 
@@ -339,23 +369,23 @@ class EntityGenericIf : public GenericIfEntity {
    GenericIf_Adapter_* adapter() const noexcept { return adapter_.get(); }
 
    // Deferred notifications: one pending id, and per collection its last key
-   // and how many changes wait.
+   // and how many changes wait. "Every attribute" delivers each notifying
+   // attribute in table order, the bases' first, with a redispatch before
+   // each; "as a whole" reports every collection without a key.
    bool handleNotification(Activity* activity) override {
       AttributeId const id = pendingAttributeId();
       pendingAttributeIdIs(0);
       if (id == allAttributes || id == allAttributesWhole) {
-         bool first = true;
-         T::Attributes::all.each([&](auto const& row) {
-            using Row = std::remove_cvref_t<decltype(row)>;
-            if constexpr (notifies<Row>()) {
-               if (!first && activity) activity->redispatch();
-               first = false;
+         detail::anyRow<T>([&](auto const& row) {
+            if (notifies(row)) {
+               if (activity) activity->redispatch();
                deliver(row.id, id == allAttributesWhole);
             }
+            return false;
          });
          return true;
       }
-      if (id != 0) deliver(id, false);
+      if (id > 0) deliver(id, false);
       return true;
    }
 
@@ -389,6 +419,7 @@ class EntityGenericIf : public GenericIfEntity {
       if (withIterator(it, [&](auto const&, auto& state) { nonNull = static_cast<bool>(state); })) return nonNull;
       return GenericIfEntity::attributeIterator_nonNull(it);
    }
+   // An exhausted walk stays where it is.
    void attributeIterator_iterInc(AttributeIteratorConst& it) const override {
       if (!withIterator(it, [&](auto const&, auto& state) {
              if (state) state.advance();
@@ -430,10 +461,31 @@ class EntityGenericIf : public GenericIfEntity {
       std::uint8_t pending = 0;
    };
 
+   // What an interface hears of: mutable values that have a hook, and
+   // collections.
    template <class Row>
-   static constexpr bool notifies() {
-      return Row::kind == RowKind::mutableValue || Row::kind == RowKind::collection ||
-             Row::kind == RowKind::referenceCollection;
+   static bool notifies(Row const& row) {
+      if constexpr (Row::kind == RowKind::mutableValue) {
+         return row.hook != nullptr;
+      } else {
+         return detail::isCollection<Row>();
+      }
+   }
+
+   static bool isCollectionId(AttributeId id) {
+      return detail::anyRow<T>(
+          [&](auto const& row) { return detail::isCollection<std::remove_cvref_t<decltype(row)>>() && row.id == id; });
+   }
+
+   // The entity as the type `t` stands for: T or one of its bases.
+   template <class E>
+   void const* voidPtrAs(VyrType const* t) const {
+      if (t == E::_fwkType()) return static_cast<E const*>(entity());
+      if constexpr (requires { typename E::VyrModelBase; }) {
+         return voidPtrAs<typename E::VyrModelBase>(t);
+      } else {
+         return static_cast<Entity const*>(entity());
+      }
    }
 
    void bindTo(T const* e) { notifierRawIs(e); }
@@ -449,10 +501,10 @@ class EntityGenericIf : public GenericIfEntity {
    void heard(AttributeId id, void const* key) {
       bool isCollection = false;
       Ptr<GenericIf const> keyIf;
-      T::Attributes::all.any([&](auto const& row) {
+      detail::anyRow<T>([&](auto const& row) {
          using Row = std::remove_cvref_t<decltype(row)>;
          if (row.id != id) return false;
-         if constexpr (Row::kind == RowKind::collection || Row::kind == RowKind::referenceCollection) {
+         if constexpr (detail::isCollection<Row>()) {
             isCollection = true;
             if (key) keyIf = wrapValue(*static_cast<typename Row::Key const*>(key), isConst());
          }
@@ -469,32 +521,30 @@ class EntityGenericIf : public GenericIfEntity {
       onAttribute(id);
    }
 
-   // Delivers what waits for attribute `id`: one keyed change as itself,
-   // several (or `whole`) as the collection as a whole.
+   // Delivers what waits for attribute `id`: for a collection one change as
+   // itself, several (or `whole`) as the collection as a whole, none as
+   // nothing; any other attribute as itself.
    void deliver(AttributeId id, bool whole) {
-      for (auto& n : notes_) {
-         if (n.id != id) continue;
-         std::uint8_t const pending = n.pending;
-         n.pending = 0;
-         if (whole || pending > 1) {
-            onAttribute(id);
-         } else if (pending == 1) {
-            onAttribute(id, n.key);
-         }
-         return;
+      if (!isCollectionId(id)) return onAttribute(id);
+      Note& n = note(id);
+      std::uint8_t const pending = n.pending;
+      n.pending = 0;
+      if (whole || pending > 1) {
+         onAttribute(id);
+      } else if (pending == 1) {
+         onAttribute(id, n.key);
       }
-      onAttribute(id);
    }
 
    template <class F>
    bool withCollection(AttributeId id, F&& f) const {
       T* e = entity();
       if (!e) return false;
-      return T::Attributes::all.any([&](auto const& row) {
+      return detail::anyRow<T>([&](auto const& row) {
          using Row = std::remove_cvref_t<decltype(row)>;
-         if constexpr (Row::kind == RowKind::collection || Row::kind == RowKind::referenceCollection) {
+         if constexpr (detail::isCollection<Row>()) {
             if (row.id != id) return false;
-            f(row, e->*row.map);
+            f(row, static_cast<typename Row::Entity const&>(*e).*row.map);
             return true;
          }
          return false;
@@ -503,9 +553,9 @@ class EntityGenericIf : public GenericIfEntity {
 
    template <class F>
    bool withIterator(AttributeIteratorConst const& it, F&& f) const {
-      return T::Attributes::all.any([&](auto const& row) {
+      return detail::anyRow<T>([&](auto const& row) {
          using Row = std::remove_cvref_t<decltype(row)>;
-         if constexpr (Row::kind == RowKind::collection || Row::kind == RowKind::referenceCollection) {
+         if constexpr (detail::isCollection<Row>()) {
             if (row.id != it.attributeId() || !it.state()) return false;
             f(row, *static_cast<typename Row::MapType::IteratorConst*>(it.state()));
             return true;
@@ -543,10 +593,14 @@ class EntityTypeObject : public VyrType {
       gi->hasNotificationActiveIs(true);
       return gi;
    }
+   // The entity that the text of a reference names, while it lives.
    Ptr<GenericIf> genericIf(String8 const& text, bool isConst) const override {
       Ptr<T> const entity = strepToValue<Ptr<T>>(text);
       return genericIf_(entity.get(), isConst);
    }
+   // A new root from its name and constructor values, where T's table says
+   // it has a list constructor; its interface is writable.
+   Ptr<GenericIf> genericIf(GenericIf const* arguments, bool isConst) const override;
    using VyrType::genericIf;
 
    Ptr<Entity> newEntity(Name const& name, Dir* directory) const override {
@@ -567,6 +621,22 @@ class EntityTypeObject : public VyrType {
       }
    }
 };
+
+// The companions every plain entity shares.
+template <class T>
+class PlainEntity<T>::GenericIf_ : public EntityGenericIf<T> {
+ public:
+   using EntityGenericIf<T>::EntityGenericIf;
+};
+
+template <class T>
+class PlainEntity<T>::_Type : public EntityTypeObject<T> {};
+
+template <class T>
+VyrType const* PlainEntity<T>::_fwkType() {
+   static VyrType const* slot = nullptr;
+   return lazyTypeObject<_Type>(slot);
+}
 
 }  // namespace Vyr
 

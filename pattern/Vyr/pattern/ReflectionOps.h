@@ -31,28 +31,53 @@ typename Param::Value memberArgument(std::vector<Ptr<GenericIf>> const& args, Pa
    return unwrapValue<V>(argumentAt(args, i, param.name), param.name, IsPtr<V>::value && i > 0);
 }
 
-template <class M, std::size_t Named, std::size_t... P>
-auto memberParams(std::vector<Ptr<GenericIf>> const& args, std::index_sequence<P...>) {
+// The constructor arguments of an M from an argument list: its name first
+// where `Named`, then M's constructor parameters in declaration order, each
+// checked in that order (braces keep it); an argument left over after them
+// is refused, naming `surplusName`.
+template <class M, bool Named>
+auto constructorArguments(std::vector<Ptr<GenericIf>> const& args, char const* surplusName) {
    constexpr auto& table = tableOf<M>();
    constexpr auto rows = paramRows<std::remove_cvref_t<decltype(table)>>();
-   return std::make_tuple(memberArgument(args, std::get<rows[P]>(table.rows), P + Named)...);
+   constexpr std::size_t first = Named ? 1 : 0;
+   auto values = [&]<std::size_t... P>(std::index_sequence<P...>) {
+      if constexpr (Named) {
+         return std::tuple{unwrapValue<Name>(argumentAt(args, 0, "name"), "name", false),
+                           memberArgument(args, std::get<rows[P]>(table.rows), P + first)...};
+      } else {
+         return std::tuple{memberArgument(args, std::get<rows[P]>(table.rows), P + first)...};
+      }
+   }
+   (std::make_index_sequence<rows.size()>());
+   if (args.size() > rows.size() + first) GenericIf::throwUnknownArgException(surplusName);
+   return values;
 }
 
-// A member's constructor arguments from an argument list, in order; the name
-// first for a member keyed by name. More arguments than parameters are
-// refused, naming the collection.
+// A member's constructor arguments for an insert into the collection of
+// `row`: the name first for a member keyed by name.
 template <class Row>
 auto memberArguments(Row const& row, std::vector<Ptr<GenericIf>> const& args) {
-   using M = typename Row::Member;
-   constexpr std::size_t params = paramRows<std::remove_cvref_t<decltype(tableOf<M>())>>().size();
-   constexpr std::size_t named = std::is_same_v<typename Row::Key, Name> ? 1 : 0;
-   if (args.size() > params + named) GenericIf::throwUnknownArgException(row.name);
-   auto rest = memberParams<M, named>(args, std::make_index_sequence<params>());
-   if constexpr (named) {
-      return std::tuple_cat(std::make_tuple(unwrapValue<Name>(argumentAt(args, 0, "name"), "name", false)), rest);
+   return constructorArguments<typename Row::Member, std::is_same_v<typename Row::Key, Name>>(args, row.name);
+}
+
+// The notifying insert, through the interface `Self` where it names its own
+// for the row (a type whose members are made from more than the arguments).
+template <class Self, class Row, class... Args>
+auto insert(Row const& row, typename Row::Entity& e, Args const&... args) {
+   if constexpr (requires { Self::memberIs(row, e, args...); }) {
+      return Self::memberIs(row, e, args...);
    } else {
-      return rest;
+      return memberIs(row, e, args...);
    }
+}
+
+// The removal, through the owner's own member where the row names one.
+template <class Row>
+MemberPtr<Row> removal(Row const& row, typename Row::Entity& e, typename Row::Key const& key) {
+   if (!row.delAtFn) return memberDel(row, e, key);
+   typename Row::MapType::Iterator it(&(e.*row.map), key);
+   if (!it || !(vyrMapKey(*it) == key)) return nullptr;
+   return (e.*row.delAtFn)(it);
 }
 
 template <class Row>
@@ -77,7 +102,7 @@ Ptr<GenericIf> collectionQuery(Row const& row, typename Row::Entity& e, Op const
    }
 }
 
-template <class Row>
+template <class Self, class Row>
 Ptr<GenericIf> rowOperation(Row const& row, typename Row::Entity& e, Op const& op, Ptr<GenericIf const> const& index,
                             Ptr<GenericIf> const& value, bool isConst) {
    if constexpr (Row::kind == RowKind::key || Row::kind == RowKind::constructorValue) {
@@ -106,11 +131,11 @@ Ptr<GenericIf> rowOperation(Row const& row, typename Row::Entity& e, Op const& o
          case Op::set: {
             refuseIndex(index, row.name);
             auto const args = memberArguments(row, argumentsOf(value.get()));
-            auto made = std::apply([&](auto const&... a) { return memberIs(row, e, a...); }, args);
+            auto made = std::apply([&](auto const&... a) { return insert<Self>(row, e, a...); }, args);
             return VyrType::genericIf(made.get(), isConst);
          }
          case Op::del:
-            return VyrType::genericIf(memberDel(row, e, keyOf(row, index)).get(), isConst);
+            return VyrType::genericIf(removal(row, e, keyOf(row, index)).get(), isConst);
          default:
             return collectionQuery(row, e, op, index, isConst);
       }
@@ -120,18 +145,15 @@ Ptr<GenericIf> rowOperation(Row const& row, typename Row::Entity& e, Op const& o
          case Op::get:
             return VyrType::genericIf(reference(row, e, keyOf(row, index)).get(), isConst);
          case Op::set: {
-            refuseIndex(index, row.name);
-            auto const args = argumentsOf(value.get());
+            // The value is the target itself.
+            auto const target = unwrapValue<TargetPtr<Row>>(value.get(), row.name, true);
             if constexpr (std::is_same_v<typename Row::Key, Name> &&
                           !std::is_constructible_v<typename Row::Member, Name, TargetPtr<Row>>) {
-               // Keyed by the target's own name: the target alone.
-               if (args.size() > 1) GenericIf::throwUnknownArgException(row.name);
-               referenceIs(row, e, unwrapValue<TargetPtr<Row>>(argumentAt(args, 0, row.name), row.name, false));
+               // Keyed by the target's own name: no index.
+               refuseIndex(index, row.name);
+               referenceIs(row, e, target);
             } else {
-               if (args.size() > 2) GenericIf::throwUnknownArgException(row.name);
-               auto const key =
-                   unwrapValue<typename Row::Key>(argumentAt(args, 0, keyParamName<Row>()), keyParamName<Row>(), false);
-               referenceIs(row, e, key, unwrapValue<TargetPtr<Row>>(argumentAt(args, 1, row.name), row.name, true));
+               referenceIs(row, e, keyOf(row, index), target);
             }
             return nullptr;
          }
@@ -151,7 +173,7 @@ bool EntityGenericIf<T>::rowOp(E& e, AttributeOp const& op, Ptr<GenericIf const>
                                Ptr<GenericIf> const& value, Ptr<GenericIf>& result) {
    bool const found = E::Attributes::all.any([&](auto const& row) {
       if (row.id != op.attributeId) return false;
-      result = detail::rowOperation(row, e, op, index, value, isConst());
+      result = detail::rowOperation<typename T::GenericIf_>(row, e, op, index, value, isConst());
       return true;
    });
    if (found) return true;
@@ -160,6 +182,19 @@ bool EntityGenericIf<T>::rowOp(E& e, AttributeOp const& op, Ptr<GenericIf const>
       return rowOp<typename E::VyrModelBase>(e, op, index, value, result);
    }
    return false;
+}
+
+template <class T>
+Ptr<GenericIf> EntityTypeObject<T>::genericIf(GenericIf const* arguments, bool isConst) const {
+   if constexpr (requires { requires T::Attributes::listConstructor; }) {
+      (void)isConst;
+      auto const values =
+          detail::constructorArguments<T, true>(argumentsOf(arguments), shortNameOf(T::Attributes::qualifiedName));
+      auto const root = std::apply([](auto const&... a) { return make<T>(a...); }, values);
+      return VyrType::genericIf(root.get(), false);
+   } else {
+      return VyrType::genericIf(arguments, isConst);
+   }
 }
 
 }  // namespace Vyr

@@ -1,0 +1,5 @@
+#include <Ostrel/Status.h>
+
+#include <Vyr/pattern/Reflection.h>
+
+template class Vyr::PlainEntity<Hardware::PowerSupply::Status>;
