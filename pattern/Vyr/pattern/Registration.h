@@ -96,7 +96,7 @@ namespace detail {
 
 template <class T, class Tuple, std::size_t... I>
 constexpr bool constructibleWithName(std::index_sequence<I...>) {
-   constexpr auto rows = paramRows<std::remove_cvref_t<decltype(T::Attributes::all)>>();
+   [[maybe_unused]] constexpr auto rows = paramRows<std::remove_cvref_t<decltype(T::Attributes::all)>>();
    return std::is_constructible_v<T, Name,
                                   typename std::tuple_element_t<rows[I], decltype(T::Attributes::all.rows)>::Value...>;
 }

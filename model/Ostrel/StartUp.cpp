@@ -1,0 +1,123 @@
+// The start-up of the Ostrel model file: when the library is loaded it
+// describes the file's types to the introspection registry (if ready), binds
+// every type object to its qualified name, and keeps the records the stream
+// adapters need.
+#include <Ostrel/Ostrel.h>
+#include <Ostrel/StartUp.h>
+
+#include <Vyr/pattern/Registration.h>
+#include <Vyr/pattern/TypeSection.h>
+
+#include <iostream>
+
+namespace Hardware::PowerSupply {
+
+namespace {
+
+Vyr::ModelFile ostrelFile;
+
+template <class T>
+Vyr::VyrType const* entityType() {
+   return T::_fwkType();
+}
+
+Vyr::VyrType const* fanType() { return _fwkType_FanType(); }
+
+}  // namespace
+
+CachedDescriptors cachedDescriptors;
+
+void vyrInitOstrel() {
+   Vyr::registerFile(
+       ostrelFile, {"Hardware", "PowerSupply"},
+       {&entityType<CellConfig>, &entityType<CliConfig>, &entityType<Config>, &entityType<CurrentSensor>,
+        &CurrentSensorId::_fwkType, &entityType<Device>, &entityType<Fan>, &FanId::_fwkType, &fanType,
+        &OutputCurrentSensorId::_fwkType, &OutputVoltageSensorId::_fwkType, &entityType<PowerStatusPtrDir>,
+        &entityType<Status>, &entityType<TempSensor>, &TempSensorId::_fwkType, &entityType<VoltageSensor>,
+        &VoltageSensorId::_fwkType, &entityType<Vyr::Entity>},
+       [](Vyr::IntrospectionReactor& r) {
+          Vyr::describeIdentifier<FanId>(r);
+          Vyr::describeIdentifier<TempSensorId>(r);
+          Vyr::describeIdentifier<OutputCurrentSensorId>(r);
+          Vyr::describeIdentifier<OutputVoltageSensorId>(r);
+          Vyr::describeEntity<TempSensor>(r);
+          Vyr::describeEnum<FanType>(r);
+          Vyr::describeEntity<Fan>(r);
+          Vyr::describeIdentifier<VoltageSensorId>(r);
+          Vyr::describeEntity<VoltageSensor>(r);
+          Vyr::describeIdentifier<CurrentSensorId>(r);
+          Vyr::describeEntity<CurrentSensor>(r);
+          Vyr::describeEntity<Device>(r);
+          Vyr::describeEntity<CellConfig>(r);
+          Vyr::describeEntity<CliConfig>(r);
+          Vyr::describeEntity<Config>(r);
+          Vyr::describeEntity<Status>(r);
+          Vyr::describeEntity<PowerStatusPtrDir>(r);
+       });
+}
+
+namespace {
+
+struct StartUp {
+   std::ios_base::Init streams;
+
+   StartUp() {
+      vyrInitOstrel();
+      Vyr::bindTypes({{&FanId::_fwkType, "Hardware::PowerSupply::FanId"},
+                      {&TempSensorId::_fwkType, "Hardware::PowerSupply::TempSensorId"},
+                      {&OutputCurrentSensorId::_fwkType, "Hardware::PowerSupply::OutputCurrentSensorId"},
+                      {&OutputVoltageSensorId::_fwkType, "Hardware::PowerSupply::OutputVoltageSensorId"},
+                      {&TempSensor::_fwkType, "Hardware::PowerSupply::TempSensor"},
+                      {&fanType, "Hardware::PowerSupply::FanType"},
+                      {&Fan::_fwkType, "Hardware::PowerSupply::Fan"},
+                      {&VoltageSensorId::_fwkType, "Hardware::PowerSupply::VoltageSensorId"},
+                      {&VoltageSensor::_fwkType, "Hardware::PowerSupply::VoltageSensor"},
+                      {&CurrentSensorId::_fwkType, "Hardware::PowerSupply::CurrentSensorId"},
+                      {&CurrentSensor::_fwkType, "Hardware::PowerSupply::CurrentSensor"},
+                      {&Device::_fwkType, "Hardware::PowerSupply::Device"},
+                      {&CellConfig::_fwkType, "Hardware::PowerSupply::CellConfig"},
+                      {&CliConfig::_fwkType, "Hardware::PowerSupply::CliConfig"},
+                      {&Config::_fwkType, "Hardware::PowerSupply::Config"},
+                      {&Status::_fwkType, "Hardware::PowerSupply::Status"},
+                      {&PowerStatusPtrDir::_fwkType, "Hardware::PowerSupply::PowerStatusPtrDir"}});
+      auto& c = cachedDescriptors;
+      c.fanMaxRpm = Vyr::cachedDescriptor(Fan::_fwkType(), "maxRpm");
+      c.deviceTempSensor = Vyr::cachedDescriptor(Device::_fwkType(), "tempSensor");
+      c.deviceFan = Vyr::cachedDescriptor(Device::_fwkType(), "fan");
+      c.devicePowerSupplyEnvStatus = Vyr::cachedDescriptor(Device::_fwkType(), "powerSupplyEnvStatus");
+      c.deviceReady = Vyr::cachedDescriptor(Device::_fwkType(), "ready");
+      c.cellConfigPsuPresentGpo = Vyr::cachedDescriptor(CellConfig::_fwkType(), "psuPresentGpo");
+      c.cellConfigPsuPresentInterrupt = Vyr::cachedDescriptor(CellConfig::_fwkType(), "psuPresentInterrupt");
+      c.cliConfigPollInterval = Vyr::cachedDescriptor(CliConfig::_fwkType(), "pollInterval");
+      c.configPowerSupply = Vyr::cachedDescriptor(Config::_fwkType(), "powerSupply");
+      c.configUdexDesc = Vyr::cachedDescriptor(Config::_fwkType(), "udexDesc");
+      c.powerStatusPtrDirStatus = Vyr::cachedDescriptor(PowerStatusPtrDir::_fwkType(), "status");
+      vyrInitOstrel();
+   }
+};
+
+// The three model files start in the order OstrelSlot, Ostrel, OstrelFixed.
+__attribute__((init_priority(1002))) StartUp startUp;
+
+}  // namespace
+
+// The file's type names, last declared first.
+VYR_TYPE_SECTION(ostrelTypeNames, {{"Hardware::PowerSupply::PowerStatusPtrDir"},
+                                   {"Hardware::PowerSupply::Status"},
+                                   {"Hardware::PowerSupply::Config"},
+                                   {"Hardware::PowerSupply::CliConfig"},
+                                   {"Hardware::PowerSupply::CellConfig"},
+                                   {"Hardware::PowerSupply::Device"},
+                                   {"Hardware::PowerSupply::CurrentSensor"},
+                                   {"Hardware::PowerSupply::CurrentSensorId"},
+                                   {"Hardware::PowerSupply::VoltageSensor"},
+                                   {"Hardware::PowerSupply::VoltageSensorId"},
+                                   {"Hardware::PowerSupply::Fan"},
+                                   {"Hardware::PowerSupply::FanType", true},
+                                   {"Hardware::PowerSupply::TempSensor"},
+                                   {"Hardware::PowerSupply::OutputVoltageSensorId"},
+                                   {"Hardware::PowerSupply::OutputCurrentSensorId"},
+                                   {"Hardware::PowerSupply::TempSensorId"},
+                                   {"Hardware::PowerSupply::FanId"}});
+
+}  // namespace Hardware::PowerSupply

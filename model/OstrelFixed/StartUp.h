@@ -1,0 +1,21 @@
+// What the OstrelFixed model file's start-up leaves for the rest of the
+// library: the registration function and the attribute records that the
+// stream adapters hand on when a write to a read-only log is refused.
+// Filled once while the library loads, read afterwards from any thread.
+#pragma once
+
+#include <Vyr/reflection/Type.h>
+
+namespace Hardware::PowerSupplyFixed {
+
+// Describes the file's types to the introspection registry, once, when it
+// is ready.
+__attribute__((visibility("hidden"))) void vyrInitOstrelFixed();
+
+struct __attribute__((visibility("hidden"))) CachedDescriptors {
+   Vyr::VyrAttr const* configFixedConfig = nullptr;
+   Vyr::VyrAttr const* configPollInterval = nullptr;
+};
+__attribute__((visibility("hidden"))) extern CachedDescriptors cachedDescriptors;
+
+}  // namespace Hardware::PowerSupplyFixed

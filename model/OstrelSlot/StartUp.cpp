@@ -1,0 +1,74 @@
+// The start-up of the OstrelSlot model file: when the library is loaded it
+// describes the file's types to the introspection registry (if ready), binds
+// every type object to its qualified name, and keeps the records the stream
+// adapters need.
+#include <OstrelSlot/OstrelSlot.h>
+#include <OstrelSlot/StartUp.h>
+
+#include <Vyr/pattern/Registration.h>
+#include <Vyr/pattern/TypeSection.h>
+
+#include <iostream>
+
+namespace Hardware::PowerSupplySlot {
+
+namespace {
+Vyr::ModelFile slotFile;
+}
+
+CachedDescriptors cachedDescriptors;
+
+void vyrInitOstrelSlot() {
+   Vyr::registerFile(
+       slotFile, {"Hardware", "PowerSupplySlot"},
+       {&Hardware::HxmConfig::_fwkType, &Hardware::HxmStatus::_fwkType, &Config::_fwkType, &SlotConfig::_fwkType,
+        &SlotStatus::_fwkType, &SlotStatus::_fwkType_SlotState, &Status::_fwkType, &Vyr::Entity::_fwkType},
+       [](Vyr::IntrospectionReactor& r) {
+          Vyr::describeEntity<SlotConfig>(r);
+          // The state is described inside the status's scope.
+          Vyr::describeEntity<SlotStatus>(
+              r, [](Vyr::IntrospectionReactor& n) { Vyr::describeEnum<SlotStatus::SlotState>(n); });
+          Vyr::describeEntity<Config>(r);
+          Vyr::describeEntity<Status>(r);
+       });
+}
+
+namespace {
+
+struct StartUp {
+   std::ios_base::Init streams;
+
+   StartUp() {
+      vyrInitOstrelSlot();
+      Vyr::bindTypes({{&SlotStatus::_fwkType_SlotState, "Hardware::PowerSupplySlot::SlotStatus::SlotState"},
+                      {&SlotConfig::_fwkType, "Hardware::PowerSupplySlot::SlotConfig"},
+                      {&SlotStatus::_fwkType, "Hardware::PowerSupplySlot::SlotStatus"},
+                      {&Config::_fwkType, "Hardware::PowerSupplySlot::Config"},
+                      {&Status::_fwkType, "Hardware::PowerSupplySlot::Status"}});
+      auto& c = cachedDescriptors;
+      c.slotConfigSlotCoolingIndependent = Vyr::cachedDescriptor(SlotConfig::_fwkType(), "slotCoolingIndependent");
+      c.slotStatusState = Vyr::cachedDescriptor(SlotStatus::_fwkType(), "state");
+      c.slotStatusSerialNum = Vyr::cachedDescriptor(SlotStatus::_fwkType(), "serialNum");
+      c.slotStatusIdentifierName = Vyr::cachedDescriptor(SlotStatus::_fwkType(), "identifierName");
+      c.slotStatusAlternateBus = Vyr::cachedDescriptor(SlotStatus::_fwkType(), "alternateBus");
+      c.configSlotConfig = Vyr::cachedDescriptor(Config::_fwkType(), "slotConfig");
+      c.configPollInterval = Vyr::cachedDescriptor(Config::_fwkType(), "pollInterval");
+      c.configUdexDesc = Vyr::cachedDescriptor(Config::_fwkType(), "udexDesc");
+      c.statusSlotStatus = Vyr::cachedDescriptor(Status::_fwkType(), "slotStatus");
+      vyrInitOstrelSlot();
+   }
+};
+
+// The three model files start in the order OstrelSlot, Ostrel, OstrelFixed.
+__attribute__((init_priority(1001))) StartUp startUp;
+
+}  // namespace
+
+// The file's type names, last declared first; its group is the section's first.
+VYR_TYPE_SECTION(slotTypeNames, {{"Hardware::PowerSupplySlot::Status"},
+                                 {"Hardware::PowerSupplySlot::Config"},
+                                 {"Hardware::PowerSupplySlot::SlotStatus"},
+                                 {"Hardware::PowerSupplySlot::SlotConfig"},
+                                 {"Hardware::PowerSupplySlot::SlotStatus::SlotState", true}});
+
+}  // namespace Hardware::PowerSupplySlot
