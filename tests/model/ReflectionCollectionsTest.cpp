@@ -345,6 +345,7 @@ TEST(ReferenceCollections, ASlotsSignalIsSetReplacedAndClearedByIndexAndTarget) 
    EXPECT_EQ(client->taken(), (Lines{"259 2", "259 2"}));
 
    EXPECT_EQ(refusal([&] { op(gi, "psuPresentGpo", set, nullptr, reflect(first)); }), "type: vyr_index");
+   EXPECT_EQ(refusal([&] { op(gi, "psuPresentGpo", set, nullptr, reflect(ctrl)); }), "type: vyr_index");
    EXPECT_EQ(refusal([&] { op(gi, "psuPresentGpo", get); }), "type: vyr_index");
    EXPECT_EQ(refusal([&] { op(gi, "psuPresentGpo", set, two, reflect(ctrl)); }), "type: IntCtrl");
    EXPECT_EQ(refusal([&] { op(gi, "psuPresentGpo", 4); }), "not supported: operation 4 not supported on psuPresentGpo");
@@ -371,6 +372,7 @@ TEST(ReferenceCollections, ADirectoryKeepsStatusesUnderTheirOwnNames) {
    EXPECT_EQ(client->taken(), (Lines{"258 \"psu3\"", "258 \"psu3\"", "258 \"psu3\""}));
 
    EXPECT_EQ(refusal([&] { op(gi, "status", set, name("psu3"), reflect(status)); }), "bad index: status");
+   EXPECT_EQ(refusal([&] { op(gi, "status", set, name("psu3"), u32(1)); }), "bad index: status");
    EXPECT_THROW(op(gi, "status", set, nullptr, nullptr), Vyr::RangeException);
    EXPECT_EQ(refusal([&] { op(gi, "status", exists); }), "type: name");
    EXPECT_EQ(as<unsigned>(op(gi, "status", count)), 0u);

@@ -145,15 +145,15 @@ Ptr<GenericIf> rowOperation(Row const& row, typename Row::Entity& e, Op const& o
          case Op::get:
             return VyrType::genericIf(reference(row, e, keyOf(row, index)).get(), isConst);
          case Op::set: {
-            // The value is the target itself.
-            auto const target = unwrapValue<TargetPtr<Row>>(value.get(), row.name, true);
+            // The index first, then the value: the target itself.
             if constexpr (std::is_same_v<typename Row::Key, Name> &&
                           !std::is_constructible_v<typename Row::Member, Name, TargetPtr<Row>>) {
                // Keyed by the target's own name: no index.
                refuseIndex(index, row.name);
-               referenceIs(row, e, target);
+               referenceIs(row, e, unwrapValue<TargetPtr<Row>>(value.get(), row.name, true));
             } else {
-               referenceIs(row, e, keyOf(row, index), target);
+               auto const key = keyOf(row, index);
+               referenceIs(row, e, key, unwrapValue<TargetPtr<Row>>(value.get(), row.name, true));
             }
             return nullptr;
          }
