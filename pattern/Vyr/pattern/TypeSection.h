@@ -20,12 +20,12 @@ struct SectionName {
    bool enumeration = false;
 };
 
-consteval std::size_t sectionAlignment(SectionName n) {
+constexpr std::size_t sectionAlignment(SectionName n) {
    std::size_t const bytes = std::string_view(n.name).size() + 1;
    return bytes >= 32 ? 32 : n.enumeration ? 4 : 1;
 }
 
-consteval std::size_t sectionSize(std::initializer_list<SectionName> names) {
+constexpr std::size_t sectionSize(std::initializer_list<SectionName> names) {
    std::size_t at = 0;
    for (SectionName const& n : names) {
       std::size_t const align = sectionAlignment(n);
@@ -35,7 +35,7 @@ consteval std::size_t sectionSize(std::initializer_list<SectionName> names) {
 }
 
 template <std::size_t N>
-consteval std::array<char, N> sectionBytes(std::initializer_list<SectionName> names) {
+constexpr std::array<char, N> sectionBytes(std::initializer_list<SectionName> names) {
    std::array<char, N> bytes{};
    std::size_t at = 0;
    for (SectionName const& n : names) {
@@ -57,7 +57,7 @@ consteval std::array<char, N> sectionBytes(std::initializer_list<SectionName> na
 #else
 #define VYR_SECTION_UNINSTRUMENTED
 #endif
-#define VYR_TYPE_SECTION(variable, ...)                                                       \
-   __attribute__((section(".vyr.type"), used, retain)) VYR_SECTION_UNINSTRUMENTED alignas(32) \
-       std::array<char, ::Vyr::sectionSize(__VA_ARGS__)>                                      \
-           variable = ::Vyr::sectionBytes<::Vyr::sectionSize(__VA_ARGS__)>(__VA_ARGS__)
+#define VYR_TYPE_SECTION(variable, ...)                                         \
+   __attribute__((section(".vyr.type"), used, retain, aligned(32)))             \
+   VYR_SECTION_UNINSTRUMENTED std::array<char, ::Vyr::sectionSize(__VA_ARGS__)> \
+       variable = ::Vyr::sectionBytes<::Vyr::sectionSize(__VA_ARGS__)>(__VA_ARGS__)

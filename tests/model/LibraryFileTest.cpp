@@ -1,7 +1,9 @@
-// The library file carries the qualified names of its 25 model types in a
-// section of its own, laid out name by name.
+// What the library file itself shows: the qualified names of its 25 model
+// types in a section of its own, laid out name by name; and no registration
+// function among the symbols it exports.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <elf.h>
 
 #include <cstring>
@@ -94,6 +96,17 @@ TEST(TypeSection, HoldsEveryTypeNameAtItsPlaceAndZerosBetween) {
    for (std::size_t i = 0; i < want.size(); ++i) {
       ASSERT_EQ(s.bytes[i], want[i]) << "at offset " << i;
    }
+}
+
+TEST(LibraryFile, ExportsNoRegistrationFunction) {
+   void* const library = dlopen(OSTREL_LIBRARY_FILE, RTLD_NOW | RTLD_NOLOAD);
+   ASSERT_NE(library, nullptr) << "the library is linked, so it is loaded";
+   for (char const* symbol :
+        {"_ZN8Hardware11PowerSupply13vyrInitOstrelEv", "_ZN8Hardware15PowerSupplySlot17vyrInitOstrelSlotEv",
+         "_ZN8Hardware16PowerSupplyFixed18vyrInitOstrelFixedEv"}) {
+      EXPECT_EQ(dlsym(library, symbol), nullptr) << symbol;
+   }
+   dlclose(library);
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+// The start-up of the neighbouring models: when the library is loaded it
+// describes their types to the introspection registry (if ready) and binds
+// every type object to its qualified name, so that the types deriving from
+// them re-announce what they inherit.
+#include <VyrOutside/Environment.h>
+#include <VyrOutside/Fru.h>
+#include <VyrOutside/Hxm.h>
+#include <VyrOutside/Smbus.h>
+
+#include <Vyr/pattern/Registration.h>
+
+#include <iostream>
+
+namespace {
+
+Vyr::ModelFile hardwareFile;
+Vyr::ModelFile fruFile;
+Vyr::ModelFile powerFile;
+Vyr::ModelFile temperatureFile;
+Vyr::ModelFile coolingFile;
+Vyr::ModelFile smbusUdexFile;
+
+using namespace Hardware;
+
+void describeAll() {
+   Vyr::registerFile(hardwareFile, {"Hardware"},
+                     {&HxmConfig::_fwkType, &HxmStatus::_fwkType, &hxmErrorType, &KytalAccelId::_fwkType,
+                      &KytalAgentId::_fwkType, &smbusAddrSizeType, &SmbusDelay::_fwkType, &SmbusDevice::_fwkType,
+                      &SmbusDeviceId::_fwkType, &SmbusId::_fwkType, &SmbusTimeout::_fwkType},
+                     [](Vyr::IntrospectionReactor& r) {
+                        Vyr::describeIdentifier<KytalAccelId>(r);
+                        Vyr::describeIdentifier<KytalAgentId>(r);
+                        Vyr::describeIdentifier<SmbusId>(r);
+                        Vyr::describeIdentifier<SmbusDeviceId>(r);
+                        Vyr::describeIdentifier<SmbusDelay>(r);
+                        Vyr::describeIdentifier<SmbusTimeout>(r);
+                        Vyr::describeEnum<SmbusAddrSize>(r);
+                        Vyr::describeEntity<SmbusDevice>(r);
+                        Vyr::describeEntity<HxmConfig>(r);
+                        Vyr::describeEntity<HxmStatus>(
+                            r, [](Vyr::IntrospectionReactor& n) { Vyr::describeEnum<HxmStatus::HxmError>(n); });
+                     });
+   Vyr::registerFile(
+       fruFile, {"Fru"},
+       {&Fru::GenerationId::_fwkType, &Fru::Gpo::_fwkType, &Fru::IntCtrl::_fwkType, &Fru::SlotId::_fwkType},
+       [](Vyr::IntrospectionReactor& r) {
+          Vyr::describeIdentifier<Fru::SlotId>(r);
+          Vyr::describeIdentifier<Fru::GenerationId>(r);
+          Vyr::describeEntity<Fru::Gpo>(r);
+          Vyr::describeEntity<Fru::IntCtrl>(r);
+       });
+   Vyr::registerFile(powerFile, {"Environment", "Power"}, {&Environment::Power::SupplyStatus::_fwkType},
+                     [](Vyr::IntrospectionReactor& r) { Vyr::describeEntity<Environment::Power::SupplyStatus>(r); });
+   Vyr::registerFile(
+       temperatureFile, {"Environment", "Temperature"},
+       {&Environment::Temperature::TempSensorConfig::_fwkType, &Environment::Temperature::TempSensorStatus::_fwkType},
+       [](Vyr::IntrospectionReactor& r) {
+          Vyr::describeEntity<Environment::Temperature::TempSensorConfig>(r);
+          Vyr::describeEntity<Environment::Temperature::TempSensorStatus>(r);
+       });
+   Vyr::registerFile(coolingFile, {"Environment", "Cooling"},
+                     {&Environment::Cooling::FanConfig::_fwkType, &Environment::Cooling::FanStatus::_fwkType},
+                     [](Vyr::IntrospectionReactor& r) {
+                        Vyr::describeEntity<Environment::Cooling::FanConfig>(r);
+                        Vyr::describeEntity<Environment::Cooling::FanStatus>(r);
+                     });
+   Vyr::registerFile(smbusUdexFile, {"SmbusUdex"}, {&SmbusUdex::UdexDesc::_fwkType},
+                     [](Vyr::IntrospectionReactor& r) { Vyr::describeEntity<SmbusUdex::UdexDesc>(r); });
+}
+
+struct StartUp {
+   std::ios_base::Init streams;
+
+   StartUp() {
+      describeAll();
+      Vyr::bindTypes(
+          {{&KytalAccelId::_fwkType, "Hardware::KytalAccelId"},
+           {&KytalAgentId::_fwkType, "Hardware::KytalAgentId"},
+           {&SmbusId::_fwkType, "Hardware::SmbusId"},
+           {&SmbusDeviceId::_fwkType, "Hardware::SmbusDeviceId"},
+           {&SmbusDelay::_fwkType, "Hardware::SmbusDelay"},
+           {&SmbusTimeout::_fwkType, "Hardware::SmbusTimeout"},
+           {&smbusAddrSizeType, "Hardware::SmbusAddrSize"},
+           {&SmbusDevice::_fwkType, "Hardware::SmbusDevice"},
+           {&HxmConfig::_fwkType, "Hardware::HxmConfig"},
+           {&HxmStatus::_fwkType, "Hardware::HxmStatus"},
+           {&hxmErrorType, "Hardware::HxmStatus::HxmError"},
+           {&Fru::SlotId::_fwkType, "Fru::SlotId"},
+           {&Fru::GenerationId::_fwkType, "Fru::GenerationId"},
+           {&Fru::Gpo::_fwkType, "Fru::Gpo"},
+           {&Fru::IntCtrl::_fwkType, "Fru::IntCtrl"},
+           {&Environment::Power::SupplyStatus::_fwkType, "Environment::Power::SupplyStatus"},
+           {&Environment::Temperature::TempSensorConfig::_fwkType, "Environment::Temperature::TempSensorConfig"},
+           {&Environment::Temperature::TempSensorStatus::_fwkType, "Environment::Temperature::TempSensorStatus"},
+           {&Environment::Cooling::FanConfig::_fwkType, "Environment::Cooling::FanConfig"},
+           {&Environment::Cooling::FanStatus::_fwkType, "Environment::Cooling::FanStatus"},
+           {&SmbusUdex::UdexDesc::_fwkType, "SmbusUdex::UdexDesc"}});
+   }
+};
+
+StartUp startUp;
+
+}  // namespace
