@@ -309,6 +309,22 @@ TEST(CollectionWalk, StartsAtAKeyOrNowhereAndCopiesWalkOnTheirOwn) {
    EXPECT_EQ(walk(gi, 264).size(), 2u);
 }
 
+TEST(CollectionWalk, GoesOnSafelyWhenItsInterfaceIsRebound) {
+   auto device = Vyr::make<PS::Device>(1, 0, 0, nullptr, Fru::GenerationId(1));
+   for (std::uint8_t id = 1; id <= 3; ++id) device->fanIs(PS::FanId(id), nullptr, nullptr);
+   auto const gi = reflect(device);
+   auto it = gi->attributeIteratorConst(264);
+   ASSERT_TRUE(it.nonNull());
+
+   // The interface moves on and the walked device loses its last other holder.
+   gi->notifierIs(Vyr::make<PS::Device>(2, 0, 0, nullptr, Fru::GenerationId(1)));
+   device = nullptr;
+   std::size_t left = 0;
+   for (; it.nonNull(); it.advance()) ++left;
+   EXPECT_EQ(left, 3u);
+   EXPECT_EQ(walk(gi, 264).size(), 0u);
+}
+
 // ------------------------------------------------------------ references
 
 TEST(ReferenceCollections, ASlotsSignalIsSetReplacedAndClearedByIndexAndTarget) {

@@ -389,12 +389,14 @@ class EntityGenericIf : public GenericIfEntity {
       return true;
    }
 
-   // Collection walks: the state is a map iterator of the collection.
+   // Collection walks: the state is a map iterator of the collection, with a
+   // hold on the entity whose map it walks, so that rebinding the interface
+   // or releasing the entity leaves the walk safe.
    AttributeIteratorConst attributeIteratorConst(AttributeId id) const override {
       void* state = nullptr;
       if (!withCollection(id, [&](auto const& row, auto const& map) {
-             using It = typename std::remove_cvref_t<decltype(row)>::MapType::IteratorConst;
-             state = new It(&map);
+             using Row = std::remove_cvref_t<decltype(row)>;
+             state = new WalkState<Row>{Ptr<Entity const>(entity()), typename Row::MapType::IteratorConst(&map)};
           }))
          return GenericIfEntity::attributeIteratorConst(id);
       return AttributeIteratorConst(Ptr<GenericIf const>(this), id, state);
@@ -406,9 +408,9 @@ class EntityGenericIf : public GenericIfEntity {
              using Row = std::remove_cvref_t<decltype(row)>;
              using It = typename Row::MapType::IteratorConst;
              auto const k = unwrapValue<typename Row::Key>(key.get(), detail::keyParamName<Row>(), false);
-             auto* it = new It(&map, k);
-             if (*it && !(vyrMapKey(**it) == k)) *it = It();
-             state = it;
+             auto* walk = new WalkState<Row>{Ptr<Entity const>(entity()), It(&map, k)};
+             if (walk->it && !(vyrMapKey(*walk->it) == k)) walk->it = It();
+             state = walk;
           }))
          return GenericIfEntity::attributeIteratorKeyConst(id, key);
       return AttributeIteratorConst(Ptr<GenericIf const>(this), id, state);
@@ -444,13 +446,11 @@ class EntityGenericIf : public GenericIfEntity {
    }
    void* attributeIterator_iterClone(AttributeIteratorConst const& it) const override {
       void* copy = nullptr;
-      if (withIterator(it, [&](auto const&, auto& state) { copy = new std::remove_cvref_t<decltype(state)>(state); }))
-         return copy;
+      if (withWalk(it, [&](auto const& walk) { copy = new std::remove_cvref_t<decltype(walk)>(walk); })) return copy;
       return GenericIfEntity::attributeIterator_iterClone(it);
    }
    void attributeIterator_iterDel(AttributeIteratorConst& it) const override {
-      if (!withIterator(it, [&](auto const&, auto& state) { delete &state; }))
-         GenericIfEntity::attributeIterator_iterDel(it);
+      if (!withWalk(it, [&](auto const& walk) { delete &walk; })) GenericIfEntity::attributeIterator_iterDel(it);
       it.stateIs(nullptr);
    }
 
@@ -551,13 +551,32 @@ class EntityGenericIf : public GenericIfEntity {
       });
    }
 
+   template <class Row>
+   struct WalkState {
+      Ptr<Entity const> owner;
+      typename Row::MapType::IteratorConst it;
+   };
+
+   template <class F>
+   bool withWalk(AttributeIteratorConst const& it, F&& f) const {
+      return detail::anyRow<T>([&](auto const& row) {
+         using Row = std::remove_cvref_t<decltype(row)>;
+         if constexpr (detail::isCollection<Row>()) {
+            if (row.id != it.attributeId() || !it.state()) return false;
+            f(*static_cast<WalkState<Row>*>(it.state()));
+            return true;
+         }
+         return false;
+      });
+   }
+
    template <class F>
    bool withIterator(AttributeIteratorConst const& it, F&& f) const {
       return detail::anyRow<T>([&](auto const& row) {
          using Row = std::remove_cvref_t<decltype(row)>;
          if constexpr (detail::isCollection<Row>()) {
             if (row.id != it.attributeId() || !it.state()) return false;
-            f(row, *static_cast<typename Row::MapType::IteratorConst*>(it.state()));
+            f(row, static_cast<WalkState<Row>*>(it.state())->it);
             return true;
          }
          return false;
