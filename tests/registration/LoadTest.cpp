@@ -1,40 +1,22 @@
 // What loading the library tells the introspection registry. Each case
 // loads the library in a child process of its own, since a library starts
 // only once per process.
+#include "Load.h"
+
 #include <Vyr/Vyr.h>
 #include <Vyr/reflection/Introspection.h>
 #include <Vyr/reflection/Type.h>
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-// Loads the library; ends the child with the number of failed checks.
-template <class Check>
-[[noreturn]] void loadAndCheck(bool registryReady, Check check) {
-   auto const registry = Vyr::IntrospectionReactor::global()->target();
-   registry->enabledIs(registryReady);
-   if (!dlopen(OSTREL_LIBRARY_FILE, RTLD_NOW | RTLD_GLOBAL)) {
-      std::fprintf(stderr, "cannot load: %s\n", dlerror());
-      std::_Exit(100);
-   }
-   std::_Exit(check(registry->lines()));
-}
-
-int expect(bool ok, char const* what) {
-   if (!ok) std::fprintf(stderr, "failed: %s\n", what);
-   return ok ? 0 : 1;
-}
+using OstrelLoad::expect;
+using OstrelLoad::Lines;
+using OstrelLoad::loadAndCheck;
 
 Lines typesOf(Lines const& lines) {
    Lines out;

@@ -162,7 +162,8 @@ void describeCollection(IntrospectionReactor& r, Ptr<VyrType> const& owner, Row 
        holder->attrIs(row.name, Ptr<VyrType>(const_cast<VyrType*>(elementType)), keyAttr.get(), nullptr, flags, row.id);
    d->keyTypeIs(typeObjectOf<typename Row::Key>());
    if constexpr (Row::kind == RowKind::collection) {
-      if constexpr (takesNameFirst<M>()) {
+      // A collection keyed otherwise names its elements itself.
+      if constexpr (takesNameFirst<M>() && std::is_same_v<typename Row::Key, Name>) {
          d->memberParamQEnq("name");
          d->memberParamQEnq("Vyr::Name");
       }
