@@ -131,8 +131,10 @@ struct Device::Attributes {
    static constexpr auto fan = Vyr::collection(264, "fan", &Device::fan_, &R::onFan, Vyr::notifiesOnTeardown | v)
                                    .through(&Device::fanNotify, &Device::fanDel);
    static constexpr auto powerSupplyEnvStatus =
-       Vyr::mutableValue(265, "powerSupplyEnvStatus", &Device::powerSupplyEnvStatus_, &R::onPowerSupplyEnvStatus, v);
-   static constexpr auto ready = Vyr::mutableValue(266, "ready", &Device::ready_, &R::onReady, v);
+       Vyr::mutableValue(265, "powerSupplyEnvStatus", &Device::powerSupplyEnvStatus_, &R::onPowerSupplyEnvStatus, v)
+           .through<&Device::powerSupplyEnvStatusIs>();
+   static constexpr auto ready =
+       Vyr::mutableValue(266, "ready", &Device::ready_, &R::onReady, v).through<&Device::readyIs>();
    static constexpr auto hottestTempSensorId =
        Vyr::derivedValue(267, "hottestTempSensorId", &Device::hottestTempSensorId);
    static constexpr auto all = Vyr::table(slot, idPromOffset, psmiDeviceOffset, udexDesc, generationId, tempSensor, fan,

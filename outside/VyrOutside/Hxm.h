@@ -55,12 +55,17 @@ struct HxmConfig::Attributes {
    static constexpr char const* qualifiedName = "Hardware::HxmConfig";
    static constexpr unsigned v = Vyr::virtualMutator;
    static constexpr auto seepromOffset =
-       Vyr::mutableValue(258, "seepromOffset", &HxmConfig::seepromOffset_, &R::onSeepromOffset, v);
-   static constexpr auto redundantSeepromOffset = Vyr::mutableValue(
-       259, "redundantSeepromOffset", &HxmConfig::redundantSeepromOffset_, &R::onRedundantSeepromOffset, v);
+       Vyr::mutableValue(258, "seepromOffset", &HxmConfig::seepromOffset_, &R::onSeepromOffset, v)
+           .through<&HxmConfig::seepromOffsetIs>();
+   static constexpr auto redundantSeepromOffset =
+       Vyr::mutableValue(259, "redundantSeepromOffset", &HxmConfig::redundantSeepromOffset_,
+                         &R::onRedundantSeepromOffset, v)
+           .through<&HxmConfig::redundantSeepromOffsetIs>();
    static constexpr auto seepromEightBitAddr =
-       Vyr::mutableValue(260, "seepromEightBitAddr", &HxmConfig::seepromEightBitAddr_, &R::onSeepromEightBitAddr, v);
-   static constexpr auto diagsMode = Vyr::mutableValue(261, "diagsMode", &HxmConfig::diagsMode_, &R::onDiagsMode, v);
+       Vyr::mutableValue(260, "seepromEightBitAddr", &HxmConfig::seepromEightBitAddr_, &R::onSeepromEightBitAddr, v)
+           .through<&HxmConfig::seepromEightBitAddrIs>();
+   static constexpr auto diagsMode = Vyr::mutableValue(261, "diagsMode", &HxmConfig::diagsMode_, &R::onDiagsMode, v)
+                                         .through<&HxmConfig::diagsModeIs>();
    static constexpr auto all = Vyr::table(seepromOffset, redundantSeepromOffset, seepromEightBitAddr, diagsMode);
 };
 
@@ -151,20 +156,30 @@ struct HxmStatus::Attributes {
    static constexpr char const* qualifiedName = "Hardware::HxmStatus";
    static constexpr unsigned v = Vyr::virtualMutator;
    static constexpr auto lastPresentTime =
-       Vyr::mutableValue(258, "lastPresentTime", &S::lastPresentTime_, &R::onLastPresentTime, v);
+       Vyr::mutableValue(258, "lastPresentTime", &S::lastPresentTime_, &R::onLastPresentTime, v)
+           .through<&HxmStatus::lastPresentTimeIs>();
    static constexpr auto compressedHxm =
-       Vyr::mutableValue(260, "compressedHxm", &S::compressedHxm_, &R::onCompressedHxm, v);
+       Vyr::mutableValue(260, "compressedHxm", &S::compressedHxm_, &R::onCompressedHxm, v)
+           .through<&HxmStatus::compressedHxmIs>();
    static constexpr auto compressedHxmPart2 =
-       Vyr::mutableValue(261, "compressedHxmPart2", &S::compressedHxmPart2_, &R::onCompressedHxmPart2, v);
-   static constexpr auto prehxm = Vyr::mutableValue(262, "prehxm", &S::prehxm_, &R::onPrehxm, v);
-   static constexpr auto hxmError = Vyr::mutableValue(263, "hxmError", &S::hxmError_, &R::onHxmError, v);
-   static constexpr auto hxmErrorStr = Vyr::mutableValue(264, "hxmErrorStr", &S::hxmErrorStr_, &R::onHxmErrorStr, v);
+       Vyr::mutableValue(261, "compressedHxmPart2", &S::compressedHxmPart2_, &R::onCompressedHxmPart2, v)
+           .through<&HxmStatus::compressedHxmPart2Is>();
+   static constexpr auto prehxm =
+       Vyr::mutableValue(262, "prehxm", &S::prehxm_, &R::onPrehxm, v).through<&HxmStatus::prehxmIs>();
+   static constexpr auto hxmError =
+       Vyr::mutableValue(263, "hxmError", &S::hxmError_, &R::onHxmError, v).through<&HxmStatus::hxmErrorIs>();
+   static constexpr auto hxmErrorStr = Vyr::mutableValue(264, "hxmErrorStr", &S::hxmErrorStr_, &R::onHxmErrorStr, v)
+                                           .through<&HxmStatus::hxmErrorStrIs>();
    static constexpr auto confirmFieldLen =
-       Vyr::mutableValue(265, "confirmFieldLen", &S::confirmFieldLen_, &R::onConfirmFieldLen, v);
+       Vyr::mutableValue(265, "confirmFieldLen", &S::confirmFieldLen_, &R::onConfirmFieldLen, v)
+           .through<&HxmStatus::confirmFieldLenIs>();
    static constexpr auto confirmFieldOffset =
-       Vyr::mutableValue(266, "confirmFieldOffset", &S::confirmFieldOffset_, &R::onConfirmFieldOffset, v);
-   static constexpr auto confirmStr = Vyr::mutableValue(267, "confirmStr", &S::confirmStr_, &R::onConfirmStr, v);
-   static constexpr auto hxm = Vyr::mutableValue<S, Vyr::String8, R>(268, "hxm", &S::hxm_, nullptr, v);
+       Vyr::mutableValue(266, "confirmFieldOffset", &S::confirmFieldOffset_, &R::onConfirmFieldOffset, v)
+           .through<&HxmStatus::confirmFieldOffsetIs>();
+   static constexpr auto confirmStr =
+       Vyr::mutableValue(267, "confirmStr", &S::confirmStr_, &R::onConfirmStr, v).through<&HxmStatus::confirmStrIs>();
+   static constexpr auto hxm =
+       Vyr::mutableValue<S, Vyr::String8, R>(268, "hxm", &S::hxm_, nullptr, v).through<&HxmStatus::hxmIs>();
    static constexpr auto all = Vyr::table(lastPresentTime, compressedHxm, compressedHxmPart2, prehxm, hxmError,
                                           hxmErrorStr, confirmFieldLen, confirmFieldOffset, confirmStr, hxm);
 };

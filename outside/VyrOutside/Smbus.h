@@ -177,24 +177,36 @@ struct UdexDesc::Attributes {
    static constexpr unsigned v = Vyr::virtualMutator;
    static constexpr auto device = Vyr::constructorValue(258, "device", &UdexDesc::device_);
    static constexpr auto kytalAccelId =
-       Vyr::mutableConstructorValue(259, "kytalAccelId", &UdexDesc::kytalAccelId_, &R::onKytalAccelId, v);
-   static constexpr auto busId = Vyr::mutableConstructorValue(260, "busId", &UdexDesc::busId_, &R::onBusId, v);
+       Vyr::mutableConstructorValue(259, "kytalAccelId", &UdexDesc::kytalAccelId_, &R::onKytalAccelId, v)
+           .through<&UdexDesc::kytalAccelIdIs>();
+   static constexpr auto busId =
+       Vyr::mutableConstructorValue(260, "busId", &UdexDesc::busId_, &R::onBusId, v).through<&UdexDesc::busIdIs>();
    static constexpr auto deviceId =
-       Vyr::mutableConstructorValue(261, "deviceId", &UdexDesc::deviceId_, &R::onDeviceId, v);
+       Vyr::mutableConstructorValue(261, "deviceId", &UdexDesc::deviceId_, &R::onDeviceId, v)
+           .through<&UdexDesc::deviceIdIs>();
    static constexpr auto addrSize =
-       Vyr::mutableConstructorValue(262, "addrSize", &UdexDesc::addrSize_, &R::onAddrSize, v);
-   static constexpr auto writeNoStopReadCurrent = Vyr::mutableConstructorValue(
-       263, "writeNoStopReadCurrent", &UdexDesc::writeNoStopReadCurrent_, &R::onWriteNoStopReadCurrent, v);
+       Vyr::mutableConstructorValue(262, "addrSize", &UdexDesc::addrSize_, &R::onAddrSize, v)
+           .through<&UdexDesc::addrSizeIs>();
+   static constexpr auto writeNoStopReadCurrent =
+       Vyr::mutableConstructorValue(263, "writeNoStopReadCurrent", &UdexDesc::writeNoStopReadCurrent_,
+                                    &R::onWriteNoStopReadCurrent, v)
+           .through<&UdexDesc::writeNoStopReadCurrentIs>();
    static constexpr auto writeDelay =
-       Vyr::mutableConstructorValue(264, "writeDelay", &UdexDesc::writeDelay_, &R::onWriteDelay, v);
+       Vyr::mutableConstructorValue(264, "writeDelay", &UdexDesc::writeDelay_, &R::onWriteDelay, v)
+           .through<&UdexDesc::writeDelayIs>();
    static constexpr auto readDelay =
-       Vyr::mutableConstructorValue(265, "readDelay", &UdexDesc::readDelay_, &R::onReadDelay, v);
-   static constexpr auto bug30005ExtraDelays = Vyr::mutableConstructorValue(
-       266, "bug30005ExtraDelays", &UdexDesc::bug30005ExtraDelays_, &R::onBug30005ExtraDelays, v);
+       Vyr::mutableConstructorValue(265, "readDelay", &UdexDesc::readDelay_, &R::onReadDelay, v)
+           .through<&UdexDesc::readDelayIs>();
+   static constexpr auto bug30005ExtraDelays =
+       Vyr::mutableConstructorValue(266, "bug30005ExtraDelays", &UdexDesc::bug30005ExtraDelays_,
+                                    &R::onBug30005ExtraDelays, v)
+           .through<&UdexDesc::bug30005ExtraDelaysIs>();
    static constexpr auto busTimeout =
-       Vyr::mutableConstructorValue(267, "busTimeout", &UdexDesc::busTimeout_, &R::onBusTimeout, v);
+       Vyr::mutableConstructorValue(267, "busTimeout", &UdexDesc::busTimeout_, &R::onBusTimeout, v)
+           .through<&UdexDesc::busTimeoutIs>();
    static constexpr auto smbusAgentId =
-       Vyr::mutableConstructorValue(268, "smbusAgentId", &UdexDesc::smbusAgentId_, &R::onSmbusAgentId, v);
+       Vyr::mutableConstructorValue(268, "smbusAgentId", &UdexDesc::smbusAgentId_, &R::onSmbusAgentId, v)
+           .through<&UdexDesc::smbusAgentIdIs>();
    static constexpr auto all = Vyr::table(device, kytalAccelId, busId, deviceId, addrSize, writeNoStopReadCurrent,
                                           writeDelay, readDelay, bug30005ExtraDelays, busTimeout, smbusAgentId);
 };

@@ -155,6 +155,21 @@ TEST(DeviceRemoval, GoesThroughTheDevicesOwnRemoval) {
    EXPECT_EQ(device->tempSensor().size(), 0u);
 }
 
+TEST(DeviceWrite, GoesThroughTheDevicesOwnMutator) {
+   class ClampingDevice : public PS::Device {
+    public:
+      using Device::Device;
+      // A device that is never ready while it has no fan.
+      void readyIs(bool ready) override { Device::readyIs(ready && fan().size() > 0); }
+   };
+   auto const device = Vyr::make<ClampingDevice>(1, 0, 0, nullptr, Fru::GenerationId(1));
+   op(reflect(device), 266, set, nullptr, boolean(true));
+   EXPECT_FALSE(device->ready());
+   device->fanIs(PS::FanId(1), nullptr, nullptr);
+   op(reflect(device), 266, set, nullptr, boolean(true));
+   EXPECT_TRUE(device->ready());
+}
+
 TEST(RootCollections, DescriptorsAndDevicesAreMadeFromTheirValues) {
    auto const config = PS::configFactory("psu");
    auto const gi = reflect(config);

@@ -72,6 +72,17 @@ void assign(MutableValue<E, V, R, P> const& row, E& e, Arg&& value) {
    if (row.hook) notifyReactors<R>(E::vyrReactorList(e), row.id, [&](R& r) { (r.*row.hook)(); });
 }
 
+// A generic writer of a mutable value (reflection, a re-created element):
+// through the owner's own mutator where the row names one.
+template <class E, class V, class R, bool P, class Arg>
+void write(MutableValue<E, V, R, P> const& row, E& e, Arg const& value) {
+   if (row.setter) {
+      row.setter(e, value);
+   } else {
+      assign(row, e, value);
+   }
+}
+
 // ------------------------------------------------------------------ tables
 
 namespace detail {
@@ -206,7 +217,7 @@ MemberPtr<Row> memberIs(Row const& row, typename Row::Entity& owner, Args const&
    });
    detail::eachParam<M>(tuple, [&](auto const& param, auto const& arg) {
       if constexpr (std::remove_cvref_t<decltype(param)>::kind == RowKind::mutableValue) {
-         assign(param, *present, arg);
+         write(param, *present, arg);
       }
    });
    owner.changeCountInc();

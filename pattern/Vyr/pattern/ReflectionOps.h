@@ -114,7 +114,7 @@ Ptr<GenericIf> rowOperation(Row const& row, typename Row::Entity& e, Op const& o
       using V = typename Row::Value;
       if (op.operationCode == Op::get) return wrapValue(readAccessed(row, e), isConst);
       if (op.operationCode != Op::set) refuseOp(row.name, op);
-      assign(row, e, unwrapValue<V>(value.get(), row.name, IsPtr<V>::value));
+      write(row, e, unwrapValue<V>(value.get(), row.name, IsPtr<V>::value));
       return nullptr;
    } else if constexpr (Row::kind == RowKind::constant) {
       refuseIndex(index, row.name);

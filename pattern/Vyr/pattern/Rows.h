@@ -66,11 +66,22 @@ struct MutableValue {
    using Entity = E;
    using Value = V;
    using Reactor = R;
+   using Setter = void (*)(E&, V const&);
    AttributeId id;
    char const* name;
    V E::*field;
    void (R::*hook)();
    unsigned options;
+   // The owner's own virtual mutator, for an owner whose mutators are
+   // virtual: generic writers then go through it. Null for the rest.
+   Setter setter = nullptr;
+
+   template <auto Mutator>
+   constexpr MutableValue through() const {
+      MutableValue r = *this;
+      r.setter = [](E& e, V const& v) { (e.*Mutator)(v); };
+      return r;
+   }
 };
 
 template <class E, class V>
@@ -155,14 +166,14 @@ constexpr ConstructorValue<E, V> constructorValue(AttributeId id, char const* na
 template <class E, class V, class R>
 constexpr MutableValue<E, V, R> mutableValue(AttributeId id, char const* name, V E::*field, void (R::*hook)(),
                                              unsigned options = noOption) {
-   return {id, name, field, hook, options};
+   return {id, name, field, hook, options, nullptr};
 }
 
 // A mutable value that the constructor also takes.
 template <class E, class V, class R>
 constexpr MutableValue<E, V, R, true> mutableConstructorValue(AttributeId id, char const* name, V E::*field,
                                                               void (R::*hook)(), unsigned options = noOption) {
-   return {id, name, field, hook, options};
+   return {id, name, field, hook, options, nullptr};
 }
 
 template <class E, class V>
