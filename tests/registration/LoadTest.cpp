@@ -18,10 +18,11 @@ using OstrelLoad::expect;
 using OstrelLoad::Lines;
 using OstrelLoad::loadAndCheck;
 
+// The model's own types; the neighbouring models describe theirs first.
 Lines typesOf(Lines const& lines) {
    Lines out;
    for (auto const& l : lines) {
-      if (l.rfind("type ", 0) == 0) out.push_back(l);
+      if (l.rfind("type Hardware::PowerSupply", 0) == 0) out.push_back(l);
    }
    return out;
 }
