@@ -45,7 +45,8 @@ class StringN {
       }
 
       void referencesDec() const noexcept {
-         if (referencesDecWord() == 0) {
+         // The shared empty body is never freed, whatever its count.
+         if (referencesDecWord() == 0 && this != empty()) {
             this->~Data();
             ::operator delete(const_cast<Data*>(this));
          }
