@@ -14,7 +14,7 @@
 #include <VyrOutside/Fru.h>
 
 #include <Vyr/objects/HashMap.h>
-#include <Vyr/pattern/Algorithms.h>
+#include <Vyr/pattern/RefEntry.h>
 #include <Vyr/pattern/ModelEntity.h>
 
 namespace Hardware::PowerSupply {

@@ -13,7 +13,7 @@
 #include <Ostrel/Status.h>
 
 #include <Vyr/objects/HashMap.h>
-#include <Vyr/pattern/Algorithms.h>
+#include <Vyr/pattern/RefEntry.h>
 #include <Vyr/pattern/ModelEntity.h>
 
 namespace Hardware::PowerSupply {

@@ -16,6 +16,7 @@
 #include <Vyr/objects/Text.h>
 #include <Vyr/objects/ValidPtr.h>
 #include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/pattern/RefEntry.h>
 #include <Vyr/pattern/Rows.h>
 
 #include <array>
@@ -258,46 +259,6 @@ void memberDelAll(Row const& row, typename Row::Entity& owner) {
 }
 
 // ------------------------------------------------------------ references
-
-// The entry of a reference collection: a key and a counted target.
-template <class K, class T>
-class RefEntry : public PtrInterface {
- public:
-   RefEntry(K key, Ptr<T> value) noexcept : key_(key), value_(std::move(value)) {}
-   K const& key() const noexcept { return key_; }
-   Ptr<T> const& value() const noexcept { return value_; }
-   void valueIs(Ptr<T> v) noexcept { value_ = std::move(v); }
-
-   friend K vyrMapKey(RefEntry const& e) noexcept { return e.key_; }
-   friend RefEntry* vyrMapNext(RefEntry const& e) noexcept { return e.next_.get(); }
-   friend void vyrMapNextIs(RefEntry& e, RefEntry* next) noexcept { e.next_.ptrAssign(next); }
-
- private:
-   ~RefEntry() override = default;  // the chain link goes first, then the target
-   K key_;
-   Ptr<T> value_;
-   Ptr<RefEntry> next_;
-};
-
-// The entry of a reference collection keyed by its target's name, which it
-// does not copy.
-template <class T>
-class NamedRefEntry : public PtrInterface {
- public:
-   explicit NamedRefEntry(Ptr<T> value) noexcept : value_(std::move(value)) {}
-   Name key() const { return value_->name(); }
-   Ptr<T> const& value() const noexcept { return value_; }
-   void valueIs(Ptr<T> v) noexcept { value_ = std::move(v); }
-
-   friend Name vyrMapKey(NamedRefEntry const& e) noexcept { return e.value_->name(); }
-   friend NamedRefEntry* vyrMapNext(NamedRefEntry const& e) noexcept { return e.next_.get(); }
-   friend void vyrMapNextIs(NamedRefEntry& e, NamedRefEntry* next) noexcept { e.next_.ptrAssign(next); }
-
- private:
-   ~NamedRefEntry() override = default;
-   Ptr<T> value_;
-   Ptr<NamedRefEntry> next_;
-};
 
 template <class Row>
 using TargetPtr = std::remove_cvref_t<decltype(std::declval<typename Row::Member const&>().value())>;
