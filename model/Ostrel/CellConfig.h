@@ -14,8 +14,8 @@
 #include <VyrOutside/Fru.h>
 
 #include <Vyr/objects/HashMap.h>
-#include <Vyr/pattern/RefEntry.h>
 #include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/pattern/RefEntry.h>
 
 namespace Hardware::PowerSupply {
 

@@ -13,16 +13,17 @@
 #include <Ostrel/Device.h>
 #include <VyrOutside/Fru.h>
 #include <VyrOutside/Smbus.h>
+#include <VyrOutside/UdexDescCollection.h>
 
 #include <Vyr/objects/HashMap.h>
 #include <Vyr/pattern/ModelEntity.h>
 
 namespace Hardware::PowerSupply {
 
-class Config : public Vyr::ModelEntity<Config> {
+class Config : public Vyr::ModelEntity<Config>, public SmbusUdex::UdexDescCollection<Config> {
  public:
    using PowerSupplyMap = Vyr::HashMap<Device, unsigned int>;
-   using UdexDescMap = Vyr::HashMap<SmbusUdex::UdexDesc, Vyr::Name>;
+   using UdexDescMap = SmbusUdex::UdexDescCollection<Config>::UdexDescMap;
 
    class NotifieeConst : public Vyr::EntityReactor<Config> {
     public:
@@ -61,33 +62,10 @@ class Config : public Vyr::ModelEntity<Config> {
    Vyr::Ptr<Device> powerSupplyDel(PowerSupplyMap::Iterator& it);
    void powerSupplyDelAll();
    void powerSupplyNotify(unsigned int slot);
-
-   // Access descriptors, keyed by name.
-   UdexDescMap const& udexDesc() const noexcept { return udexDesc_; }
-   Vyr::Ptr<SmbusUdex::UdexDesc> udexDesc(Vyr::Name const& name) const;
-   Vyr::Ptr<SmbusUdex::UdexDesc> newUdexDesc(Vyr::Name const& name, Vyr::Ptr<Hardware::SmbusDevice> const& device,
-                                             Hardware::KytalAccelId kytalAccelId, Hardware::SmbusId busId,
-                                             Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,
-                                             bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay,
-                                             Hardware::SmbusDelay readDelay, bool bug30005ExtraDelays,
-                                             Hardware::SmbusTimeout busTimeout, Hardware::KytalAgentId smbusAgentId);
-   // Adds a descriptor and tells the reactors; for a present name with the
-   // same device, sets the ten access values again (nobody of the root is
-   // told); another device is refused (NameInUseException).
-   Vyr::Ptr<SmbusUdex::UdexDesc> udexDescIs(Vyr::Name const& name, Vyr::Ptr<Hardware::SmbusDevice> const& device,
-                                            Hardware::KytalAccelId kytalAccelId, Hardware::SmbusId busId,
-                                            Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,
-                                            bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay,
-                                            Hardware::SmbusDelay readDelay, bool bug30005ExtraDelays,
-                                            Hardware::SmbusTimeout busTimeout, Hardware::KytalAgentId smbusAgentId);
-   Vyr::Ptr<SmbusUdex::UdexDesc> udexDescDel(Vyr::Name const& name);
-   Vyr::Ptr<SmbusUdex::UdexDesc> udexDescDel(UdexDescMap::Iterator& it);
-   void udexDescDelAll();
-   void udexDescNotify(Vyr::Name const& name);
+   // udexDesc, udexDescIs, udexDescDel...: the access descriptors, from UdexDescCollection.
 
  private:
    PowerSupplyMap powerSupply_;
-   UdexDescMap udexDesc_;
 };
 
 struct Config::Attributes {
@@ -95,7 +73,8 @@ struct Config::Attributes {
    static constexpr char const* qualifiedName = "Hardware::PowerSupply::Config";
    static constexpr bool listConstructor = true;
    static constexpr auto powerSupply = Vyr::collection(258, "powerSupply", &Config::powerSupply_, &R::onPowerSupply);
-   static constexpr auto udexDesc = Vyr::collection(259, "udexDesc", &Config::udexDesc_, &R::onUdexDesc);
+   static constexpr auto udexDesc =
+       Vyr::collection(259, "udexDesc", static_cast<UdexDescMap Config::*>(&Config::udexDesc_), &R::onUdexDesc);
    static constexpr auto all = Vyr::table(powerSupply, udexDesc);
 };
 
@@ -103,3 +82,5 @@ struct Config::Attributes {
 Vyr::Ptr<Config> configFactory(Vyr::Name const& name);
 
 }  // namespace Hardware::PowerSupply
+
+extern template class SmbusUdex::UdexDescCollection<Hardware::PowerSupply::Config>;

@@ -13,8 +13,8 @@
 #include <Ostrel/Status.h>
 
 #include <Vyr/objects/HashMap.h>
-#include <Vyr/pattern/RefEntry.h>
 #include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/pattern/RefEntry.h>
 
 namespace Hardware::PowerSupply {
 

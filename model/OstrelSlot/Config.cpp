@@ -1,5 +1,7 @@
 #include <OstrelSlot/Config.h>
 
+#include <VyrOutside/UdexDescCollectionImpl.h>
+
 #include <Vyr/pattern/Algorithms.h>
 #include <Vyr/pattern/Reflection.h>
 
@@ -36,38 +38,6 @@ void Config::slotConfigNotify(Vyr::Name const& name) { Vyr::notifyMember(A::slot
 
 void Config::pollIntervalIs(double const& seconds) { Vyr::assign(A::pollInterval, *this, seconds); }
 
-Vyr::Ptr<SmbusUdex::UdexDesc> Config::udexDesc(Vyr::Name const& name) const {
-   return Vyr::member(A::udexDesc, *this, name);
-}
-Vyr::Ptr<SmbusUdex::UdexDesc> Config::newUdexDesc(Vyr::Name const& name, Vyr::Ptr<Hardware::SmbusDevice> const& device,
-                                                  Hardware::KytalAccelId kytalAccelId, Hardware::SmbusId busId,
-                                                  Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,
-                                                  bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay,
-                                                  Hardware::SmbusDelay readDelay, bool bug30005ExtraDelays,
-                                                  Hardware::SmbusTimeout busTimeout,
-                                                  Hardware::KytalAgentId smbusAgentId) {
-   return Vyr::newMember(A::udexDesc, *this, name, device, kytalAccelId, busId, deviceId, addrSize,
-                         writeNoStopReadCurrent, writeDelay, readDelay, bug30005ExtraDelays, busTimeout, smbusAgentId);
-}
-Vyr::Ptr<SmbusUdex::UdexDesc> Config::udexDescIs(Vyr::Name const& name, Vyr::Ptr<Hardware::SmbusDevice> const& device,
-                                                 Hardware::KytalAccelId kytalAccelId, Hardware::SmbusId busId,
-                                                 Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,
-                                                 bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay,
-                                                 Hardware::SmbusDelay readDelay, bool bug30005ExtraDelays,
-                                                 Hardware::SmbusTimeout busTimeout,
-                                                 Hardware::KytalAgentId smbusAgentId) {
-   return Vyr::memberIs(A::udexDesc, *this, name, device, kytalAccelId, busId, deviceId, addrSize,
-                        writeNoStopReadCurrent, writeDelay, readDelay, bug30005ExtraDelays, busTimeout, smbusAgentId);
-}
-Vyr::Ptr<SmbusUdex::UdexDesc> Config::udexDescDel(Vyr::Name const& name) {
-   return Vyr::memberDel(A::udexDesc, *this, name);
-}
-Vyr::Ptr<SmbusUdex::UdexDesc> Config::udexDescDel(UdexDescMap::Iterator& it) {
-   return Vyr::memberDel(A::udexDesc, *this, it);
-}
-void Config::udexDescDelAll() { Vyr::memberDelAll(A::udexDesc, *this); }
-void Config::udexDescNotify(Vyr::Name const& name) { Vyr::notifyMember(A::udexDesc, *this, name); }
-
 class Config::GenericIf_ : public Vyr::EntityGenericIf<Config> {
  public:
    using EntityGenericIf::EntityGenericIf;
@@ -81,3 +51,5 @@ Vyr::VyrType const* configType = nullptr;
 Vyr::VyrType const* Config::_fwkType() { return Vyr::lazyTypeObject<Config::_Type>(configType); }
 
 }  // namespace Hardware::PowerSupplySlot
+
+template class SmbusUdex::UdexDescCollection<Hardware::PowerSupplySlot::Config>;

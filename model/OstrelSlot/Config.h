@@ -14,16 +14,17 @@
 #include <OstrelSlot/SlotConfig.h>
 #include <VyrOutside/Fru.h>
 #include <VyrOutside/Smbus.h>
+#include <VyrOutside/UdexDescCollection.h>
 
 #include <Vyr/objects/HashMap.h>
 #include <Vyr/pattern/ModelEntity.h>
 
 namespace Hardware::PowerSupplySlot {
 
-class Config : public Vyr::ModelEntity<Config> {
+class Config : public Vyr::ModelEntity<Config>, public SmbusUdex::UdexDescCollection<Config> {
  public:
    using SlotConfigMap = Vyr::HashMap<SlotConfig, Vyr::Name>;
-   using UdexDescMap = Vyr::HashMap<SmbusUdex::UdexDesc, Vyr::Name>;
+   using UdexDescMap = SmbusUdex::UdexDescCollection<Config>::UdexDescMap;
 
    class NotifieeConst : public Vyr::EntityReactor<Config> {
     public:
@@ -77,34 +78,11 @@ class Config : public Vyr::ModelEntity<Config> {
    // every time it is set.
    double pollInterval() const noexcept { return (accessCountInc(), pollInterval_); }
    void pollIntervalIs(double const& seconds);
-
-   // Access descriptors, keyed by name.
-   UdexDescMap const& udexDesc() const noexcept { return udexDesc_; }
-   Vyr::Ptr<SmbusUdex::UdexDesc> udexDesc(Vyr::Name const& name) const;
-   Vyr::Ptr<SmbusUdex::UdexDesc> newUdexDesc(Vyr::Name const& name, Vyr::Ptr<Hardware::SmbusDevice> const& device,
-                                             Hardware::KytalAccelId kytalAccelId, Hardware::SmbusId busId,
-                                             Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,
-                                             bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay,
-                                             Hardware::SmbusDelay readDelay, bool bug30005ExtraDelays,
-                                             Hardware::SmbusTimeout busTimeout, Hardware::KytalAgentId smbusAgentId);
-   // Adds a descriptor and tells the reactors; for a present name with the
-   // same device, sets the ten access values again (nobody of the root is
-   // told); another device is refused (NameInUseException).
-   Vyr::Ptr<SmbusUdex::UdexDesc> udexDescIs(Vyr::Name const& name, Vyr::Ptr<Hardware::SmbusDevice> const& device,
-                                            Hardware::KytalAccelId kytalAccelId, Hardware::SmbusId busId,
-                                            Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,
-                                            bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay,
-                                            Hardware::SmbusDelay readDelay, bool bug30005ExtraDelays,
-                                            Hardware::SmbusTimeout busTimeout, Hardware::KytalAgentId smbusAgentId);
-   Vyr::Ptr<SmbusUdex::UdexDesc> udexDescDel(Vyr::Name const& name);
-   Vyr::Ptr<SmbusUdex::UdexDesc> udexDescDel(UdexDescMap::Iterator& it);
-   void udexDescDelAll();
-   void udexDescNotify(Vyr::Name const& name);
+   // udexDesc, udexDescIs, udexDescDel...: the access descriptors, from UdexDescCollection.
 
  private:
    SlotConfigMap slotConfig_;
    double pollInterval_ = defaultPollInterval;
-   UdexDescMap udexDesc_;
 };
 
 struct Config::Attributes {
@@ -116,7 +94,8 @@ struct Config::Attributes {
        Vyr::constantValue<Config>(259, "defaultPollInterval", Config::defaultPollInterval);
    static constexpr auto pollInterval =
        Vyr::mutableValue(260, "pollInterval", &Config::pollInterval_, &R::onPollInterval);
-   static constexpr auto udexDesc = Vyr::collection(261, "udexDesc", &Config::udexDesc_, &R::onUdexDesc);
+   static constexpr auto udexDesc =
+       Vyr::collection(261, "udexDesc", static_cast<UdexDescMap Config::*>(&Config::udexDesc_), &R::onUdexDesc);
    static constexpr auto all = Vyr::table(slotConfig, defaultPollInterval, pollInterval, udexDesc);
 };
 
@@ -124,3 +103,5 @@ struct Config::Attributes {
 Vyr::Ptr<Config> configFactory(Vyr::Name const& name);
 
 }  // namespace Hardware::PowerSupplySlot
+
+extern template class SmbusUdex::UdexDescCollection<Hardware::PowerSupplySlot::Config>;
