@@ -333,10 +333,13 @@ TEST_F(SlotStatusRootTest, MakingAStatusAgainForAnotherConfigurationIsRefusedAnd
       auto status = root->slotStatusIs("slot1", c.present);
       auto ear = watching<StatusWatch>(root);
       std::uint32_t const before = root->changeCount();
+      std::uint32_t const reads = status->accessCount();
 
       EXPECT_EQ(refusalOf([&] { root->slotStatusIs("slot1", c.given); }),
                 refusal("slot1", "config", cfg(c.given), cfg(c.present)));
 
+      // Once to compare, once more for the text.
+      EXPECT_EQ(status->accessCount(), reads + 2);
       EXPECT_EQ(root->changeCount(), before);
       EXPECT_TRUE(ear->heard.empty());
       EXPECT_EQ(root->slotStatus("slot1").get(), status.get());

@@ -210,9 +210,10 @@ MemberPtr<Row> memberIs(Row const& row, typename Row::Entity& owner, Args const&
    auto const tuple = std::tie(args...);
    detail::eachParam<M>(tuple, [&](auto const& param, auto const& arg) {
       if constexpr (std::remove_cvref_t<decltype(param)>::kind == RowKind::constructorValue) {
-         auto const& current = readAccessed(param, *present);
-         if (!(current == arg)) {
-            throwReinstantiating(present->name(), param.name, strepOf(arg), strepOf(current));
+         if (!(readAccessed(param, *present) == arg)) {
+            // The refusal reads the current value again for its text, a second access.
+            String8 const given = strepOf(arg);
+            throwReinstantiating(present->name(), param.name, given, strepOf(readAccessed(param, *present)));
          }
       }
    });
