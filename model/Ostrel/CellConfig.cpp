@@ -1,4 +1,5 @@
 #include <Ostrel/CellConfig.h>
+#include <Ostrel/StartUp.h>
 
 #include <Vyr/pattern/Algorithms.h>
 #include <Vyr/pattern/Reflection.h>

@@ -1,4 +1,5 @@
 #include <Ostrel/Config.h>
+#include <Ostrel/StartUp.h>
 
 #include <VyrOutside/UdexDescCollectionImpl.h>
 

@@ -1,4 +1,5 @@
 #include <Ostrel/CurrentSensor.h>
+#include <Ostrel/StartUp.h>
 
 #include <Vyr/pattern/Reflection.h>
 

@@ -1,4 +1,5 @@
 #include <Ostrel/Ids.h>
+#include <Ostrel/StartUp.h>
 
 #include <Vyr/pattern/Reflection.h>
 

@@ -27,6 +27,8 @@ Vyr::VyrType const* fanType() { return _fwkType_FanType(); }
 
 CachedDescriptors cachedDescriptors;
 
+void vyrFileRegistration(void const*) { vyrInitOstrel(); }
+
 void vyrInitOstrel() {
    Vyr::registerFile(
        ostrelFile, {"Hardware", "PowerSupply"},

@@ -12,6 +12,10 @@ namespace Hardware::PowerSupply {
 // is ready.
 __attribute__((visibility("hidden"))) void vyrInitOstrel();
 
+// The file's registration, as the type objects of its types find it: each
+// asks for it before it makes its own.
+__attribute__((visibility("hidden"))) void vyrFileRegistration(void const*);
+
 struct __attribute__((visibility("hidden"))) CachedDescriptors {
    Vyr::VyrAttr const* fanMaxRpm = nullptr;
    Vyr::VyrAttr const* deviceTempSensor = nullptr;

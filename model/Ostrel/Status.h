@@ -22,3 +22,6 @@ class Status : public Vyr::PlainEntity<Status> {
 };
 
 }  // namespace Hardware::PowerSupply
+
+// Made once, in Status.cpp, where the file's registration is known.
+extern template class Vyr::PlainEntity<Hardware::PowerSupply::Status>;

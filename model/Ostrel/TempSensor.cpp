@@ -1,3 +1,4 @@
+#include <Ostrel/StartUp.h>
 #include <Ostrel/TempSensor.h>
 
 #include <Vyr/pattern/Reflection.h>

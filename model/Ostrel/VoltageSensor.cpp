@@ -1,3 +1,4 @@
+#include <Ostrel/StartUp.h>
 #include <Ostrel/VoltageSensor.h>
 
 #include <Vyr/pattern/Reflection.h>

@@ -1,4 +1,5 @@
 #include <OstrelFixed/Config.h>
+#include <OstrelFixed/StartUp.h>
 
 #include <Vyr/pattern/Algorithms.h>
 #include <Vyr/pattern/Reflection.h>

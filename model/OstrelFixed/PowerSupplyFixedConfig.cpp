@@ -1,4 +1,5 @@
 #include <OstrelFixed/PowerSupplyFixedConfig.h>
+#include <OstrelFixed/StartUp.h>
 
 #include <Vyr/pattern/Reflection.h>
 

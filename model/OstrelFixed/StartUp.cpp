@@ -18,6 +18,8 @@ Vyr::ModelFile fixedFile;
 
 CachedDescriptors cachedDescriptors;
 
+void vyrFileRegistration(void const*) { vyrInitOstrelFixed(); }
+
 void vyrInitOstrelFixed() {
    Vyr::registerFile(fixedFile, {"Hardware", "PowerSupplyFixed"},
                      {&Config::_fwkType, &PowerSupplyFixedConfig::_fwkType, &Status::_fwkType, &Vyr::Entity::_fwkType},

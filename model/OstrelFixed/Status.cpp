@@ -1,3 +1,4 @@
+#include <OstrelFixed/StartUp.h>
 #include <OstrelFixed/Status.h>
 
 #include <Vyr/pattern/Reflection.h>

@@ -26,3 +26,6 @@ class Status : public Vyr::PlainEntity<Status> {
 Vyr::Ptr<Status> statusFactory(Vyr::Name const& name);
 
 }  // namespace Hardware::PowerSupplyFixed
+
+// Made once, in Status.cpp, where the file's registration is known.
+extern template class Vyr::PlainEntity<Hardware::PowerSupplyFixed::Status>;

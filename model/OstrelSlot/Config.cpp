@@ -1,4 +1,5 @@
 #include <OstrelSlot/Config.h>
+#include <OstrelSlot/StartUp.h>
 
 #include <VyrOutside/UdexDescCollectionImpl.h>
 

@@ -1,4 +1,5 @@
 #include <OstrelSlot/SlotStatus.h>
+#include <OstrelSlot/StartUp.h>
 
 #include <Vyr/pattern/Algorithms.h>
 #include <Vyr/pattern/Reflection.h>

@@ -18,6 +18,8 @@ Vyr::ModelFile slotFile;
 
 CachedDescriptors cachedDescriptors;
 
+void vyrFileRegistration(void const*) { vyrInitOstrelSlot(); }
+
 void vyrInitOstrelSlot() {
    Vyr::registerFile(
        slotFile, {"Hardware", "PowerSupplySlot"},

@@ -1,3 +1,4 @@
+#include <OstrelSlot/StartUp.h>
 #include <OstrelSlot/Status.h>
 
 #include <Vyr/pattern/Algorithms.h>

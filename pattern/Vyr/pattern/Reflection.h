@@ -96,10 +96,26 @@ char const* shortNameOf(char const* qualifiedName) noexcept;
 // The elements of an argument list; anything but a list is a type error.
 std::vector<Ptr<GenericIf>> argumentsOf(GenericIf const* list);
 
-// Makes a type object once: the slot is filled before an entity type enters
-// its base's derived-type queue, so a request set off by that finds it.
-template <class TypeObject>
+namespace detail {
+
+// Describes the model file that declares T, where that file has a
+// registration (`vyrFileRegistration(void const*)` beside T). It makes
+// the file's type objects itself, so a first request may find its type made.
+template <class T>
+void registerFileOf() {
+   if constexpr (requires { vyrFileRegistration(static_cast<T const*>(nullptr)); }) {
+      vyrFileRegistration(static_cast<T const*>(nullptr));
+   }
+}
+
+}  // namespace detail
+
+// Makes the type object of T once. The slot is filled before an entity type
+// enters its base's derived-type queue, so a request set off by that finds it.
+template <class TypeObject, class T = typename TypeObject::Described>
 VyrType const* lazyTypeObject(VyrType const*& slot) {
+   if (slot) return slot;
+   detail::registerFileOf<T>();
    if (slot) return slot;
    auto* type = new TypeObject();
    slot = type;
@@ -165,12 +181,8 @@ class IdentifierType : public ValueType<X, IdentifierGenericIf<X>> {
 
 template <class X>
 VyrType const* identifierType() {
-   static VyrType const* const type = [] {
-      auto* t = new IdentifierType<X>();
-      t->referencesLeak();
-      return t;
-   }();
-   return type;
+   static VyrType const* slot = nullptr;
+   return lazyTypeObject<IdentifierType<X>, X>(slot);
 }
 
 // ------------------------------------------------------------ enumerations
@@ -196,16 +208,19 @@ class EnumGenericIf : public ValueGenericIf<E> {
 };
 
 template <class E>
+class EnumType : public ValueType<E, EnumGenericIf<E>> {
+ public:
+   EnumType() : ValueType<E, EnumGenericIf<E>>(enumDesc<E>().nameText, static_cast<E>(0)) {
+      this->isValueIs(true);
+      this->isEnumerationIs(true);
+      this->hasGenericIfSupportIs(true);
+   }
+};
+
+template <class E>
 VyrType const* enumType() {
-   static VyrType const* const type = [] {
-      auto* t = new ValueType<E, EnumGenericIf<E>>(enumDesc<E>().nameText, static_cast<E>(0));
-      t->isValueIs(true);
-      t->isEnumerationIs(true);
-      t->hasGenericIfSupportIs(true);
-      t->referencesLeak();
-      return t;
-   }();
-   return type;
+   static VyrType const* slot = nullptr;
+   return lazyTypeObject<EnumType<E>, E>(slot);
 }
 
 // ------------------------------------------------------------ entities
@@ -605,6 +620,8 @@ class EntityGenericIf : public GenericIfEntity {
 template <class T>
 class EntityTypeObject : public VyrType {
  public:
+   using Described = T;
+
    EntityTypeObject() : VyrType(shortNameOf(T::Attributes::qualifiedName), nullptr, baseType(), {}) {}
 
    Ptr<GenericIf> genericIf_(PtrInterface* object, bool isConst) const override {
