@@ -86,6 +86,17 @@ TEST(SlotConfigEntity, ThrowingHookIsToldAndTheChangeStands) {
    EXPECT_TRUE(config->slotCoolingIndependent());
 }
 
+TEST(SlotConfigEntity, AWritableSlotReactorOnAPlainFruDataEntityHasNoSlotNotifier) {
+   struct Reactor : SlotConfig::Notifiee {};
+   auto const reactor = Vyr::make<Reactor>();
+   auto const slot = slotConfig(false);
+   reactor->notifierIs(slot);
+   EXPECT_EQ(reactor->notifier().get(), slot.get());
+   auto const fruData = Vyr::make<Hardware::HxmConfig>("fru", 0ull, 0ull);
+   reactor->notifierIs(fruData);
+   EXPECT_FALSE(reactor->notifier());
+}
+
 class SlotStatusEntity : public testing::Test {
  protected:
    Vyr::Ptr<SlotConfig const> config_ = slotConfig(false);

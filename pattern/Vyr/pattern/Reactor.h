@@ -83,11 +83,13 @@ class EntityReactor : public Entity::NotifieeConst {
 };
 
 // The writable counterpart of a reactor interface R of entities E: the same
-// hooks, with the notifier reached as a changeable entity.
+// hooks, with the notifier reached as a changeable entity. R may accept the
+// base of E as notifier (a derived entity's reactors), so a notifier that is
+// no E gives null.
 template <class R, class E>
 class Writable : public R {
  public:
-   Ptr<E> notifier() const noexcept { return Ptr<E>(const_cast<E*>(static_cast<E const*>(this->rawNotifier()))); }
+   Ptr<E> notifier() const noexcept { return Ptr<E>(const_cast<E*>(dynamic_cast<E const*>(this->rawNotifier()))); }
 };
 
 }  // namespace Vyr
