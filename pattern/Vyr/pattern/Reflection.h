@@ -134,12 +134,9 @@ class IdentifierGenericIf : public ValueGenericIf<X> {
    using ValueGenericIf<X>::ValueGenericIf;
    using Rep = typename X::ValueType;
 
-   // The type's records first; the four names are known without them.
+   // Names are known from the type's records alone: an undescribed type has none.
    AttributeId attributeId(String8 const& name) const override {
       if (auto record = this->type()->typeAttr()->attr(name)) return record->attributeId();
-      for (AttributeId i = 0; i < 4; ++i) {
-         if (name == names[i]) return i + 2;
-      }
       return GenericIf::attributeId(name);
    }
 
