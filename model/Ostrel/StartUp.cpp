@@ -63,8 +63,8 @@ namespace {
 struct StartUp {
    std::ios_base::Init streams;
 
+   // The first type object asked for runs the file's registration.
    StartUp() {
-      vyrInitOstrel();
       Vyr::bindTypes({{&FanId::_fwkType, "Hardware::PowerSupply::FanId"},
                       {&TempSensorId::_fwkType, "Hardware::PowerSupply::TempSensorId"},
                       {&OutputCurrentSensorId::_fwkType, "Hardware::PowerSupply::OutputCurrentSensorId"},

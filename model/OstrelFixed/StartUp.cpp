@@ -35,8 +35,8 @@ namespace {
 struct StartUp {
    std::ios_base::Init streams;
 
+   // The first type object asked for runs the file's registration.
    StartUp() {
-      vyrInitOstrelFixed();
       Vyr::bindTypes({{&PowerSupplyFixedConfig::_fwkType, "Hardware::PowerSupplyFixed::PowerSupplyFixedConfig"},
                       {&Config::_fwkType, "Hardware::PowerSupplyFixed::Config"},
                       {&Status::_fwkType, "Hardware::PowerSupplyFixed::Status"}});

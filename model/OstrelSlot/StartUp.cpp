@@ -40,8 +40,8 @@ namespace {
 struct StartUp {
    std::ios_base::Init streams;
 
+   // The first type object asked for runs the file's registration.
    StartUp() {
-      vyrInitOstrelSlot();
       Vyr::bindTypes({{&SlotStatus::_fwkType_SlotState, "Hardware::PowerSupplySlot::SlotStatus::SlotState"},
                       {&SlotConfig::_fwkType, "Hardware::PowerSupplySlot::SlotConfig"},
                       {&SlotStatus::_fwkType, "Hardware::PowerSupplySlot::SlotStatus"},
