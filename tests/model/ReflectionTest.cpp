@@ -397,14 +397,14 @@ TEST(IdentifierInterface, IsMadeFromOneInRangeValueOrItsText) {
    Case const cases[] = {
        {"one value", [&] { return type->genericIf(list({u8(2)}).get(), false); }, "2"},
        {"const asked", [&] { return type->genericIf(list({u8(4)}).get(), true); }, "4"},
-       {"no value", [&] { return type->genericIf(list({}).get(), false); }, "type: value"},
+       {"no value", [&] { return type->genericIf(list({}).get(), false); }, "1"},
        {"null value", [&] { return type->genericIf(list({nullptr}).get(), false); }, "type: value"},
        {"out of range", [&] { return type->genericIf(list({u8(5)}).get(), false); }, range},
-       {"range before surplus",
+       {"surplus before range",
         [&] {
            return type->genericIf(list({u8(0), u8(1)}).get(), false);
         },
-        range},
+        "unknown argument: TempSensorId"},
        {"second value",
         [&] {
            return type->genericIf(list({u8(2), u8(3)}).get(), false);

@@ -165,14 +165,14 @@ class IdentifierType : public ValueType<X, IdentifierGenericIf<X>> {
    }
    using ValueType<X, IdentifierGenericIf<X>>::genericIf;
 
-   // From an argument list holding the one value, which must be in range;
-   // a second value is refused.
+   // From an argument list: none gives the first identifier, one value must
+   // be in range, a second is refused before the range is looked at.
    Ptr<GenericIf> genericIf(GenericIf const* arguments, bool) const override {
       auto const args = argumentsOf(arguments);
-      if (args.empty()) GenericIf::throwTypeException("value");
-      X const id = X::checked(unwrapValue<typename X::ValueType>(args[0].get(), "value", false));
+      if (args.empty()) return this->wrap(X(), false);
+      auto const value = unwrapValue<typename X::ValueType>(args[0].get(), "value", false);
       if (args.size() > 1) GenericIf::throwUnknownArgException(X::shortName);
-      return this->wrap(id, false);
+      return this->wrap(X::checked(value), false);
    }
 };
 
