@@ -444,8 +444,11 @@ TEST(EnumerationInterface, AnswersItsValueAsAWritableCopy) {
    EXPECT_EQ(strRep(type->genericIf(static_cast<void const*>(nullptr), false)), "'rpm'");
 
    EXPECT_EQ(refusal([&] { readOnly->attributeId("rpm"); }), "unknown attribute: rpm");
-   EXPECT_EQ(refusal([&] { op(clock, 2, get); }), "unknown attribute: FanType.2");
-   EXPECT_EQ(refusal([&] { op(readOnly, 1, set, nullptr, copy); }), "const: attempting to modify a const instance");
+   EXPECT_EQ(refusal([&] { op(clock, 2, get); }), "unknown attribute: FanType");
+   EXPECT_EQ(refusal([&] { op(readOnly, 0, set, nullptr, copy); }), "unknown attribute: FanType");
+   auto const written = op(readOnly, 1, set, nullptr, copy);
+   EXPECT_EQ(strRep(written), "'clock'");
+   EXPECT_FALSE(written->isConst());
    EXPECT_EQ(refusal([&] { clock->voidPtrIs(Ptr<VyrType const>(PS::FanId::_fwkType())); }), "type: FanType");
    EXPECT_EQ(refusal([&] { parsed(type, "'fast'"); }), "range: FanType");
    EXPECT_EQ(refusal([&] { parsed(type, "'rpm' x"); }), "range: junk at column 5 deserializing 'rpm' x");

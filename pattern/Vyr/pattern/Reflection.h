@@ -193,11 +193,11 @@ class EnumGenericIf : public ValueGenericIf<E> {
    AttributeId attributeId(String8 const& name) const override {
       return name == "value" ? 1 : GenericIf::attributeId(name);
    }
-   // Its one attribute is a writable copy of the value.
-   Ptr<GenericIf> attributeOp(GenericIf::AttributeOp const& op, Ptr<GenericIf const> const& index,
-                              Ptr<GenericIf> const& value) override {
-      if (op.modifies() && this->isConst()) GenericIf::throwConstException(GenericIf::constText);
-      if (op.attributeId != 1) return GenericIf::attributeOp(op, index, value);
+   // Its one attribute is a writable copy of the value, whatever is asked of
+   // it: a copy changes nothing, so not even a const value refuses.
+   Ptr<GenericIf> attributeOp(GenericIf::AttributeOp const& op, Ptr<GenericIf const> const&,
+                              Ptr<GenericIf> const&) override {
+      if (op.attributeId != 1) GenericIf::throwUnknownAttrException(shortNameOf(enumDesc<E>().nameText));
       auto copy = make<EnumGenericIf>(this->type(), this->value(), false);
       copy->hasNotificationActiveIs(true);
       return copy;
