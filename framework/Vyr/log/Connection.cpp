@@ -1,0 +1,81 @@
+#include <Vyr/log/Connection.h>
+
+#include <Vyr/objects/Exception.h>
+#include <Vyr/objects/Text.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace Vyr {
+
+Connection::In::In(std::uint32_t ringBytes) : ring_(ringBytes) {
+   if (ringBytes == 0) throwRangeException("connection ring of 0 bytes");
+}
+
+std::uint32_t Connection::In::given(std::span<std::byte const> bytes) noexcept {
+   auto const n = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size(), room()));
+   if (n == 0) return 0;  // an empty span may have no storage at all
+   std::size_t const at = written_ % ring_.size();
+   std::size_t const first = std::min<std::size_t>(n, ring_.size() - at);
+   std::memcpy(ring_.data() + at, bytes.data(), first);
+   std::memcpy(ring_.data(), bytes.data() + first, n - first);
+   written_ += n;
+   return n;
+}
+
+void Connection::In::need(std::uint64_t n) const {
+   if (n > windowBytes()) {
+      throwRangeException(format("attribute log: %llu bytes asked for, %u left in the record",
+                                 static_cast<unsigned long long>(n), windowBytes()));
+   }
+}
+
+std::uint32_t Connection::In::nextBytes(std::uint32_t n) {
+   need(n);
+   position_ += n;
+   return n;
+}
+
+void Connection::In::nextBytes(std::span<std::byte> into) {
+   need(into.size());
+   std::size_t const n = into.size();
+   if (n == 0) return;
+   std::size_t const at = position_ % ring_.size();
+   std::size_t const first = std::min<std::size_t>(n, ring_.size() - at);
+   std::memcpy(into.data(), ring_.data() + at, first);
+   std::memcpy(into.data() + first, ring_.data(), n - first);
+   position_ += n;
+}
+
+std::byte Connection::In::peek(std::uint32_t offset) const {
+   need(std::uint64_t{offset} + 1);
+   return ring_[(position_ + offset) % ring_.size()];
+}
+
+std::uint64_t Connection::In::nextBig(unsigned bytes) {
+   need(bytes);
+   std::uint64_t value = 0;
+   for (unsigned i = 0; i < bytes; ++i) {
+      value = value << 8 | std::to_integer<std::uint64_t>(ring_[(position_ + i) % ring_.size()]);
+   }
+   position_ += bytes;
+   return value;
+}
+
+std::uint8_t Connection::In::nextU8() { return static_cast<std::uint8_t>(nextBig(1)); }
+std::uint16_t Connection::In::nextU16() { return static_cast<std::uint16_t>(nextBig(2)); }
+std::uint32_t Connection::In::nextU32() { return static_cast<std::uint32_t>(nextBig(4)); }
+std::uint64_t Connection::In::nextU64() { return nextBig(8); }
+double Connection::In::nextDouble() { return std::bit_cast<double>(nextBig(8)); }
+
+ConnectionInSizeAnchor::ConnectionInSizeAnchor(Ptr<Connection::In> const& in, std::uint32_t n)
+    : in_(in), savedLimit_(in ? in->limit_ : 0) {
+   if (!in) throwInternalException("read window on no reader");
+   in->need(n);
+   in->limit_ = in->position_ + n;
+}
+
+ConnectionInSizeAnchor::~ConnectionInSizeAnchor() { in_->limit_ = savedLimit_; }
+
+}  // namespace Vyr

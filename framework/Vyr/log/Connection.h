@@ -1,0 +1,91 @@
+// The byte side of a replication connection. Connection::In is a ring that
+// the transport fills and the attribute log reads; what it has not read yet
+// stays where it is, so a record may arrive in any number of pieces.
+//
+//    auto in = Vyr::make<Vyr::Connection::In>(64 * 1024);
+//    in->given(bytes);                       // takes what fits
+//    {
+//       Vyr::ConnectionInSizeAnchor record(in, length);
+//       auto id = in->nextU64();             // never reads past the record
+//    }
+//
+// Reads are in network byte order. No read, skip or window may go past the
+// read limit, nor past what was given: that is a range error and consumes
+// nothing, because the bytes come from a peer and a length from it proves
+// nothing.
+#pragma once
+
+#include <Vyr/objects/PtrInterface.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace Vyr {
+
+class Connection : public PtrInterface {
+ public:
+   class In;
+};
+
+class Connection::In : public PtrInterface {
+ public:
+   explicit In(std::uint32_t ringBytes);
+
+   std::uint32_t size() const noexcept { return static_cast<std::uint32_t>(ring_.size()); }
+   // Bytes that given() can still take.
+   std::uint32_t room() const noexcept { return size() - unread(); }
+   // Bytes given and not yet read or skipped.
+   std::uint32_t unread() const noexcept { return static_cast<std::uint32_t>(written_ - position_); }
+   // Bytes that can be read before the read limit.
+   std::uint32_t windowBytes() const noexcept { return static_cast<std::uint32_t>(limit() - position_); }
+
+   // Copies as much of bytes as there is room for; returns how much.
+   std::uint32_t given(std::span<std::byte const> bytes) noexcept;
+
+   // Skips n bytes; returns n.
+   std::uint32_t nextBytes(std::uint32_t n);
+   void nextBytes(std::span<std::byte> into);
+   // The byte at offset ahead of the read position, which stays put.
+   std::byte peek(std::uint32_t offset) const;
+
+   std::uint8_t nextU8();
+   std::uint16_t nextU16();
+   std::uint32_t nextU32();
+   std::uint64_t nextU64();
+   double nextDouble();
+
+ private:
+   friend class ConnectionInSizeAnchor;
+   static constexpr std::uint64_t noLimit = ~std::uint64_t{0};
+
+   // Positions count bytes since the ring was made; the ring index of a
+   // position is its remainder, so a full ring and an empty one never look
+   // alike and nothing can go backwards unnoticed.
+   std::uint64_t limit() const noexcept { return limit_ < written_ ? limit_ : written_; }
+   void need(std::uint64_t n) const;
+   std::uint64_t nextBig(unsigned bytes);
+
+   std::vector<std::byte> ring_;
+   std::uint64_t position_ = 0;
+   std::uint64_t written_ = 0;
+   std::uint64_t limit_ = noLimit;
+};
+
+// Limits reading from a reader to its next n bytes until the guard ends. A
+// window can only narrow: one that would reach past the present limit, or
+// past the bytes given, is a range error.
+class ConnectionInSizeAnchor {
+ public:
+   ConnectionInSizeAnchor(Ptr<Connection::In> const& in, std::uint32_t n);
+   ~ConnectionInSizeAnchor();
+   ConnectionInSizeAnchor(ConnectionInSizeAnchor const&) = delete;
+   ConnectionInSizeAnchor& operator=(ConnectionInSizeAnchor const&) = delete;
+
+ private:
+   Ptr<Connection::In> in_;
+   std::uint64_t savedLimit_;
+};
+
+}  // namespace Vyr

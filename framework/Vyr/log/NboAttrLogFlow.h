@@ -1,0 +1,133 @@
+// What a stream adapter parks between passes. A write that runs out of room
+// parks, in its FlowOut, the key of the collection element it will write
+// next (the bookmark) or its place in a string (the value iterator); a string
+// that arrives in parts waits in the entity's FlowIn until its last part.
+//
+//    vyrFlowOutBookmarkEnq(flowOut, Name("fan3"));    // out of room
+//    ...
+//    Name resume = vyrFlowOutBookmarkDeq<Name>(flowOut);   // next pass
+//
+// Each slot holds at most one heap object; parking into a full slot breaks
+// the adapters' own calling order and ends the process.
+#pragma once
+
+#include <Vyr/objects/Notifiee.h>
+#include <Vyr/objects/PtrInterface.h>
+#include <Vyr/objects/String.h>
+#include <Vyr/support/Check.h>
+
+#include <cstdint>
+
+namespace Vyr {
+
+using EntityId = std::uint64_t;
+
+namespace NboAttrLog {
+
+class FlowOut : public PtrInterface {
+ public:
+   using Destroy = void (*)(void*) noexcept;
+
+   ~FlowOut() override;
+
+   void* bookmark() const noexcept { return bookmark_; }
+   // Takes the parked key and how to destroy it; null empties the slot
+   // without destroying what was there, which the caller took back.
+   virtual void bookmarkIs(void* key, Destroy destroy = nullptr);
+
+   String8::IteratorConst* valueIter() const noexcept { return valueIter_; }
+   virtual void valueIterIs(String8::IteratorConst* position);
+
+ private:
+   void* bookmark_ = nullptr;
+   Destroy destroyBookmark_ = nullptr;
+   String8::IteratorConst* valueIter_ = nullptr;
+};
+
+class FlowIn : public PtrInterface {
+ public:
+   explicit FlowIn(EntityId entityId) noexcept : entityId_(entityId) {}
+   ~FlowIn() override;
+
+   EntityId entityId() const noexcept { return entityId_; }
+
+   String8::Iterator* iter() const noexcept { return iter_; }
+   AttributeId aid() const noexcept { return aid_; }
+   virtual void iterIs(String8::Iterator* received) noexcept { iter_ = received; }
+   virtual void aidIs(AttributeId aid) noexcept { aid_ = aid; }
+
+ private:
+   EntityId entityId_;
+   String8::Iterator* iter_ = nullptr;
+   AttributeId aid_ = 0;
+};
+
+template <class K>
+void vyrFlowOutBookmarkEnq(Ptr<FlowOut> const& rsc, K const& key) {
+   VYR_CHECK_AS(!rsc->bookmark(), "!rsc->bookmark()");
+   auto* const parked = new K(key);
+   rsc->bookmarkIs(parked, [](void* p) noexcept { delete static_cast<K*>(p); });
+}
+
+// The parked key, or K's empty value when none is parked.
+template <class K>
+K vyrFlowOutBookmarkDeq(Ptr<FlowOut> const& rsc) {
+   if (!rsc->bookmark()) return K();
+   auto* const parked = static_cast<K*>(rsc->bookmark());
+   K key = *parked;
+   delete parked;
+   rsc->bookmarkIs(nullptr);
+   return key;
+}
+
+template <class I>
+void vyrFlowOutValueEnq(Ptr<FlowOut> const& rsc, I const& position) {
+   VYR_CHECK_AS(!rsc->valueIter(), "!rsc->valueIter()");
+   rsc->valueIterIs(new I(position));
+}
+
+// The parked position, or index 0 of the empty string when none is parked.
+template <class I>
+I vyrFlowOutValueDeq(Ptr<FlowOut> const& rsc) {
+   if (!rsc->valueIter()) return I();
+   I* const parked = rsc->valueIter();
+   I position = *parked;
+   delete parked;
+   rsc->valueIterIs(nullptr);
+   return position;
+}
+
+// The parked iterator, whatever attribute it belongs to; else, unless
+// existingOnly, a new one over the empty string parked for aid.
+template <class I>
+I* vyrFlowInIterator(FlowIn* rrc, AttributeId aid, bool existingOnly) {
+   if (I* const parked = rrc->iter()) return parked;
+   if (existingOnly) return nullptr;
+   auto* const fresh = new I();
+   rrc->aidIs(aid);
+   rrc->iterIs(fresh);
+   return fresh;
+}
+
+template <class I>
+void vyrFlowInIteratorIs(FlowIn* rrc, AttributeId aid, I const& received) {
+   auto* const copy = new I(received);
+   if (rrc->iter()) {
+      delete copy;
+      checkFailed("!rrc->iter()", __FILE__, __LINE__);
+   }
+   rrc->aidIs(aid);
+   rrc->iterIs(copy);
+}
+
+template <class I>
+void vyrFlowInIteratorDel(FlowIn* rrc, AttributeId /*aid*/) {
+   I* const parked = rrc->iter();
+   if (!parked) return;
+   delete parked;
+   rrc->iterIs(nullptr);
+   rrc->aidIs(0);
+}
+
+}  // namespace NboAttrLog
+}  // namespace Vyr
