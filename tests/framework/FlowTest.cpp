@@ -1,5 +1,7 @@
-// Parking between passes: what is parked comes back once, an empty slot gives
-// the empty value, and a flow that dies with something parked frees it.
+// Flows: what is parked comes back once, an empty slot gives the empty value,
+// a flow that dies with something parked frees it, and the demultiplexer
+// finds each flow by its whole id.
+#include <Vyr/log/Demuxer.h>
 #include <Vyr/log/NboAttrLogFlow.h>
 
 #include <gtest/gtest.h>
@@ -79,6 +81,30 @@ TEST(FlowIn, AParkedIteratorIsHandedBackWhateverAsksAndDiscardResetsItsId) {
    Log::vyrFlowInIteratorIs(in.get(), 6, String8::Iterator(String8("abc"), 1));
    EXPECT_EQ(in->aid(), 6);
    EXPECT_DEATH(Log::vyrFlowInIteratorIs(in.get(), 6, String8("d").begin()), "!rrc->iter\\(\\)");
+}
+
+TEST(Demuxer, FindsEachFlowByItsWholeId) {
+   auto demuxer = Vyr::make<Log::Demuxer>();
+   EXPECT_EQ(demuxer->flowIn(2), nullptr);
+   // 2 and 3 differ only in the bit that stays out of the hash.
+   using Table = Vyr::HashMap<Log::FlowIn, Log::StreamKey>;
+   EXPECT_EQ(Table::hashOf({2}), Vyr::bitReverse(1));
+   EXPECT_EQ(Table::hashOf({3}), Vyr::bitReverse(1));
+   auto const two = demuxer->flowInIs(2);
+   auto const three = demuxer->flowInIs(3);
+   EXPECT_NE(two, three);
+   EXPECT_EQ(demuxer->flowIn(2), two);
+   EXPECT_EQ(demuxer->flowIn(3), three);
+   EXPECT_EQ(demuxer->flowInIs(3), three);
+   // The high half counts too.
+   EXPECT_EQ(demuxer->flowIn(3 | std::uint64_t{1} << 40), nullptr);
+
+   for (std::uint64_t id = 4; id < 2000; ++id) demuxer->flowInIs(id << 20 | id);
+   for (std::uint64_t id = 4; id < 2000; ++id) ASSERT_EQ(demuxer->flowIn(id << 20 | id)->entityId(), id << 20 | id);
+   demuxer->flowInDel(2);
+   EXPECT_EQ(demuxer->flowIn(2), nullptr);
+   EXPECT_EQ(demuxer->flowIn(3), three);
+   EXPECT_EQ(demuxer->flowIns(), 1997u);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <Vyr/objects/String.h>
 #include <Vyr/support/Check.h>
 
+#include <compare>
 #include <cstdint>
 
 namespace Vyr {
@@ -23,6 +24,15 @@ namespace Vyr {
 using EntityId = std::uint64_t;
 
 namespace NboAttrLog {
+
+// An entity id as the key of a demultiplexer's tables. Bit 0 of an id does
+// not enter its hash: ids 2n and 2n+1 share a bucket and are told apart by
+// the whole 64-bit comparison.
+struct StreamKey {
+   EntityId id;
+   friend constexpr auto operator<=>(StreamKey, StreamKey) noexcept = default;
+};
+constexpr std::uint32_t vyrKeyHash(StreamKey key) noexcept { return static_cast<std::uint32_t>(key.id >> 1); }
 
 class FlowOut : public PtrInterface {
  public:
@@ -51,6 +61,10 @@ class FlowIn : public PtrInterface {
 
    EntityId entityId() const noexcept { return entityId_; }
 
+   friend StreamKey vyrMapKey(FlowIn const& f) noexcept { return {f.entityId_}; }
+   friend FlowIn* vyrMapNext(FlowIn const& f) noexcept { return f.next_.get(); }
+   friend void vyrMapNextIs(FlowIn& f, FlowIn* next) noexcept { f.next_.ptrAssign(next); }
+
    String8::Iterator* iter() const noexcept { return iter_; }
    AttributeId aid() const noexcept { return aid_; }
    virtual void iterIs(String8::Iterator* received) noexcept { iter_ = received; }
@@ -60,6 +74,7 @@ class FlowIn : public PtrInterface {
    EntityId entityId_;
    String8::Iterator* iter_ = nullptr;
    AttributeId aid_ = 0;
+   Ptr<FlowIn> next_;
 };
 
 template <class K>
