@@ -17,8 +17,8 @@ namespace Vyr {
 namespace ExceptionIds {
 inline constexpr unsigned notification = 0;  // expected around every reactor hook
 inline constexpr unsigned internal = 1;
-inline constexpr unsigned nameInUse = 10;
 inline constexpr unsigned range = 12;
+inline constexpr unsigned nameInUse = 16;  // expected where a peer's element replaces a local one
 inline constexpr unsigned attrLogEntity = 42;
 inline constexpr unsigned entityIdUnavailable = 47;
 inline constexpr unsigned attrLogRecord = 48;
