@@ -15,6 +15,8 @@ TEST(Exception, EachClassCarriesItsId) {
    EXPECT_TRUE(Vyr::InternalException("i").ids().has(Ids::internal));
    EXPECT_TRUE(Vyr::NameInUseException("n").ids().has(Ids::nameInUse));
    EXPECT_TRUE(Vyr::AttrLogEntityException("a").ids().has(Ids::attrLogEntity));
+   EXPECT_TRUE(Vyr::AttrLogRecordException("c").ids().has(Ids::attrLogRecord));
+   EXPECT_TRUE(Vyr::EntityIdUnavailableException("u").ids().has(Ids::entityIdUnavailable));
    EXPECT_FALSE(Vyr::RangeException("r").ids().has(Ids::nameInUse));
    EXPECT_STREQ(Vyr::RangeException("out of range").what(), "out of range");
 }

@@ -83,6 +83,19 @@ class AttrLogEntityException : public Exception {
    explicit AttrLogEntityException(String8 message, IdBitArray ids = {});
 };
 
+// A record could not be written whole: the writer drops what it began, and
+// the caller writes the record again from its header.
+class AttrLogRecordException : public Exception {
+ public:
+   explicit AttrLogRecordException(String8 message, IdBitArray ids = {});
+};
+
+// The peer does not know the entity that a reference names yet.
+class EntityIdUnavailableException : public Exception {
+ public:
+   explicit EntityIdUnavailableException(String8 message, IdBitArray ids = {});
+};
+
 [[noreturn]] void throwRangeException(String8 message);
 [[noreturn]] void throwInternalException(String8 message);
 [[noreturn]] void throwNameInUseException(String8 message);
