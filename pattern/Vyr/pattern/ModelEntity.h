@@ -65,8 +65,32 @@ void notifyReactors(List const& list, AttributeId id, Hook&& hook, void const* k
 // The attribute id under which zero-reference notifications report errors.
 inline constexpr AttributeId zeroReferencesAttributeId = 5;
 
+// What every model type tells of itself: its own attribute names, then its
+// base's, and its type object where it has one.
+template <class T, class Base>
+class DescribedEntity : public Base {
+ public:
+   String8 attributeString(AttributeId id) const override {
+      if (char const* own = ownAttributeName(T::Attributes::all, id)) return own;
+      return Base::attributeString(id);
+   }
+
+   VyrType const* fwkType() const override {
+      if constexpr (requires { T::_fwkType(); }) {
+         return T::_fwkType();
+      } else {
+         return Base::fwkType();
+      }
+   }
+
+ protected:
+   using Base::Base;
+};
+
 template <class T, class Base = Entity>
-class ModelEntity : public Base {
+class ModelEntity : public DescribedEntity<T, Base> {
+   using Described = DescribedEntity<T, Base>;
+
  public:
    using ReactorList = ListRaw<EntityReactor<T>>;
    static ReactorList& vyrReactorList(T const& e) noexcept { return e.vyrReactors_; }
@@ -77,47 +101,23 @@ class ModelEntity : public Base {
                                               [](auto& r) { r.onZeroReferences(); });
    }
 
-   String8 attributeString(AttributeId id) const override {
-      if (char const* own = ownAttributeName(T::Attributes::all, id)) return own;
-      return Base::attributeString(id);
-   }
-
-   VyrType const* fwkType() const override {
-      if constexpr (requires { T::_fwkType(); }) {
-         return T::_fwkType();
-      } else {
-         return Base::fwkType();
-      }
-   }
-
  protected:
-   using Base::Base;
+   using Described::Described;
    ~ModelEntity() override { vyrReactors_.deleteAll(); }
 
    mutable ReactorList vyrReactors_;
 };
 
 template <class T, class Base>
-class DerivedModelEntity : public Base {
+class DerivedModelEntity : public DescribedEntity<T, Base> {
+   using Described = DescribedEntity<T, Base>;
+
  public:
    // The model entity type this one extends.
    using VyrModelBase = Base;
 
-   String8 attributeString(AttributeId id) const override {
-      if (char const* own = ownAttributeName(T::Attributes::all, id)) return own;
-      return Base::attributeString(id);
-   }
-
-   VyrType const* fwkType() const override {
-      if constexpr (requires { T::_fwkType(); }) {
-         return T::_fwkType();
-      } else {
-         return Base::fwkType();
-      }
-   }
-
  protected:
-   using Base::Base;
+   using Described::Described;
 };
 
 // An entity made from a name, with no attributes of its own and no hooks
