@@ -65,23 +65,9 @@ struct StartUp {
 
    // The first type object asked for runs the file's registration.
    StartUp() {
-      Vyr::bindTypes({{&FanId::_fwkType, "Hardware::PowerSupply::FanId"},
-                      {&TempSensorId::_fwkType, "Hardware::PowerSupply::TempSensorId"},
-                      {&OutputCurrentSensorId::_fwkType, "Hardware::PowerSupply::OutputCurrentSensorId"},
-                      {&OutputVoltageSensorId::_fwkType, "Hardware::PowerSupply::OutputVoltageSensorId"},
-                      {&TempSensor::_fwkType, "Hardware::PowerSupply::TempSensor"},
-                      {&fanType, "Hardware::PowerSupply::FanType"},
-                      {&Fan::_fwkType, "Hardware::PowerSupply::Fan"},
-                      {&VoltageSensorId::_fwkType, "Hardware::PowerSupply::VoltageSensorId"},
-                      {&VoltageSensor::_fwkType, "Hardware::PowerSupply::VoltageSensor"},
-                      {&CurrentSensorId::_fwkType, "Hardware::PowerSupply::CurrentSensorId"},
-                      {&CurrentSensor::_fwkType, "Hardware::PowerSupply::CurrentSensor"},
-                      {&Device::_fwkType, "Hardware::PowerSupply::Device"},
-                      {&CellConfig::_fwkType, "Hardware::PowerSupply::CellConfig"},
-                      {&CliConfig::_fwkType, "Hardware::PowerSupply::CliConfig"},
-                      {&Config::_fwkType, "Hardware::PowerSupply::Config"},
-                      {&Status::_fwkType, "Hardware::PowerSupply::Status"},
-                      {&PowerStatusPtrDir::_fwkType, "Hardware::PowerSupply::PowerStatusPtrDir"}});
+      Vyr::bindTypes<FanId, TempSensorId, OutputCurrentSensorId, OutputVoltageSensorId, TempSensor, FanType, Fan,
+                     VoltageSensorId, VoltageSensor, CurrentSensorId, CurrentSensor, Device, CellConfig, CliConfig,
+                     Config, Status, PowerStatusPtrDir>();
       auto& c = cachedDescriptors;
       c.fanMaxRpm = Vyr::cachedDescriptor(Fan::_fwkType(), "maxRpm");
       c.deviceTempSensor = Vyr::cachedDescriptor(Device::_fwkType(), "tempSensor");

@@ -37,9 +37,7 @@ struct StartUp {
 
    // The first type object asked for runs the file's registration.
    StartUp() {
-      Vyr::bindTypes({{&PowerSupplyFixedConfig::_fwkType, "Hardware::PowerSupplyFixed::PowerSupplyFixedConfig"},
-                      {&Config::_fwkType, "Hardware::PowerSupplyFixed::Config"},
-                      {&Status::_fwkType, "Hardware::PowerSupplyFixed::Status"}});
+      Vyr::bindTypes<PowerSupplyFixedConfig, Config, Status>();
       cachedDescriptors.configFixedConfig = Vyr::cachedDescriptor(Config::_fwkType(), "fixedConfig");
       cachedDescriptors.configPollInterval = Vyr::cachedDescriptor(Config::_fwkType(), "pollInterval");
       vyrInitOstrelFixed();

@@ -42,11 +42,7 @@ struct StartUp {
 
    // The first type object asked for runs the file's registration.
    StartUp() {
-      Vyr::bindTypes({{&SlotStatus::_fwkType_SlotState, "Hardware::PowerSupplySlot::SlotStatus::SlotState"},
-                      {&SlotConfig::_fwkType, "Hardware::PowerSupplySlot::SlotConfig"},
-                      {&SlotStatus::_fwkType, "Hardware::PowerSupplySlot::SlotStatus"},
-                      {&Config::_fwkType, "Hardware::PowerSupplySlot::Config"},
-                      {&Status::_fwkType, "Hardware::PowerSupplySlot::Status"}});
+      Vyr::bindTypes<SlotStatus::SlotState, SlotConfig, SlotStatus, Config, Status>();
       auto& c = cachedDescriptors;
       c.slotConfigSlotCoolingIndependent = Vyr::cachedDescriptor(SlotConfig::_fwkType(), "slotCoolingIndependent");
       c.slotStatusState = Vyr::cachedDescriptor(SlotStatus::_fwkType(), "state");

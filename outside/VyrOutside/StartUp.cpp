@@ -73,28 +73,11 @@ struct StartUp {
 
    StartUp() {
       describeAll();
-      Vyr::bindTypes(
-          {{&KytalAccelId::_fwkType, "Hardware::KytalAccelId"},
-           {&KytalAgentId::_fwkType, "Hardware::KytalAgentId"},
-           {&SmbusId::_fwkType, "Hardware::SmbusId"},
-           {&SmbusDeviceId::_fwkType, "Hardware::SmbusDeviceId"},
-           {&SmbusDelay::_fwkType, "Hardware::SmbusDelay"},
-           {&SmbusTimeout::_fwkType, "Hardware::SmbusTimeout"},
-           {&smbusAddrSizeType, "Hardware::SmbusAddrSize"},
-           {&SmbusDevice::_fwkType, "Hardware::SmbusDevice"},
-           {&HxmConfig::_fwkType, "Hardware::HxmConfig"},
-           {&HxmStatus::_fwkType, "Hardware::HxmStatus"},
-           {&hxmErrorType, "Hardware::HxmStatus::HxmError"},
-           {&Fru::SlotId::_fwkType, "Fru::SlotId"},
-           {&Fru::GenerationId::_fwkType, "Fru::GenerationId"},
-           {&Fru::Gpo::_fwkType, "Fru::Gpo"},
-           {&Fru::IntCtrl::_fwkType, "Fru::IntCtrl"},
-           {&Environment::Power::SupplyStatus::_fwkType, "Environment::Power::SupplyStatus"},
-           {&Environment::Temperature::TempSensorConfig::_fwkType, "Environment::Temperature::TempSensorConfig"},
-           {&Environment::Temperature::TempSensorStatus::_fwkType, "Environment::Temperature::TempSensorStatus"},
-           {&Environment::Cooling::FanConfig::_fwkType, "Environment::Cooling::FanConfig"},
-           {&Environment::Cooling::FanStatus::_fwkType, "Environment::Cooling::FanStatus"},
-           {&SmbusUdex::UdexDesc::_fwkType, "SmbusUdex::UdexDesc"}});
+      Vyr::bindTypes<KytalAccelId, KytalAgentId, SmbusId, SmbusDeviceId, SmbusDelay, SmbusTimeout, SmbusAddrSize,
+                     SmbusDevice, HxmConfig, HxmStatus, HxmStatus::HxmError, Fru::SlotId, Fru::GenerationId, Fru::Gpo,
+                     Fru::IntCtrl, Environment::Power::SupplyStatus, Environment::Temperature::TempSensorConfig,
+                     Environment::Temperature::TempSensorStatus, Environment::Cooling::FanConfig,
+                     Environment::Cooling::FanStatus, SmbusUdex::UdexDesc>();
    }
 };
 

@@ -15,10 +15,6 @@ void registerFile(ModelFile& file, std::initializer_list<char const*> namespaces
    for (std::size_t i = 0; i < namespaces.size(); ++i) reactor->handleScopeExit();
 }
 
-void bindTypes(std::initializer_list<std::pair<VyrType const* (*)(), char const*>> types) {
-   for (auto const& [type, name] : types) VyrType::typeNodeIs(type(), name);
-}
-
 VyrAttr const* cachedDescriptor(VyrType const* type, char const* attribute) {
    return type->typeAttr()->attr(attribute).get();
 }

@@ -282,8 +282,22 @@ void describeEnum(IntrospectionReactor& r) {
    r.handleScopeExit();
 }
 
-// Binds each type object to its qualified name, in the order given.
-void bindTypes(std::initializer_list<std::pair<VyrType const* (*)(), char const*>> types);
+// Binds each type's object to the qualified name that its own table gives,
+// in the order given; the first one asked for may run its file's
+// registration.
+template <class... T>
+void bindTypes() {
+   auto const bind = []<class U>(std::type_identity<U>) {
+      if constexpr (std::is_enum_v<U>) {
+         VyrType::typeNodeIs(enumType<U>(), typeNameOf<U>());
+      } else if constexpr (std::is_base_of_v<Entity, U>) {
+         VyrType::typeNodeIs(U::_fwkType(), qualifiedNameOf<U>());
+      } else {
+         VyrType::typeNodeIs(U::_fwkType(), typeNameOf<U>());
+      }
+   };
+   (bind(std::type_identity<T>{}), ...);
+}
 
 // The record of an attribute of a type, or null: what the stream adapters
 // hand on when a write to a read-only log is refused.
