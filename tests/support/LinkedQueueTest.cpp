@@ -2,6 +2,8 @@
 // of the queue expect; long queues go without recursion.
 #include <Vyr/support/LinkedQueue.h>
 
+#include "Counted.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -9,27 +11,7 @@
 
 namespace {
 
-// A counted object that knows how many of its kind are alive.
-template <class Self>
-class Counted {
- public:
-   Counted() { ++alive; }
-   Counted(Counted const&) = delete;
-   Counted& operator=(Counted const&) = delete;
-   void referencesInc() const { ++refs_; }
-   void referencesDec() const {
-      if (--refs_ == 0) delete static_cast<Self const*>(this);
-   }
-   unsigned references() const { return refs_; }
-
-   static inline int alive = 0;
-
- protected:
-   ~Counted() { --alive; }
-
- private:
-   mutable unsigned refs_ = 1;
-};
+using Testing::Counted;
 
 class Item : public Counted<Item> {
  public:
