@@ -2,6 +2,8 @@
 // re-creation with, for the tests of the slot and fixed-supply roots.
 #pragma once
 
+#include "Fixtures.h"
+
 #include <Vyr/Vyr.h>
 
 #include <stdexcept>
@@ -32,16 +34,7 @@ class Recorder : public Base {
    static std::string text(Vyr::Name const& name) { return std::string(name.view()); }
 };
 
-// A reactor of type W, registered and bound to `entity`. A weak one lets
-// the entity go while it still listens.
-template <class W, class E>
-Vyr::Ptr<W> watching(Vyr::Ptr<E> const& entity, bool weak = false) {
-   auto w = Vyr::make<W>();
-   w->isWeakReferenceIs(weak);
-   w->isRegisteredNotifieeIs(true);
-   w->notifierIs(entity);
-   return w;
-}
+using EntityFixtures::watching;
 
 // The message of the NameInUseException that `f` raises; "accepted" when
 // it raises none.
