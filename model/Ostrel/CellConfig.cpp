@@ -48,16 +48,6 @@ Vyr::Ptr<Fru::IntCtrl> CellConfig::psuPresentInterruptDel(PsuPresentInterruptMap
 void CellConfig::psuPresentInterruptDelAll() { Vyr::referenceDelAll(A::psuPresentInterrupt, *this); }
 void CellConfig::psuPresentInterruptNotify(Fru::SlotId slot) { Vyr::notifyMember(A::psuPresentInterrupt, *this, slot); }
 
-class CellConfig::GenericIf_ : public Vyr::EntityGenericIf<CellConfig> {
- public:
-   using EntityGenericIf::EntityGenericIf;
-};
-
-class CellConfig::_Type : public Vyr::EntityTypeObject<CellConfig> {};
-
-namespace {
-Vyr::VyrType const* cellConfigType = nullptr;
-}
-Vyr::VyrType const* CellConfig::_fwkType() { return Vyr::lazyTypeObject<CellConfig::_Type>(cellConfigType); }
+VYR_ENTITY_TYPE(CellConfig)
 
 }  // namespace Hardware::PowerSupply

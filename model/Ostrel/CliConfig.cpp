@@ -13,16 +13,6 @@ Vyr::Ptr<CliConfig> cliConfigFactory(Vyr::Name const& name) { return Vyr::make<C
 
 void CliConfig::pollIntervalIs(double const& seconds) { Vyr::assign(Attributes::pollInterval, *this, seconds); }
 
-class CliConfig::GenericIf_ : public Vyr::EntityGenericIf<CliConfig> {
- public:
-   using EntityGenericIf::EntityGenericIf;
-};
-
-class CliConfig::_Type : public Vyr::EntityTypeObject<CliConfig> {};
-
-namespace {
-Vyr::VyrType const* cliConfigType = nullptr;
-}
-Vyr::VyrType const* CliConfig::_fwkType() { return Vyr::lazyTypeObject<CliConfig::_Type>(cliConfigType); }
+VYR_ENTITY_TYPE(CliConfig)
 
 }  // namespace Hardware::PowerSupply

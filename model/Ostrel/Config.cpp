@@ -33,17 +33,7 @@ Vyr::Ptr<Device> Config::powerSupplyDel(PowerSupplyMap::Iterator& it) {
 void Config::powerSupplyDelAll() { Vyr::memberDelAll(A::powerSupply, *this); }
 void Config::powerSupplyNotify(unsigned int slot) { Vyr::notifyMember(A::powerSupply, *this, slot); }
 
-class Config::GenericIf_ : public Vyr::EntityGenericIf<Config> {
- public:
-   using EntityGenericIf::EntityGenericIf;
-};
-
-class Config::_Type : public Vyr::EntityTypeObject<Config> {};
-
-namespace {
-Vyr::VyrType const* configType = nullptr;
-}
-Vyr::VyrType const* Config::_fwkType() { return Vyr::lazyTypeObject<Config::_Type>(configType); }
+VYR_ENTITY_TYPE(Config)
 
 }  // namespace Hardware::PowerSupply
 

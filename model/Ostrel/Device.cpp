@@ -72,16 +72,6 @@ TempSensorId Device::hottestTempSensorId() const {
    return hottest;
 }
 
-class Device::GenericIf_ : public Vyr::EntityGenericIf<Device> {
- public:
-   using EntityGenericIf::EntityGenericIf;
-};
-
-class Device::_Type : public Vyr::EntityTypeObject<Device> {};
-
-namespace {
-Vyr::VyrType const* deviceType = nullptr;
-}
-Vyr::VyrType const* Device::_fwkType() { return Vyr::lazyTypeObject<Device::_Type>(deviceType); }
+VYR_ENTITY_TYPE(Device)
 
 }  // namespace Hardware::PowerSupply

@@ -14,16 +14,6 @@ Fan::~Fan() = default;
 
 void Fan::maxRpmIs(unsigned int rpm) { Vyr::assign(Attributes::maxRpm, *this, rpm); }
 
-class Fan::GenericIf_ : public Vyr::EntityGenericIf<Fan> {
- public:
-   using EntityGenericIf::EntityGenericIf;
-};
-
-class Fan::_Type : public Vyr::EntityTypeObject<Fan> {};
-
-namespace {
-Vyr::VyrType const* fanType = nullptr;
-}
-Vyr::VyrType const* Fan::_fwkType() { return Vyr::lazyTypeObject<Fan::_Type>(fanType); }
+VYR_ENTITY_TYPE(Fan)
 
 }  // namespace Hardware::PowerSupply

@@ -31,18 +31,6 @@ Vyr::Ptr<Status> PowerStatusPtrDir::statusDel(StatusMap::Iterator& it) {
 void PowerStatusPtrDir::statusDelAll() { Vyr::referenceDelAll(A::status, *this); }
 void PowerStatusPtrDir::statusNotify(Vyr::Name const& name) { Vyr::notifyMember(A::status, *this, name); }
 
-class PowerStatusPtrDir::GenericIf_ : public Vyr::EntityGenericIf<PowerStatusPtrDir> {
- public:
-   using EntityGenericIf::EntityGenericIf;
-};
-
-class PowerStatusPtrDir::_Type : public Vyr::EntityTypeObject<PowerStatusPtrDir> {};
-
-namespace {
-Vyr::VyrType const* powerStatusPtrDirType = nullptr;
-}
-Vyr::VyrType const* PowerStatusPtrDir::_fwkType() {
-   return Vyr::lazyTypeObject<PowerStatusPtrDir::_Type>(powerStatusPtrDirType);
-}
+VYR_ENTITY_TYPE(PowerStatusPtrDir)
 
 }  // namespace Hardware::PowerSupply

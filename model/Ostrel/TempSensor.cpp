@@ -11,16 +11,6 @@ TempSensor::TempSensor(TempSensorId id, Vyr::Ptr<Environment::Temperature::TempS
 
 TempSensor::~TempSensor() = default;
 
-class TempSensor::GenericIf_ : public Vyr::EntityGenericIf<TempSensor> {
- public:
-   using EntityGenericIf::EntityGenericIf;
-};
-
-class TempSensor::_Type : public Vyr::EntityTypeObject<TempSensor> {};
-
-namespace {
-Vyr::VyrType const* tempSensorType = nullptr;
-}
-Vyr::VyrType const* TempSensor::_fwkType() { return Vyr::lazyTypeObject<TempSensor::_Type>(tempSensorType); }
+VYR_ENTITY_TYPE(TempSensor)
 
 }  // namespace Hardware::PowerSupply

@@ -56,11 +56,6 @@ class Config::GenericIf_ : public Vyr::EntityGenericIf<Config> {
    }
 };
 
-class Config::_Type : public Vyr::EntityTypeObject<Config> {};
-
-namespace {
-Vyr::VyrType const* configType = nullptr;
-}
-Vyr::VyrType const* Config::_fwkType() { return Vyr::lazyTypeObject<Config::_Type>(configType); }
+VYR_ENTITY_TYPE_OBJECT(Config)
 
 }  // namespace Hardware::PowerSupplyFixed

@@ -28,18 +28,6 @@ Vyr::Ptr<PowerSupplyFixedConfig> powerSupplyFixedConfigFactory(
    return PowerSupplyFixedConfig::PowerSupplyFixedConfigIs(name, slotId, psName, powerOk, powerSupplyEnvStatus);
 }
 
-class PowerSupplyFixedConfig::GenericIf_ : public Vyr::EntityGenericIf<PowerSupplyFixedConfig> {
- public:
-   using EntityGenericIf::EntityGenericIf;
-};
-
-class PowerSupplyFixedConfig::_Type : public Vyr::EntityTypeObject<PowerSupplyFixedConfig> {};
-
-namespace {
-Vyr::VyrType const* powerSupplyFixedConfigType = nullptr;
-}
-Vyr::VyrType const* PowerSupplyFixedConfig::_fwkType() {
-   return Vyr::lazyTypeObject<PowerSupplyFixedConfig::_Type>(powerSupplyFixedConfigType);
-}
+VYR_ENTITY_TYPE(PowerSupplyFixedConfig)
 
 }  // namespace Hardware::PowerSupplyFixed

@@ -39,17 +39,7 @@ void Config::slotConfigNotify(Vyr::Name const& name) { Vyr::notifyMember(A::slot
 
 void Config::pollIntervalIs(double const& seconds) { Vyr::assign(A::pollInterval, *this, seconds); }
 
-class Config::GenericIf_ : public Vyr::EntityGenericIf<Config> {
- public:
-   using EntityGenericIf::EntityGenericIf;
-};
-
-class Config::_Type : public Vyr::EntityTypeObject<Config> {};
-
-namespace {
-Vyr::VyrType const* configType = nullptr;
-}
-Vyr::VyrType const* Config::_fwkType() { return Vyr::lazyTypeObject<Config::_Type>(configType); }
+VYR_ENTITY_TYPE(Config)
 
 }  // namespace Hardware::PowerSupplySlot
 

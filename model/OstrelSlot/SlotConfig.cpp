@@ -23,16 +23,6 @@ void SlotConfig::slotCoolingIndependentIs(bool independent) {
    Vyr::assign(Attributes::slotCoolingIndependent, *this, independent);
 }
 
-class SlotConfig::GenericIf_ : public Vyr::EntityGenericIf<SlotConfig> {
- public:
-   using EntityGenericIf::EntityGenericIf;
-};
-
-class SlotConfig::_Type : public Vyr::EntityTypeObject<SlotConfig> {};
-
-namespace {
-Vyr::VyrType const* slotConfigType = nullptr;
-}
-Vyr::VyrType const* SlotConfig::_fwkType() { return Vyr::lazyTypeObject<SlotConfig::_Type>(slotConfigType); }
+VYR_ENTITY_TYPE(SlotConfig)
 
 }  // namespace Hardware::PowerSupplySlot

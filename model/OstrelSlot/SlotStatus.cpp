@@ -36,16 +36,6 @@ SlotStatus::SlotState sequenceToValue(Vyr::StrepIterator& it, Vyr::StrepIterator
    return Vyr::enumRead<SlotStatus::SlotState>(it, end);
 }
 
-class SlotStatus::GenericIf_ : public Vyr::EntityGenericIf<SlotStatus> {
- public:
-   using EntityGenericIf::EntityGenericIf;
-};
-
-class SlotStatus::_Type : public Vyr::EntityTypeObject<SlotStatus> {};
-
-namespace {
-Vyr::VyrType const* slotStatusType = nullptr;
-}
-Vyr::VyrType const* SlotStatus::_fwkType() { return Vyr::lazyTypeObject<SlotStatus::_Type>(slotStatusType); }
+VYR_ENTITY_TYPE(SlotStatus)
 
 }  // namespace Hardware::PowerSupplySlot

@@ -27,16 +27,6 @@ Vyr::Ptr<SlotStatus> Status::slotStatusDel(SlotStatusMap::Iterator& it) {
 void Status::slotStatusDelAll() { Vyr::memberDelAll(A::slotStatus, *this); }
 void Status::slotStatusNotify(Vyr::Name const& name) { Vyr::notifyMember(A::slotStatus, *this, name); }
 
-class Status::GenericIf_ : public Vyr::EntityGenericIf<Status> {
- public:
-   using EntityGenericIf::EntityGenericIf;
-};
-
-class Status::_Type : public Vyr::EntityTypeObject<Status> {};
-
-namespace {
-Vyr::VyrType const* statusType = nullptr;
-}
-Vyr::VyrType const* Status::_fwkType() { return Vyr::lazyTypeObject<Status::_Type>(statusType); }
+VYR_ENTITY_TYPE(Status)
 
 }  // namespace Hardware::PowerSupplySlot

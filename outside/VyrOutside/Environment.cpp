@@ -12,19 +12,7 @@ TempSensorStatus::TempSensorStatus(Vyr::Name name)
 TempSensorStatus::~TempSensorStatus() = default;
 void TempSensorStatus::temperatureIs(double celsius) { Vyr::assign(Attributes::temperature, *this, celsius); }
 
-class TempSensorStatus::GenericIf_ : public Vyr::EntityGenericIf<TempSensorStatus> {
- public:
-   using EntityGenericIf::EntityGenericIf;
-};
-
-class TempSensorStatus::_Type : public Vyr::EntityTypeObject<TempSensorStatus> {};
-
-namespace {
-Vyr::VyrType const* tempSensorStatusType = nullptr;
-}
-Vyr::VyrType const* TempSensorStatus::_fwkType() {
-   return Vyr::lazyTypeObject<TempSensorStatus::_Type>(tempSensorStatusType);
-}
+VYR_ENTITY_TYPE(TempSensorStatus)
 
 }  // namespace Environment::Temperature
 

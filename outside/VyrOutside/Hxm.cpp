@@ -38,28 +38,8 @@ void HxmStatus::confirmFieldOffsetIs(unsigned int offset) { Vyr::assign(S::confi
 void HxmStatus::confirmStrIs(Vyr::String8 const& text) { Vyr::assign(S::confirmStr, *this, text); }
 void HxmStatus::hxmIs(Vyr::String8 const& bytes) { Vyr::assign(S::hxm, *this, bytes); }
 
-class HxmConfig::GenericIf_ : public Vyr::EntityGenericIf<HxmConfig> {
- public:
-   using EntityGenericIf::EntityGenericIf;
-};
+VYR_ENTITY_TYPE(HxmConfig)
 
-class HxmConfig::_Type : public Vyr::EntityTypeObject<HxmConfig> {};
-
-namespace {
-Vyr::VyrType const* hxmConfigType = nullptr;
-}
-Vyr::VyrType const* HxmConfig::_fwkType() { return Vyr::lazyTypeObject<HxmConfig::_Type>(hxmConfigType); }
-
-class HxmStatus::GenericIf_ : public Vyr::EntityGenericIf<HxmStatus> {
- public:
-   using EntityGenericIf::EntityGenericIf;
-};
-
-class HxmStatus::_Type : public Vyr::EntityTypeObject<HxmStatus> {};
-
-namespace {
-Vyr::VyrType const* hxmStatusType = nullptr;
-}
-Vyr::VyrType const* HxmStatus::_fwkType() { return Vyr::lazyTypeObject<HxmStatus::_Type>(hxmStatusType); }
+VYR_ENTITY_TYPE(HxmStatus)
 
 }  // namespace Hardware

@@ -53,17 +53,7 @@ void UdexDesc::bug30005ExtraDelaysIs(bool v) { Vyr::assign(A::bug30005ExtraDelay
 void UdexDesc::busTimeoutIs(Hardware::SmbusTimeout v) { Vyr::assign(A::busTimeout, *this, v); }
 void UdexDesc::smbusAgentIdIs(Hardware::KytalAgentId v) { Vyr::assign(A::smbusAgentId, *this, v); }
 
-class UdexDesc::GenericIf_ : public Vyr::EntityGenericIf<UdexDesc> {
- public:
-   using EntityGenericIf::EntityGenericIf;
-};
-
-class UdexDesc::_Type : public Vyr::EntityTypeObject<UdexDesc> {};
-
-namespace {
-Vyr::VyrType const* udexDescType = nullptr;
-}
-Vyr::VyrType const* UdexDesc::_fwkType() { return Vyr::lazyTypeObject<UdexDesc::_Type>(udexDescType); }
+VYR_ENTITY_TYPE(UdexDesc)
 
 }  // namespace SmbusUdex
 

@@ -3,12 +3,10 @@
 // Every entity type T has `T::GenericIf_` (an EntityGenericIf<T>) and
 // `T::_Type` (an EntityTypeObject<T>), defined in T's source file:
 //
-//    class Fan::GenericIf_ : public Vyr::EntityGenericIf<Fan> {
-//     public:
-//       using EntityGenericIf::EntityGenericIf;
-//    };
-//    class Fan::_Type : public Vyr::EntityTypeObject<Fan> {};
-//    Vyr::VyrType const* Fan::_fwkType() { return Vyr::lazyTypeObject<Fan::_Type>(fanType); }
+//    VYR_ENTITY_TYPE(Fan)
+//
+// A type whose interface adds to EntityGenericIf defines `GenericIf_` itself
+// and then says `VYR_ENTITY_TYPE_OBJECT(T)`.
 //
 // A PlainEntity has both already: its source file only makes them, with
 // `template class Vyr::PlainEntity<FanConfig>;`.
@@ -672,5 +670,21 @@ VyrType const* PlainEntity<T>::_fwkType() {
 }
 
 }  // namespace Vyr
+
+// The type object of entity type T, and T::_fwkType() that makes it once.
+#define VYR_ENTITY_TYPE_OBJECT(T)                         \
+   class T::_Type : public ::Vyr::EntityTypeObject<T> {}; \
+   ::Vyr::VyrType const* T::_fwkType() {                  \
+      static ::Vyr::VyrType const* type = nullptr;        \
+      return ::Vyr::lazyTypeObject<T::_Type>(type);       \
+   }
+
+// The same, with the reflective interface of a type that adds nothing to it.
+#define VYR_ENTITY_TYPE(T)                                  \
+   class T::GenericIf_ : public ::Vyr::EntityGenericIf<T> { \
+    public:                                                 \
+      using EntityGenericIf::EntityGenericIf;               \
+   };                                                       \
+   VYR_ENTITY_TYPE_OBJECT(T)
 
 #include <Vyr/pattern/ReflectionOps.h>
