@@ -103,27 +103,19 @@ TEST_F(PowerSupplyRoot, DeclaringADeviceAgainWithAnotherValueIsRefusedNamingTheF
    };
    Case const cases[] = {
        {"offset and generation differ: the offset is named", [&] { declare(3, 0x100, 3, Fru::GenerationId(8)); },
-        "_psmiDeviceOffset", "3", "2"},
-       {"the ID PROM offset comes first", [&] { declare(3, 0x101, 3); }, "_idPromOffset", "257", "256"},
+        "psmiDeviceOffset", "3", "2"},
+       {"the ID PROM offset comes first", [&] { declare(3, 0x101, 3); }, "idPromOffset", "257", "256"},
        {"a descriptor with the same contents is another descriptor",
-        [&] { config_->powerSupplyIs(3, 0x100, 2, twin, Fru::GenerationId(7)); }, "_udexDesc", refText(descType, twin),
+        [&] { config_->powerSupplyIs(3, 0x100, 2, twin, Fru::GenerationId(7)); }, "udexDesc", refText(descType, twin),
         refText(descType, desc_)},
-       {"no descriptor", [&] { config_->powerSupplyIs(3, 0x100, 2, nullptr, Fru::GenerationId(7)); }, "_udexDesc",
+       {"no descriptor", [&] { config_->powerSupplyIs(3, 0x100, 2, nullptr, Fru::GenerationId(7)); }, "udexDesc",
         "null", refText(descType, desc_)},
-       {"another generation", [&] { declare(3, 0x100, 2, Fru::GenerationId(8)); }, "_generationId", "8", "7"},
+       {"another generation", [&] { declare(3, 0x100, 2, Fru::GenerationId(8)); }, "generationId", "8", "7"},
    };
    for (auto const& c : cases) {
       SCOPED_TRACE(c.what);
       std::uint32_t const changes = config_->changeCount();
-      try {
-         c.declareAgain();
-         ADD_FAILURE() << "accepted";
-      } catch (Vyr::NameInUseException const& e) {
-         EXPECT_EQ(str(e.message()),
-                   "Reinstantiating the entity with name \"\" where constructor parameter attribute " + c.attribute +
-                       " has a different value of " + c.newValue + " than the current value of " + c.currentValue +
-                       " not allowed");
-      }
+      EXPECT_EQ(refusalOf(c.declareAgain), refusal("", c.attribute, c.newValue, c.currentValue));
       EXPECT_EQ(config_->changeCount(), changes);
       EXPECT_EQ(heard_->taken(), Lines{});
       EXPECT_EQ(config_->powerSupply(3), device);
@@ -212,16 +204,8 @@ TEST_F(PowerSupplyRoot, DescriptorIsRefusedForAnotherDeviceEvenWithEqualValues) 
    };
    for (auto const& c : cases) {
       SCOPED_TRACE(c.what);
-      try {
-         udexDescIs(*config_, "bus0", c.device, c.values);
-         ADD_FAILURE() << "accepted";
-      } catch (Vyr::NameInUseException const& e) {
-         EXPECT_EQ(str(e.message()),
-                   "Reinstantiating the entity with name \"bus0\" where constructor parameter attribute "
-                   "_device has a "
-                   "different value of " +
-                       c.newValue + " than the current value of " + refText(t, bus_) + " not allowed");
-      }
+      EXPECT_EQ(refusalOf([&] { udexDescIs(*config_, "bus0", c.device, c.values); }),
+                refusal("bus0", "device", c.newValue, refText(t, bus_)));
       EXPECT_EQ(config_->changeCount(), 1u);
       EXPECT_EQ(desc_->busTimeout(), AccessValues{}.busTimeout);
       EXPECT_EQ(desc_->device(), bus_);

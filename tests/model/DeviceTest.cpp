@@ -114,29 +114,21 @@ TEST_F(DeviceEntity, ReinstantiatingAnElementWithAnotherValueIsRefusedAndChanges
    };
    Case const cases[] = {
        {"both differ: the configuration is named",
-        [&] { device_->tempSensorIs(TempSensorId(1), otherConfig, otherStatus); }, "_tempSensorEnvConfig",
+        [&] { device_->tempSensorIs(TempSensorId(1), otherConfig, otherStatus); }, "tempSensorEnvConfig",
         refText(tc, otherConfig), refText(tc, config_)},
        {"only the status differs", [&] { device_->tempSensorIs(TempSensorId(1), config_, otherStatus); },
-        "_tempSensorEnvStatus", refText(ts, otherStatus), refText(ts, status_)},
+        "tempSensorEnvStatus", refText(ts, otherStatus), refText(ts, status_)},
        {"a status where there was none", [&] { device_->tempSensorIs(TempSensorId(2), config_, status_); },
-        "_tempSensorEnvStatus", refText(ts, status_), "null"},
+        "tempSensorEnvStatus", refText(ts, status_), "null"},
        {"no configuration where there was one", [&] { device_->tempSensorIs(TempSensorId(1), nullptr, status_); },
-        "_tempSensorEnvConfig", "null", refText(tc, config_)},
-       {"a fan with another status", [&] { device_->fanIs(FanId(2), fConfig, otherFanStatus); }, "_fanEnvStatus",
+        "tempSensorEnvConfig", "null", refText(tc, config_)},
+       {"a fan with another status", [&] { device_->fanIs(FanId(2), fConfig, otherFanStatus); }, "fanEnvStatus",
         refText(fs, otherFanStatus), refText(fs, fStatus)},
    };
    for (auto const& c : cases) {
       SCOPED_TRACE(c.what);
       std::uint32_t const changes = device_->changeCount();
-      try {
-         c.insert();
-         ADD_FAILURE() << "accepted";
-      } catch (Vyr::NameInUseException const& e) {
-         EXPECT_EQ(str(e.message()),
-                   "Reinstantiating the entity with name \"\" where constructor parameter attribute " + c.attribute +
-                       " has a different value of " + c.newValue + " than the current value of " + c.currentValue +
-                       " not allowed");
-      }
+      EXPECT_EQ(refusalOf(c.insert), refusal("", c.attribute, c.newValue, c.currentValue));
       EXPECT_EQ(device_->changeCount(), changes);
       EXPECT_EQ(heard_->taken(), Lines{});
    }

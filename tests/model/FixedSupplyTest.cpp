@@ -24,7 +24,7 @@ using Hardware::PowerSupplyFixed::powerSupplyFixedConfigFactory;
 using Hardware::PowerSupplyFixed::statusFactory;
 using RootRecorders::Heard;
 using RootRecorders::Recorder;
-using RootRecorders::ref;
+using RootRecorders::refText;
 using RootRecorders::refusal;
 using RootRecorders::refusalOf;
 using RootRecorders::watching;
@@ -91,7 +91,7 @@ TEST_F(FixedConfigRootTest, MakingASupplyAgainWithAnotherValueIsRefusedNamingThe
    auto psu = mainIs();
    auto otherGpo = Vyr::make<Fru::Gpo>("psu8/powerOk");
    auto root = watching<FixedWatch>(config_);
-   std::string const gpo = ref(powerOk_.get(), "Fru::Gpo");
+   std::string const gpo = refText("Fru::Gpo", powerOk_);
    struct Case {
       char const* story;
       Vyr::String8 psName;
@@ -102,10 +102,10 @@ TEST_F(FixedConfigRootTest, MakingASupplyAgainWithAnotherValueIsRefusedNamingThe
    std::vector<Case> const cases = {
        {"another name and signal: the name comes first", "psu-other", otherGpo, nullptr,
         refusal("7", "psName", "\"psu-other\"", "\"psu-main\"")},
-       {"another signal", "psu-main", otherGpo, supply_, refusal("7", "powerOk", ref(otherGpo.get(), "Fru::Gpo"), gpo)},
+       {"another signal", "psu-main", otherGpo, supply_, refusal("7", "powerOk", refText("Fru::Gpo", otherGpo), gpo)},
        {"no signal", "psu-main", nullptr, supply_, refusal("7", "powerOk", "null", gpo)},
        {"no supply status", "psu-main", powerOk_, nullptr,
-        refusal("7", "powerSupplyEnvStatus", "null", ref(supply_.get(), "Environment::Power::SupplyStatus"))},
+        refusal("7", "powerSupplyEnvStatus", "null", refText("Environment::Power::SupplyStatus", supply_))},
    };
    for (auto const& c : cases) {
       SCOPED_TRACE(c.story);

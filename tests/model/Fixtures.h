@@ -54,6 +54,24 @@ std::string refText(std::string const& qualifiedType, Vyr::Ptr<E> const& e) {
 
 inline std::string str(Vyr::String8 const& s) { return std::string(s.view()); }
 
+// The message of the NameInUseException that `f` raises; "accepted" when
+// it raises none.
+template <class F>
+std::string refusalOf(F&& f) {
+   try {
+      std::forward<F>(f)();
+   } catch (Vyr::NameInUseException const& e) {
+      return e.what();
+   }
+   return "accepted";
+}
+
+inline std::string refusal(std::string const& name, std::string const& attribute, std::string const& given,
+                           std::string const& current) {
+   return "Reinstantiating the entity with name \"" + name + "\" where constructor parameter attribute _" + attribute +
+          " has a different value of " + given + " than the current value of " + current + " not allowed";
+}
+
 // The ten values of a descriptor that a root may set again.
 struct AccessValues {
    Hardware::KytalAccelId kytalAccelId{1};

@@ -36,27 +36,9 @@ class Recorder : public Base {
 
 using EntityFixtures::watching;
 
-// The message of the NameInUseException that `f` raises; "accepted" when
-// it raises none.
-template <class F>
-std::string refusalOf(F&& f) {
-   try {
-      std::forward<F>(f)();
-   } catch (Vyr::NameInUseException const& e) {
-      return e.what();
-   }
-   return "accepted";
-}
+using EntityFixtures::refusal;
+using EntityFixtures::refusalOf;
 
-inline std::string refusal(std::string const& name, std::string const& attribute, std::string const& given,
-                           std::string const& current) {
-   return "Reinstantiating the entity with name \"" + name + "\" where constructor parameter attribute _" + attribute +
-          " has a different value of " + given + " than the current value of " + current + " not allowed";
-}
-
-// How a message shows a reference to an entity declared as `type`.
-inline std::string ref(Vyr::Entity const* entity, char const* type) {
-   return std::string(Vyr::valueToStrepOfRawPtr(entity, type).view());
-}
+using EntityFixtures::refText;
 
 }  // namespace RootRecorders

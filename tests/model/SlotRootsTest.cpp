@@ -25,7 +25,7 @@ using Hardware::PowerSupplySlot::Status;
 using Hardware::PowerSupplySlot::statusFactory;
 using RootRecorders::Heard;
 using RootRecorders::Recorder;
-using RootRecorders::ref;
+using RootRecorders::refText;
 using RootRecorders::refusal;
 using RootRecorders::refusalOf;
 using RootRecorders::watching;
@@ -123,8 +123,8 @@ TEST_F(SlotConfigRootTest, MakingASlotAgainWithAnotherValueIsRefusedNamingTheFir
    auto root = watching<ConfigWatch>(config_);
    auto slotEar = watching<SlotWatch>(slot);
 
-   std::string const gpo = ref(powerOk_.get(), "Fru::Gpo");
-   auto desc = [](Vyr::Ptr<SmbusUdex::UdexDesc> const& d) { return ref(d.get(), "SmbusUdex::UdexDesc"); };
+   std::string const gpo = refText("Fru::Gpo", powerOk_);
+   auto desc = [](Vyr::Ptr<SmbusUdex::UdexDesc> const& d) { return refText("SmbusUdex::UdexDesc", d); };
    struct Case {
       char const* story;
       std::uint32_t slotId;
@@ -137,7 +137,7 @@ TEST_F(SlotConfigRootTest, MakingASlotAgainWithAnotherValueIsRefusedNamingTheFir
        {"another slot and signal: the slot comes first", 2, otherGpo, base_, alternate_,
         refusal("slot1", "slotId", "2", "1")},
        {"another signal and base", 1, otherGpo, otherDesc, alternate_,
-        refusal("slot1", "powerOk", ref(otherGpo.get(), "Fru::Gpo"), gpo)},
+        refusal("slot1", "powerOk", refText("Fru::Gpo", otherGpo), gpo)},
        {"no signal", 1, nullptr, base_, alternate_, refusal("slot1", "powerOk", "null", gpo)},
        {"the bases swapped", 1, powerOk_, alternate_, base_,
         refusal("slot1", "powerSupplyBaseUdexDesc", desc(alternate_), desc(base_))},
@@ -177,8 +177,8 @@ TEST_F(SlotConfigRootTest, MakingADescriptorAgainTakesItsSettingsUnlessTheDevice
 
    auto otherDevice = Vyr::make<Hardware::SmbusDevice>("smbus1");
    EXPECT_EQ(refusalOf([&] { descIs("base", otherDevice, 75); }),
-             refusal("base", "device", ref(otherDevice.get(), "Hardware::SmbusDevice"),
-                     ref(device_.get(), "Hardware::SmbusDevice")));
+             refusal("base", "device", refText("Hardware::SmbusDevice", otherDevice),
+                     refText("Hardware::SmbusDevice", device_)));
    EXPECT_EQ(base_->busTimeout(), Hardware::SmbusTimeout(50));
    EXPECT_EQ(descEar->heard.size(), 1u);
    EXPECT_EQ(config_->changeCount(), before + 1);
@@ -316,7 +316,7 @@ TEST_F(SlotStatusRootTest, MakingAStatusAgainForTheSameConfigurationGivesItBackA
 }
 
 TEST_F(SlotStatusRootTest, MakingAStatusAgainForAnotherConfigurationIsRefusedAndChangesNothing) {
-   auto cfg = [](Vyr::Ptr<SlotConfig const> const& c) { return ref(c.get(), "Hardware::PowerSupplySlot::SlotConfig"); };
+   auto cfg = [](Vyr::Ptr<SlotConfig const> const& c) { return refText("Hardware::PowerSupplySlot::SlotConfig", c); };
    struct Case {
       char const* story;
       Vyr::Ptr<SlotConfig const> present;
