@@ -24,11 +24,6 @@ using Vyr::VyrType;
 namespace Slot = Hardware::PowerSupplySlot;
 namespace Fixed = Hardware::PowerSupplyFixed;
 
-template <class E>
-Ptr<GenericIf> reflect(Ptr<E> const& e, bool isConst = false) {
-   return VyrType::genericIf(e.get(), isConst);
-}
-
 Ptr<GenericIf> sensorId(char const* text) { return parsed(PS::TempSensorId::_fwkType(), text); }
 Ptr<GenericIf> fanId(char const* text) { return parsed(PS::FanId::_fwkType(), text); }
 Ptr<GenericIf> slotId(char const* text) { return parsed(Fru::SlotId::_fwkType(), text); }

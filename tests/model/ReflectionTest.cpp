@@ -24,8 +24,6 @@ using Vyr::VyrType;
 namespace Slot = Hardware::PowerSupplySlot;
 namespace Fixed = Hardware::PowerSupplyFixed;
 
-Ptr<GenericIf> reflect(Ptr<Vyr::Entity> const& e, bool isConst = false) { return VyrType::genericIf(e.get(), isConst); }
-
 Ptr<SmbusUdex::UdexDesc> bareDesc(char const* name) {
    AccessValues const v;
    return Vyr::make<SmbusUdex::UdexDesc>(name, nullptr, v.kytalAccelId, v.busId, v.deviceId, v.addrSize,

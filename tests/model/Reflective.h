@@ -27,6 +27,12 @@ inline constexpr std::int32_t exists = Op::exists;
 inline constexpr std::int32_t set = Op::set;
 inline constexpr std::int32_t del = Op::del;
 
+// The interface of an entity, read-only when isConst.
+template <class E>
+Ptr<GenericIf> reflect(Ptr<E> const& e, bool isConst = false) {
+   return Vyr::VyrType::genericIf(e.get(), isConst);
+}
+
 template <class V>
 Ptr<GenericIf> builtin(V const& v) {
    return Vyr::Builtin<V>::_fwkType()->genericIf(&v, false);
