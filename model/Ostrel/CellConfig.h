@@ -41,6 +41,7 @@ class CellConfig : public Vyr::ModelEntity<CellConfig> {
    struct Attributes;
    class GenericIf_;
    class _Type;
+   class VyrNboAttrLogSa;
    static Vyr::VyrType const* _fwkType();
 
    explicit CellConfig(Vyr::Name name);

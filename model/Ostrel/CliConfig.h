@@ -23,6 +23,7 @@ class CliConfig : public Vyr::ModelEntity<CliConfig> {
    struct Attributes;
    class GenericIf_;
    class _Type;
+   class VyrNboAttrLogSa;
    static Vyr::VyrType const* _fwkType();
 
    // The interval every configuration starts with; never stored or notified.

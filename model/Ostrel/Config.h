@@ -40,6 +40,7 @@ class Config : public Vyr::ModelEntity<Config>, public SmbusUdex::UdexDescCollec
    struct Attributes;
    class GenericIf_;
    class _Type;
+   class VyrNboAttrLogSa;
    static Vyr::VyrType const* _fwkType();
 
    explicit Config(Vyr::Name name);

@@ -20,6 +20,7 @@ class CurrentSensor : public Vyr::ModelEntity<CurrentSensor> {
    struct Attributes;
    class GenericIf_;
    class _Type;
+   class VyrNboAttrLogSa;
    static Vyr::VyrType const* _fwkType();
 
    // Takes the id as given; its range is checked where ids are parsed.

@@ -47,6 +47,7 @@ class Device : public Vyr::ModelEntity<Device>, public Vyr::CollectionElement<De
    struct Attributes;
    class GenericIf_;
    class _Type;
+   class VyrNboAttrLogSa;
    static Vyr::VyrType const* _fwkType();
 
    Device(unsigned int slot, unsigned long long const& idPromOffset, unsigned long long const& psmiDeviceOffset,

@@ -26,6 +26,7 @@ class Fan : public Vyr::ModelEntity<Fan>, public Vyr::CollectionElement<Fan, Fan
    struct Attributes;
    class GenericIf_;
    class _Type;
+   class VyrNboAttrLogSa;
    static Vyr::VyrType const* _fwkType();
 
    Fan(FanId id, Vyr::Ptr<Environment::Cooling::FanConfig> const& fanEnvConfig,

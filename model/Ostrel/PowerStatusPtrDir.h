@@ -34,6 +34,7 @@ class PowerStatusPtrDir : public Vyr::ModelEntity<PowerStatusPtrDir> {
    struct Attributes;
    class GenericIf_;
    class _Type;
+   class VyrNboAttrLogSa;
    static Vyr::VyrType const* _fwkType();
 
    explicit PowerStatusPtrDir(Vyr::Name name);

@@ -23,6 +23,7 @@ class TempSensor : public Vyr::ModelEntity<TempSensor>, public Vyr::CollectionEl
    struct Attributes;
    class GenericIf_;
    class _Type;
+   class VyrNboAttrLogSa;
    static Vyr::VyrType const* _fwkType();
 
    TempSensor(TempSensorId id, Vyr::Ptr<Environment::Temperature::TempSensorConfig> const& tempSensorEnvConfig,

@@ -20,6 +20,7 @@ class VoltageSensor : public Vyr::ModelEntity<VoltageSensor> {
    struct Attributes;
    class GenericIf_;
    class _Type;
+   class VyrNboAttrLogSa;
    static Vyr::VyrType const* _fwkType();
 
    // Takes the id as given; its range is checked where ids are parsed.

@@ -28,6 +28,7 @@ class PowerSupplyFixedConfig : public Vyr::ModelEntity<PowerSupplyFixedConfig>,
    struct Attributes;
    class GenericIf_;
    class _Type;
+   class VyrNboAttrLogSa;
    static Vyr::VyrType const* _fwkType();
 
    // Takes every value as given: empty names and null references included.

@@ -42,6 +42,7 @@ class Config : public Vyr::ModelEntity<Config>, public SmbusUdex::UdexDescCollec
    struct Attributes;
    class GenericIf_;
    class _Type;
+   class VyrNboAttrLogSa;
    static Vyr::VyrType const* _fwkType();
 
    // The interval every root starts with; never stored or notified.

@@ -32,6 +32,7 @@ class SlotConfig : public Vyr::DerivedModelEntity<SlotConfig, Hardware::HxmConfi
    struct Attributes;
    class GenericIf_;
    class _Type;
+   class VyrNboAttrLogSa;
    static Vyr::VyrType const* _fwkType();
 
    SlotConfig(Vyr::Name name, Fru::SlotId slotId, Vyr::Ptr<Fru::Gpo> const& powerOk,

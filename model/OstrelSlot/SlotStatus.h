@@ -46,6 +46,7 @@ class SlotStatus : public Vyr::DerivedModelEntity<SlotStatus, Hardware::HxmStatu
    struct Attributes;
    class GenericIf_;
    class _Type;
+   class VyrNboAttrLogSa;
    static Vyr::VyrType const* _fwkType();
 
    SlotStatus(Vyr::Name name, Vyr::Ptr<SlotConfig const> const& config);

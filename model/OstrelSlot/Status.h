@@ -32,6 +32,7 @@ class Status : public Vyr::ModelEntity<Status> {
    struct Attributes;
    class GenericIf_;
    class _Type;
+   class VyrNboAttrLogSa;
    static Vyr::VyrType const* _fwkType();
 
    explicit Status(Vyr::Name name);

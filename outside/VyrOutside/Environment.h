@@ -44,6 +44,7 @@ class TempSensorStatus : public Vyr::ModelEntity<TempSensorStatus> {
    struct Attributes;
    class GenericIf_;
    class _Type;
+   class VyrNboAttrLogSa;
    static Vyr::VyrType const* _fwkType();
 
    explicit TempSensorStatus(Vyr::Name name);

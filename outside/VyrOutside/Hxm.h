@@ -28,6 +28,7 @@ class HxmConfig : public Vyr::ModelEntity<HxmConfig> {
    struct Attributes;
    class GenericIf_;
    class _Type;
+   class VyrNboAttrLogSa;
    static Vyr::VyrType const* _fwkType();
 
    HxmConfig(Vyr::Name name, unsigned long long const& seepromOffset, unsigned long long const& redundantSeepromOffset);
@@ -90,6 +91,7 @@ class HxmStatus : public Vyr::ModelEntity<HxmStatus> {
    struct Attributes;
    class GenericIf_;
    class _Type;
+   class VyrNboAttrLogSa;
    static Vyr::VyrType const* _fwkType();
 
    explicit HxmStatus(Vyr::Name name);

@@ -126,6 +126,7 @@ class UdexDesc : public Vyr::ModelEntity<UdexDesc>, public Vyr::CollectionElemen
    struct Attributes;
    class GenericIf_;
    class _Type;
+   class VyrNboAttrLogSa;
    static Vyr::VyrType const* _fwkType();
 
    UdexDesc(Vyr::Name name, Vyr::Ptr<Hardware::SmbusDevice> const& device, Hardware::KytalAccelId kytalAccelId,

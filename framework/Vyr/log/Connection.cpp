@@ -48,6 +48,20 @@ void Connection::In::nextBytes(std::span<std::byte> into) {
    position_ += n;
 }
 
+void Connection::In::positionIs(std::uint64_t mark) {
+   if (mark > position_ || position_ - mark > ring_.size() - (written_ - position_)) {
+      throwInternalException("attribute log: a reader can only go back over what it has read");
+   }
+   position_ = mark;
+}
+
+void Connection::In::overwrite(std::uint64_t mark, std::span<std::byte const> bytes) {
+   if (mark > position_ || mark + bytes.size() > position_) {
+      throwInternalException("attribute log: only bytes already read can be written over");
+   }
+   for (std::size_t i = 0; i < bytes.size(); ++i) ring_[(mark + i) % ring_.size()] = bytes[i];
+}
+
 std::byte Connection::In::peek(std::uint32_t offset) const {
    need(std::uint64_t{offset} + 1);
    return ring_[(position_ + offset) % ring_.size()];

@@ -50,6 +50,12 @@ class Connection::In : public PtrInterface {
    // The byte at offset ahead of the read position, which stays put.
    std::byte peek(std::uint32_t offset) const;
 
+   // Where the next read starts; a peek goes back to it, never further.
+   std::uint64_t position() const noexcept { return position_; }
+   void positionIs(std::uint64_t mark);
+   // Writes bytes over ones already read, from `mark` on.
+   void overwrite(std::uint64_t mark, std::span<std::byte const> bytes);
+
    std::uint8_t nextU8();
    std::uint16_t nextU16();
    std::uint32_t nextU32();

@@ -1,6 +1,31 @@
 #include <Vyr/log/Demuxer.h>
+#include <Vyr/log/StreamAdapter.h>
+
+#include <Vyr/objects/Exception.h>
+#include <Vyr/objects/Text.h>
+#include <Vyr/reflection/Type.h>
+
+#include <algorithm>
 
 namespace Vyr::NboAttrLog {
+
+namespace {
+// The most a frame may hold: the largest message and its header and tokens.
+constexpr std::uint32_t maxFrameBytes = Out::maxMessageSize() + msgHeaderBytes + 2;
+constexpr std::uint32_t smallestFrame = msgHeaderBytes + 2;
+
+char const* typeNameOf(Entity const& e) {
+   VyrType const* const type = e.fwkType();
+   return type ? type->qualifiedName().charPtr() : "";
+}
+}  // namespace
+
+Demuxer::Demuxer() { globalNboAttrLogDemuxerManager().live_.push_back(this); }
+
+Demuxer::~Demuxer() {
+   shutdown();
+   std::erase(globalNboAttrLogDemuxerManager().live_, this);
+}
 
 Ptr<FlowIn> Demuxer::flowInIs(EntityId const& id) {
    if (auto present = flowIn(id)) return present;
@@ -11,6 +36,303 @@ Ptr<FlowIn> Demuxer::flowInIs(EntityId const& id) {
 
 void Demuxer::flowInDel(EntityId const& id) noexcept {
    if (FlowIn* const present = flowIns_.find({id})) flowIns_.deleteMember(present);
+}
+
+Ptr<StreamAdapter> Demuxer::reactor(EntityId id) const noexcept {
+   auto const it = adapters_.find(id);
+   return it == adapters_.end() ? nullptr : it->second;
+}
+
+void Demuxer::reactorIs(EntityId id, Ptr<StreamAdapter> const& adapter) {
+   auto const [it, fresh] = adapters_.try_emplace(id, adapter);
+   if (!fresh && it->second != adapter) {
+      throwRangeException(
+          format("attribute log: entity id %llu is in use for another entity", static_cast<unsigned long long>(id)));
+   }
+   if (Entity const* const e = adapter->vyrNotifierEntity()) history_[e->vyrSerial()] = id;
+}
+
+Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) noexcept {
+   auto const it = adapters_.find(id);
+   if (it == adapters_.end()) return nullptr;
+   Ptr<StreamAdapter> gone = std::move(it->second);
+   adapters_.erase(it);
+   return gone;
+}
+
+Ptr<Entity> Demuxer::entity(EntityId id) const {
+   Ptr<StreamAdapter> const adapter = reactor(id);
+   Entity* const e = adapter ? adapter->vyrNotifierEntity() : nullptr;
+   if (!e) {
+      throwRangeException(format("attribute log: a reference to entity id %llu, which this end does not know",
+                                 static_cast<unsigned long long>(id)));
+   }
+   return Ptr<Entity>(e);
+}
+
+bool Demuxer::checkEphemeralEntityDeletion(Entity* element, EntityId const& id, bool) const noexcept {
+   if (!element) return false;
+   auto const had = history_.find(element->vyrSerial());
+   return had != history_.end() && had->second != id;
+}
+
+void Demuxer::createFlowOut(Ptr<StreamAdapter> const& adapter, ConnectDesc const& desc, bool b, AttributeId start) {
+   if (adapter->flowOut()) return;
+   adapter->flowOutSet(adapter->flowOutIs(out_, desc, b, start));
+   scheduledIs(adapter);
+}
+
+void Demuxer::scheduledIs(Ptr<StreamAdapter> const& adapter) {
+   for (Scheduled& s : scheduled_) {
+      if (s.adapter == adapter) {
+         s.waitEpoch = 0;
+         return;
+      }
+   }
+   scheduled_.push_back({adapter, 0});
+}
+
+bool Demuxer::owesOutput() const noexcept {
+   return std::any_of(scheduled_.begin(), scheduled_.end(), [&](Scheduled const& s) {
+      return s.adapter->flowOut() && s.adapter->announced() && s.waitEpoch != wakeEpoch_;
+   });
+}
+
+bool Demuxer::flowOutPasses() {
+   std::uint64_t const before = out_->bytesWritten();
+   // Each adapter owing output gets one pass a round, so a busy one starves nobody.
+   for (std::size_t turns = scheduled_.size(); turns > 0 && !scheduled_.empty() && out_->hasSufficientBuffer();
+        --turns) {
+      Scheduled s = std::move(scheduled_.front());
+      scheduled_.pop_front();
+      if (runPass(s)) scheduled_.push_back(std::move(s));
+   }
+   return out_->bytesWritten() != before;
+}
+
+bool Demuxer::runPass(Scheduled& s) {
+   StreamAdapter& adapter = *s.adapter;
+   Ptr<FlowOut> const fo = adapter.flowOut();
+   if (!fo || adapter.nboAttrLogOut() != out_) return false;
+   if (!adapter.announced() || s.waitEpoch == wakeEpoch_) return true;
+   s.waitEpoch = 0;
+   AttributeId at = fo->attrId() != 0 ? fo->attrId() : fo->start();
+   out_->passIs(true);
+   struct PassEnd {
+      Out& out;
+      ~PassEnd() { out.passIs(false); }
+   } const end{*out_};
+   for (;;) {
+      std::uint64_t const before = out_->bytesWritten();
+      AttributeId const next = adapter.handleAttrFlowOut(at);
+      bool const wroteSome = out_->bytesWritten() != before;
+      if (fo->interrupted()) {
+         // Waits for an entity id: tried again after a mount, an inbound record
+         // or a change on this link.
+         fo->attrIdIs(next != 0 ? next : at);
+         s.waitEpoch = wakeEpoch_;
+         return true;
+      }
+      if (next != 0) {
+         fo->attrIdIs(next);
+         if (!out_->continueFlowOut()) return true;
+         if (!wroteSome) {
+            s.waitEpoch = wakeEpoch_;
+            return true;
+         }
+         at = next;
+         continue;
+      }
+      if (!fo->hasDirtyAttributes()) {
+         if (adapter.flowOut() == fo) adapter.flowOutSet(nullptr);
+         return false;
+      }
+      // An earlier attribute changed meanwhile: round again, but a round that
+      // wrote nothing waits for the next change.
+      fo->attrIdIs(0);
+      if (!wroteSome) {
+         s.waitEpoch = wakeEpoch_;
+         return true;
+      }
+      if (!out_->continueFlowOut()) return true;
+      at = 0;
+   }
+}
+
+void Demuxer::entityGone(StreamAdapter* adapter) noexcept {
+   Ptr<StreamAdapter> const hold(adapter);
+   EntityId const id = adapter->entityId();
+   try {
+      if (out_ && adapter->announced() && isOwnId(id)) {
+         out_->nextHeaderIs({id, FrameworkId::destroyed, 0, 0, 0, 0});
+         *out_ << TransactToken::begin << TransactToken::end;
+      }
+   } catch (...) {
+      failed(std::current_exception());
+   }
+   if (reactor(id).get() == adapter) reactorDel(id);
+   flowInDel(id);
+   if (Entity const* const e = adapter->vyrNotifierEntity()) history_.erase(e->vyrSerial());
+}
+
+void Demuxer::deliver(In& in) {
+   while (in.unread() >= frameLengthBytes) {
+      std::uint32_t length = 0;
+      for (std::uint32_t i = 0; i < frameLengthBytes; ++i) {
+         length = length << 8 | std::to_integer<std::uint32_t>(in.peek(i));
+      }
+      if (length < smallestFrame || length > maxFrameBytes) {
+         throwRangeException(
+             format("attribute log: a record of %u bytes, outside %u to %u", length, smallestFrame, maxFrameBytes));
+      }
+      if (in.unread() < frameLengthBytes + length) return;
+      in.nextBytes(frameLengthBytes);
+      std::uint64_t const end = in.position() + length;
+      {
+         ConnectionInSizeAnchor const window(Ptr<Connection::In>(&in), length);
+         if (in.peek(length - 1) != static_cast<std::byte>(TransactToken::end)) {
+            throwRangeException("attribute log: a record that does not end with its end token");
+         }
+         record(in, length);
+      }
+      in.nextBytes(static_cast<std::uint32_t>(end - in.position()));
+      waitersWake();
+   }
+}
+
+void Demuxer::record(In& in, std::uint32_t) {
+   MsgHeader header{};
+   header.entityId = in.nextU64();
+   header.attributeId = in.nextint();
+   header.flag = in.nextU8();
+   header.length = in.nextU32();
+   header.word = in.nextU32();
+   header.final = in.nextU8();
+   if (in.nextU8() != static_cast<std::uint8_t>(TransactToken::begin)) {
+      throwRangeException("attribute log: a record without its begin token");
+   }
+   if (header.attributeId == FrameworkId::wholeEntity && header.entityId == wholeEntityRecordId) {
+      wholeEntity(in, header);
+      return;
+   }
+   EntityId const id = In::localId(header.entityId);
+   Ptr<StreamAdapter> const adapter = reactor(id);
+   if (!adapter) return;  // addressed to an entity this end has forgotten
+   switch (header.attributeId) {
+      case FrameworkId::transaction: {
+         AttributeId const attr = in.nextint();
+         std::uint8_t const type = in.nextU8();
+         std::uint32_t const n = in.nextU32();
+         // A peer that may only read may not empty a collection either.
+         if (adapter->flag(StreamFlag::readOnlyProxy)) adapter->refuseReadOnlyWrite();
+         if (type > StreamAdapter::transactionEnd) {
+            throwRangeException(format("attribute log: transaction marker of type %u", unsigned{type}));
+         }
+         adapter->handleAttrTransaction(attr, static_cast<StreamAdapter::AttrTransactionType>(type), n);
+         return;
+      }
+      case FrameworkId::destroyed: {
+         Ptr<StreamAdapter> const gone = reactorDel(id);
+         flowInDel(id);
+         if (Entity* const e = gone->vyrNotifierEntity()) {
+            std::erase_if(named_, [&](auto const& entry) { return entry.second.get() == e; });
+         }
+         gone->doRemountSelf(nullptr);
+         return;
+      }
+      default: {
+         struct FlowInFor {
+            StreamAdapter& adapter;
+            ~FlowInFor() { adapter.flowInForIs(0); }
+         } const applying{*adapter};
+         adapter->flowInForIs(header.attributeId);
+         adapter->handleAttrDeserialization(header.attributeId, {}, 0, nullptr);
+      }
+   }
+}
+
+void Demuxer::wholeEntity(In& in, MsgHeader const&) {
+   auto const section = [&](PayloadSection expected) {
+      if (in.nextU8() != static_cast<std::uint8_t>(expected)) {
+         throwRangeException("attribute log: a whole-entity record with its sections out of order");
+      }
+   };
+   section(PayloadSection::typeId);
+   String8 const typeName = in.nextString();
+   VyrType const* const type = VyrType::typeNode(Name(typeName));
+   if (!type || !type->isEntity()) {
+      throwRangeException(String8("attribute log: unknown entity type ") + typeName);
+   }
+   section(PayloadSection::constructorValues);
+   PtrInterface::NotifieeConst::Vyr_BitSet const bits(StreamFlag::writing);
+   Ptr<Entity> made = type->newEntity(Ptr<In>(&in), bits, 0, nullptr);
+   section(PayloadSection::ownId);
+   EntityId const id = in.nextEntityId();
+   if (Ptr<StreamAdapter> const present = reactor(id)) {
+      Entity const* const e = present->vyrNotifierEntity();
+      if (!e || e->fwkType() != type) {
+         throwRangeException(
+             format("attribute log: entity id %llu is in use for another entity", static_cast<unsigned long long>(id)));
+      }
+      return;  // announced again
+   }
+   if (Demuxer::isOwnId(id)) {
+      throwRangeException(format("attribute log: the peer announced entity id %llu, which is this end's",
+                                 static_cast<unsigned long long>(id)));
+   }
+   std::pair<std::string, std::string> const key{typeName.charPtr(), made->name().charPtr()};
+   if (auto const given = mirrors_.find(key); given != mirrors_.end()) made = given->second;
+   Ptr<StreamAdapter> const adapter = made->vyrNboAttrLogSaIs(bits, 0, out_, nullptr);
+   adapter->doEntityIdIs(id, this, true);
+   if (!made->name().empty()) named_[key] = made;
+}
+
+void Demuxer::mirrorIs(Ptr<Entity> const& copy) {
+   if (!copy) throwRangeException("null ValidPtr");
+   mirrors_[{typeNameOf(*copy), copy->name().charPtr()}] = copy;
+}
+
+Ptr<Entity> Demuxer::mirror(char const* typeName, Name const& name) const noexcept {
+   auto const it = named_.find({typeName, name.charPtr()});
+   return it == named_.end() ? nullptr : it->second;
+}
+
+void Demuxer::failed(std::exception_ptr error) noexcept {
+   if (!error_) error_ = std::move(error);
+}
+
+void Demuxer::connectionIs(Ptr<Out> const& out, Ptr<In> const& in) noexcept {
+   out_ = out;
+   in_ = in;
+}
+
+void Demuxer::shutdown() noexcept {
+   scheduled_.clear();
+   auto adapters = std::move(adapters_);
+   adapters_.clear();
+   for (auto& [id, adapter] : adapters) {
+      try {
+         adapter->doRemountSelf(nullptr);
+      } catch (...) {
+         failed(std::current_exception());
+      }
+   }
+   adapters.clear();
+   named_.clear();
+   mirrors_.clear();
+   history_.clear();
+}
+
+std::vector<Ptr<Demuxer>> DemuxerManager::demuxers() const {
+   std::vector<Ptr<Demuxer>> all;
+   all.reserve(live_.size());
+   for (Demuxer* d : live_) all.emplace_back(d);
+   return all;
+}
+
+DemuxerManager& globalNboAttrLogDemuxerManager() noexcept {
+   static DemuxerManager manager;
+   return manager;
 }
 
 }  // namespace Vyr::NboAttrLog

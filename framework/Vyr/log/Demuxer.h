@@ -1,14 +1,35 @@
-// The inbound side of one attribute log: the flow state of every entity that
-// the log carries, found by entity id.
+// The inbound side of one attribute log, and the bookkeeping of both
+// directions: which adapter stands under which entity id, the flow state of
+// entities whose strings arrive in parts, the adapters that owe output, and
+// the copies a Link waits to mirror.
+//
+// Owned by one Link and used on its thread. Its tables hold adapters
+// counted; an adapter leaves them when its entity is destroyed or forgotten.
 #pragma once
 
+#include <Vyr/log/NboAttrLog.h>
 #include <Vyr/log/NboAttrLogFlow.h>
 #include <Vyr/objects/HashMap.h>
 
-namespace Vyr::NboAttrLog {
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+namespace Vyr {
+
+class StreamAdapter;
+
+namespace NboAttrLog {
 
 class Demuxer : public PtrInterface {
  public:
+   Demuxer();
+   ~Demuxer() override;
+
    // The flow state of the entity with this id, or null.
    Ptr<FlowIn> flowIn(EntityId const& id) const noexcept { return Ptr<FlowIn>(flowIns_.find({id})); }
    // The flow state of this id, made when there is none.
@@ -16,8 +37,92 @@ class Demuxer : public PtrInterface {
    void flowInDel(EntityId const& id) noexcept;
    std::uint32_t flowIns() const noexcept { return flowIns_.size(); }
 
+   // Adapters by entity id.
+   Ptr<StreamAdapter> reactor(EntityId id) const noexcept;
+   void reactorIs(EntityId id, Ptr<StreamAdapter> const& adapter);
+   Ptr<StreamAdapter> reactorDel(EntityId id) noexcept;
+   std::size_t reactors() const noexcept { return adapters_.size(); }
+   // The entity an id names; an id this end does not know is an error.
+   Ptr<Entity> entity(EntityId id) const;
+   // A fresh id of this end: bit 0 set.
+   EntityId newEntityId() noexcept { return (nextId_++ << 1) | 1u; }
+   static constexpr bool isOwnId(EntityId id) noexcept { return (id & 1u) != 0; }
+
+   // Whether an element present under its key is another entity than the
+   // one the peer announces with `id`: it has, or had, another id here.
+   bool checkEphemeralEntityDeletion(Entity* element, EntityId const& id, bool) const noexcept;
+
+   // Output owed: an adapter with a flow-out waits in this queue for a pass.
+   void createFlowOut(Ptr<StreamAdapter> const& adapter, ConnectDesc const& desc, bool b, AttributeId start);
+   void scheduledIs(Ptr<StreamAdapter> const& adapter);
+   // Runs flow-out passes while the output has room; whether one wrote.
+   bool flowOutPasses();
+   // Whether an adapter owes output that it could write now.
+   bool owesOutput() const noexcept;
+   // Tells the adapters that wait for an entity id to try again.
+   void waitersWake() noexcept { ++wakeEpoch_; }
+
+   // The entity of an adapter is going.
+   void entityGone(StreamAdapter* adapter) noexcept;
+   // Applies the records that are whole in the reader.
+   void deliver(In& in);
+
+   // Entities made from a name that an announcement of that type and name
+   // updates, in place of making a new one.
+   void mirrorIs(Ptr<Entity> const& copy);
+   Ptr<Entity> mirror(char const* typeName, Name const& name) const noexcept;
+
+   void unknownEnumsInc(std::uint32_t n) noexcept { unknownEnums_ += n; }
+   std::uint32_t unknownEnums() const noexcept { return unknownEnums_; }
+
+   // The first error of the link; it stays until the link is gone.
+   void failed(std::exception_ptr error) noexcept;
+   std::exception_ptr error() const noexcept { return error_; }
+
+   Ptr<Out> out() const noexcept { return out_; }
+   Ptr<In> in() const noexcept { return in_; }
+   void connectionIs(Ptr<Out> const& out, Ptr<In> const& in) noexcept;
+   // Drops every adapter of this log from it, unbinding them.
+   void shutdown() noexcept;
+
  private:
+   struct Scheduled {
+      Ptr<StreamAdapter> adapter;
+      std::uint64_t waitEpoch = 0;  // epoch when it began to wait; 0: not waiting
+   };
+
+   void record(In& in, std::uint32_t length);
+   void wholeEntity(In& in, MsgHeader const& header);
+   bool runPass(Scheduled& s);
+
    HashMap<FlowIn, StreamKey> flowIns_;
+   std::unordered_map<EntityId, Ptr<StreamAdapter>> adapters_;
+   // The ids an entity ever had here, by its serial: a reconnect tells a
+   // new entity from one that came back.
+   std::unordered_map<std::uint64_t, EntityId> history_;
+   std::deque<Scheduled> scheduled_;
+   // Copies given to mirrorIs, and the named entities the peer announced.
+   std::map<std::pair<std::string, std::string>, Ptr<Entity>> mirrors_;
+   std::map<std::pair<std::string, std::string>, Ptr<Entity>> named_;
+   std::uint64_t wakeEpoch_ = 1;
+   EntityId nextId_ = 1;
+   std::uint32_t unknownEnums_ = 0;
+   std::exception_ptr error_;
+   Ptr<Out> out_;
+   Ptr<In> in_;
 };
 
-}  // namespace Vyr::NboAttrLog
+// Every attribute-log demultiplexer of the process, for messages that reach
+// an entity on every log at once.
+class DemuxerManager {
+ public:
+   std::vector<Ptr<Demuxer>> demuxers() const;
+
+ private:
+   friend class Demuxer;
+   std::vector<Demuxer*> live_;
+};
+DemuxerManager& globalNboAttrLogDemuxerManager() noexcept;
+
+}  // namespace NboAttrLog
+}  // namespace Vyr

@@ -2,6 +2,18 @@
 
 namespace Vyr::NboAttrLog {
 
+FlowOut::FlowOut(Ptr<Out> const&, StreamAdapter* adapter, ConnectDesc const&, bool, AttributeId start) noexcept
+    : adapter_(adapter), start_(start) {}
+
+void FlowOut::pendingAbortIs(AttributeId id) {
+   for (AttributeId const present : pendingAborts_) {
+      if (present == id) return;
+   }
+   pendingAborts_.push_back(id);
+}
+
+void FlowOut::pendingAbortDel(AttributeId id) noexcept { std::erase(pendingAborts_, id); }
+
 FlowOut::~FlowOut() {
    if (bookmark_) destroyBookmark_(bookmark_);
    delete valueIter_;

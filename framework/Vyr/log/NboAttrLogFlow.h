@@ -18,10 +18,29 @@
 
 #include <compare>
 #include <cstdint>
+#include <vector>
 
 namespace Vyr {
 
 using EntityId = std::uint64_t;
+class StreamAdapter;
+
+// A flow-out's data bits.
+namespace FlowOutBit {
+inline constexpr std::uint8_t keyedOnly = 0x4;     // collections go only by their dirty keys
+inline constexpr std::uint8_t interrupted = 0x10;  // the last element write waits for an entity id
+}  // namespace FlowOutBit
+
+struct EntityUriPath {
+   explicit EntityUriPath(String8 text = {}) : path(std::move(text)) {}
+   String8 path;
+};
+struct ConnectDesc {
+   explicit ConnectDesc(EntityUriPath from = EntityUriPath(), EntityUriPath to = EntityUriPath())
+       : first(std::move(from)), second(std::move(to)) {}
+   EntityUriPath first;
+   EntityUriPath second;
+};
 
 namespace NboAttrLog {
 
@@ -34,11 +53,34 @@ struct StreamKey {
 };
 constexpr std::uint32_t vyrKeyHash(StreamKey key) noexcept { return static_cast<std::uint32_t>(key.id >> 1); }
 
+class Out;
+
+// What an adapter still owes the peer, kept between flow-out passes: where
+// to resume, what waits, and what is parked.
 class FlowOut : public PtrInterface {
  public:
    using Destroy = void (*)(void*) noexcept;
 
+   FlowOut() noexcept = default;
+   FlowOut(Ptr<Out> const& out, StreamAdapter* adapter, ConnectDesc const& desc, bool b, AttributeId start) noexcept;
    ~FlowOut() override;
+
+   StreamAdapter* adapter() const noexcept { return adapter_; }
+   AttributeId attrId() const noexcept { return attrId_; }
+   void attrIdIs(AttributeId id) noexcept { attrId_ = id; }
+   AttributeId start() const noexcept { return start_; }
+   std::uint8_t vyrDataBits() const noexcept { return dataBits_; }
+   void vyrDataBitsIs(std::uint8_t bits) noexcept { dataBits_ = bits; }
+   bool interrupted() const noexcept { return (dataBits_ & FlowOutBit::interrupted) != 0; }
+
+   // Whole transfers begun that will not be finished: each goes out as an
+   // abort marker when the flow-out resumes.
+   std::vector<AttributeId> const& pendingAborts() const noexcept { return pendingAborts_; }
+   void pendingAbortIs(AttributeId id);
+   void pendingAbortDel(AttributeId id) noexcept;
+
+   // The framework's part of what is owed: the pending aborts.
+   virtual bool hasDirtyAttributes() const { return !pendingAborts_.empty(); }
 
    void* bookmark() const noexcept { return bookmark_; }
    // Takes the parked key and how to destroy it; null empties the slot
@@ -49,6 +91,11 @@ class FlowOut : public PtrInterface {
    virtual void valueIterIs(String8::IteratorConst* position);
 
  private:
+   StreamAdapter* adapter_ = nullptr;
+   AttributeId attrId_ = 0;
+   AttributeId start_ = 0;
+   std::uint8_t dataBits_ = 0;
+   std::vector<AttributeId> pendingAborts_;
    void* bookmark_ = nullptr;
    Destroy destroyBookmark_ = nullptr;
    String8::IteratorConst* valueIter_ = nullptr;

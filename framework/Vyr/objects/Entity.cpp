@@ -1,5 +1,11 @@
 #include <Vyr/objects/Entity.h>
 
+#include <Vyr/log/Demuxer.h>
+#include <Vyr/log/NboAttrLog.h>
+#include <Vyr/log/StreamAdapter.h>
+#include <Vyr/objects/Exception.h>
+#include <Vyr/objects/ValidPtr.h>
+
 #include <Vyr/support/Scan.h>
 
 #include <atomic>
@@ -53,6 +59,55 @@ void Entity::parentIs(Ptr<Entity> const& parent) { parent_ = parent.get(); }
 AttributeId Entity::parentAttrId() const { return parentAttrId_; }
 void Entity::parentAttrIdIs(AttributeId id) { parentAttrId_ = id; }
 void Entity::handleParent(Ptr<Entity> const&) {}
+
+Ptr<Entity::VyrNboAttrLogSa> Entity::vyrNboAttrLogSa(Ptr<NboAttrLog::Out const> const&) { return nullptr; }
+
+Ptr<Entity::VyrNboAttrLogSa const> Entity::vyrNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) const {
+   return const_cast<Entity*>(this)->vyrNboAttrLogSa(out);
+}
+
+ValidPtr<Entity::VyrNboAttrLogSa> Entity::vyrNboAttrLogSaIs(PtrInterface::NotifieeConst::Vyr_BitSet, unsigned,
+                                                            Ptr<NboAttrLog::Out> const&, PtrInterface*) {
+   throwRangeException(String8("attribute log: ") + fullName() + " has no stream adapter");
+}
+
+Ptr<Entity::VyrNboAttrLogSa> Entity::vyrNboAttrLogSaDel(Ptr<NboAttrLog::Out const> const&) { return nullptr; }
+
+void Entity::childAttrLogIs(AttributeId attr, Ptr<Entity> const&, Ptr<NboAttrLog::Out> const&) {
+   throwRangeException(format("attribute log: %s has no collection %d", fullName().charPtr(), attr));
+}
+
+EntityId Entity::entityId(Ptr<NboAttrLog::Out> const& out, bool, bool, bool) const {
+   if (!out) throwInternalException("attribute log: an entity id asked for without a log");
+   auto* const self = const_cast<Entity*>(this);
+   Ptr<VyrNboAttrLogSa> present = self->vyrNboAttrLogSa(out);
+   if (present && present->announced()) return present->entityId();
+   if (Ptr<Entity> const owner = self->parent()) {
+      Ptr<VyrNboAttrLogSa> const ownerAdapter = owner->vyrNboAttrLogSa(out);
+      if (!ownerAdapter || !ownerAdapter->announced()) {
+         // The owner is announced first, through its own owner; a root that is
+         // not mounted holds the reference back.
+         if (!owner->parent()) {
+            throw EntityIdUnavailableException(String8("attribute log: ") + owner->fullName() +
+                                               " is not mounted on the link to " + String8(out->peerName()));
+         }
+         (void)owner->entityId(out, true, true, true);
+      }
+      Ptr<VyrNboAttrLogSa> const known = owner->vyrNboAttrLogSa(out);
+      if (!known || !NboAttrLog::Demuxer::isOwnId(known->entityId())) {
+         // Never announced back to the end that owns the root.
+         throw EntityIdUnavailableException(String8("attribute log: ") + fullName() + " is not known to " +
+                                            String8(out->peerName()) + " yet");
+      }
+      owner->childAttrLogIs(parentAttrId(), Ptr<Entity>(self), out);
+   } else {
+      PtrInterface::NotifieeConst::Vyr_BitSet bits(StreamFlag::writing | StreamFlag::weak);
+      present = self->vyrNboAttrLogSaIs(bits, 0, out, nullptr);
+      present->doSerializeOrphan();
+   }
+   if (Ptr<VyrNboAttrLogSa> const announced = self->vyrNboAttrLogSa(out)) announced->doThis();
+   throw AttrLogRecordException(String8("attribute log: ") + fullName() + " was announced; the record goes again");
+}
 
 String8 Entity::fullName() const {
    if (!parent_) return name_;

@@ -17,10 +17,18 @@
 
 namespace Vyr {
 
+using EntityId = std::uint64_t;
+template <class T>
+class ValidPtr;
+namespace NboAttrLog {
+class Out;
+}
+
 class Entity : public PtrInterface {
  public:
    class NotifieeConst;
    class Notifiee;
+   class VyrNboAttrLogSa;
 
    // Set by every entity constructor; the framework's own bookkeeping.
    static constexpr std::uint32_t frameworkWordInitial = 136;
@@ -36,6 +44,24 @@ class Entity : public PtrInterface {
    // The name of attribute `id`; the framework knows its own ids.
    virtual String8 attributeString(AttributeId id) const;
    virtual void handleParent(Ptr<Entity> const& parent);
+
+   // The entity's stream adapter on a log, or null.
+   virtual Ptr<VyrNboAttrLogSa> vyrNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out);
+   Ptr<VyrNboAttrLogSa const> vyrNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) const;
+   // The entity's stream adapter on a log, made when there is none.
+   virtual ValidPtr<VyrNboAttrLogSa> vyrNboAttrLogSaIs(PtrInterface::NotifieeConst::Vyr_BitSet bits, unsigned flags,
+                                                       Ptr<NboAttrLog::Out> const& out, PtrInterface* context);
+   // Takes the adapter on `out` out of its demultiplexer and returns it.
+   virtual Ptr<VyrNboAttrLogSa> vyrNboAttrLogSaDel(Ptr<NboAttrLog::Out const> const& out);
+   virtual bool vyrHasAttrLogInterface() const { return false; }
+   // Announces `element` of the collection `attr` on `out`: its adapter, and
+   // the element record that tells the peer its id.
+   virtual void childAttrLogIs(AttributeId attr, Ptr<Entity> const& element, Ptr<NboAttrLog::Out> const& out);
+   // The id under which the peer of `out` knows this entity. An entity that
+   // the peer lacks is announced first, and the record being written must be
+   // written again (AttrLogRecordException); one that cannot be announced yet
+   // waits (EntityIdUnavailableException).
+   EntityId entityId(Ptr<NboAttrLog::Out> const& out, bool, bool, bool) const;
 
    // The type object of every entity's base.
    static VyrType const* _fwkType();

@@ -1,5 +1,6 @@
 #include <Vyr/reflection/Type.h>
 
+#include <Vyr/objects/Exception.h>
 #include <Vyr/objects/Text.h>
 #include <Vyr/reflection/GenericIf.h>
 
@@ -99,6 +100,18 @@ Ptr<GenericIf> VyrType::genericIf(PtrInterface* object, bool isConst) {
 Ptr<Entity> VyrType::newEntity(Name const&, Dir*) const {
    GenericIf::throwOpNotSupportedException(name(), GenericIf::AttributeOp::set, false);
 }
+
+Ptr<Entity> VyrType::newEntity(Ptr<NboAttrLog::In> const&, PtrInterface::NotifieeConst::Vyr_BitSet, unsigned,
+                               PtrInterface*) const {
+   throwRangeException(String8("attribute log: ") + qualifiedName() + " cannot be made from a record");
+}
+
+Ptr<Entity::VyrNboAttrLogSa> VyrType::newStreamAdapter(Entity& entity, PtrInterface::NotifieeConst::Vyr_BitSet,
+                                                       unsigned, Ptr<NboAttrLog::Out> const&, PtrInterface*) const {
+   throwRangeException(String8("attribute log: ") + entity.fullName() + " has no stream adapter");
+}
+
+bool VyrType::isStreamAdapterOf(Entity::VyrNboAttrLogSa const*) const { return false; }
 
 VyrType::VyrAttributeQ::VyrAttributeQ(std::uint32_t k, Ptr<VyrAttr> attr) noexcept : key(k), value(std::move(attr)) {}
 VyrType::VyrAttributeQ::~VyrAttributeQ() = default;

@@ -25,6 +25,10 @@ namespace Vyr {
 
 class GenericIf;
 class VyrAttr;
+namespace NboAttrLog {
+class In;
+class Out;
+}  // namespace NboAttrLog
 class VyrTypeAttr;
 class Dir;
 
@@ -108,6 +112,15 @@ class VyrType : public Entity {
 
    // A new root entity of this type with that name.
    virtual Ptr<Entity> newEntity(Name const& name, Dir* directory) const;
+   // A new stream adapter of this type's class for `entity` on `out`, and
+   // whether an adapter is of that class.
+   virtual Ptr<Entity::VyrNboAttrLogSa> newStreamAdapter(Entity& entity, PtrInterface::NotifieeConst::Vyr_BitSet bits,
+                                                         unsigned flags, Ptr<NboAttrLog::Out> const& out,
+                                                         PtrInterface* context) const;
+   virtual bool isStreamAdapterOf(Entity::VyrNboAttrLogSa const* adapter) const;
+   // An entity rebuilt from the constructor values of a whole-entity record.
+   virtual Ptr<Entity> newEntity(Ptr<NboAttrLog::In> const& in, PtrInterface::NotifieeConst::Vyr_BitSet bits,
+                                 unsigned flags, PtrInterface* context) const;
 
  private:
    VyrType const* base_;

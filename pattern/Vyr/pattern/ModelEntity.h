@@ -13,6 +13,7 @@
 
 #include <Vyr/objects/Entity.h>
 #include <Vyr/objects/Exception.h>
+#include <Vyr/objects/ValidPtr.h>
 #include <Vyr/pattern/Reactor.h>
 #include <Vyr/pattern/Rows.h>
 #include <Vyr/support/ListRaw.h>
@@ -95,6 +96,16 @@ class ModelEntity : public DescribedEntity<T, Base> {
    using ReactorList = ListRaw<EntityReactor<T>>;
    static ReactorList& vyrReactorList(T const& e) noexcept { return e.vyrReactors_; }
 
+   // The stream adapters: one per log, found through the reactor list, where
+   // their companions sit at the head.
+   Ptr<Entity::VyrNboAttrLogSa> vyrNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) override;
+   using Entity::vyrNboAttrLogSa;
+   ValidPtr<Entity::VyrNboAttrLogSa> vyrNboAttrLogSaIs(PtrInterface::NotifieeConst::Vyr_BitSet bits, unsigned flags,
+                                                       Ptr<NboAttrLog::Out> const& out, PtrInterface* context) override;
+   Ptr<Entity::VyrNboAttrLogSa> vyrNboAttrLogSaDel(Ptr<NboAttrLog::Out const> const& out) override;
+   bool vyrHasAttrLogInterface() const override { return true; }
+   void childAttrLogIs(AttributeId attr, Ptr<Entity> const& element, Ptr<NboAttrLog::Out> const& out) override;
+
    // Every reactor hears onZeroReferences().
    void zeroReferencesIs(bool) override {
       tellReactors<typename T::NotifieeConst>(vyrReactors_, zeroReferencesAttributeId,
@@ -142,6 +153,7 @@ class PlainEntity : public ModelEntity<T> {
    using Notifiee = Writable<NotifieeConst, T>;
    class GenericIf_;
    class _Type;
+   class VyrNboAttrLogSa;
    static VyrType const* _fwkType();
 
    explicit PlainEntity(Name name) : ModelEntity<T>(std::move(name)) {}

@@ -634,6 +634,14 @@ class EntityTypeObject : public VyrType {
    Ptr<GenericIf> genericIf(GenericIf const* arguments, bool isConst) const override;
    using VyrType::genericIf;
 
+   Ptr<Entity::VyrNboAttrLogSa> newStreamAdapter(Entity& entity, PtrInterface::NotifieeConst::Vyr_BitSet bits,
+                                                 unsigned flags, Ptr<NboAttrLog::Out> const& out,
+                                                 PtrInterface* context) const override;
+   bool isStreamAdapterOf(Entity::VyrNboAttrLogSa const* adapter) const override;
+   // T rebuilt from the constructor values of a whole-entity record.
+   Ptr<Entity> newEntity(Ptr<NboAttrLog::In> const& in, PtrInterface::NotifieeConst::Vyr_BitSet bits, unsigned flags,
+                         PtrInterface* context) const override;
+
    Ptr<Entity> newEntity(Name const& name, Dir* directory) const override {
       if constexpr (std::is_constructible_v<T, Name> && !std::is_base_of_v<CollectionElementBase, T>) {
          (void)directory;
@@ -673,6 +681,7 @@ VyrType const* PlainEntity<T>::_fwkType() {
 
 // The type object of entity type T, and T::_fwkType() that makes it once.
 #define VYR_ENTITY_TYPE_OBJECT(T)                         \
+   VYR_STREAM_ADAPTER(T)                                  \
    class T::_Type : public ::Vyr::EntityTypeObject<T> {}; \
    ::Vyr::VyrType const* T::_fwkType() {                  \
       static ::Vyr::VyrType const* type = nullptr;        \
@@ -688,3 +697,35 @@ VyrType const* PlainEntity<T>::_fwkType() {
    VYR_ENTITY_TYPE_OBJECT(T)
 
 #include <Vyr/pattern/ReflectionOps.h>
+#include <Vyr/pattern/StreamAdapter.h>
+
+namespace Vyr {
+template <class T>
+class PlainEntity<T>::VyrNboAttrLogSa : public EntityStreamAdapter<T> {
+ public:
+   using EntityStreamAdapter<T>::EntityStreamAdapter;
+};
+
+template <class T>
+Ptr<Entity::VyrNboAttrLogSa> EntityTypeObject<T>::newStreamAdapter(Entity& entity,
+                                                                   PtrInterface::NotifieeConst::Vyr_BitSet bits,
+                                                                   unsigned flags, Ptr<NboAttrLog::Out> const& out,
+                                                                   PtrInterface* context) const {
+   return make<typename T::VyrNboAttrLogSa>(bits, Ptr<T>(&dynamic_cast<T&>(entity)), flags, out, context);
+}
+
+template <class T>
+bool EntityTypeObject<T>::isStreamAdapterOf(Entity::VyrNboAttrLogSa const* adapter) const {
+   return dynamic_cast<typename T::VyrNboAttrLogSa const*>(adapter) != nullptr;
+}
+
+template <class T>
+Ptr<Entity> EntityTypeObject<T>::newEntity(Ptr<NboAttrLog::In> const& in, PtrInterface::NotifieeConst::Vyr_BitSet bits,
+                                           unsigned flags, PtrInterface* context) const {
+   if constexpr (constructibleFromRecord<T>) {
+      return makeFromArgs<T>(readConstructorArgs<T>(*in, in->demuxer()));
+   } else {
+      return VyrType::newEntity(in, bits, flags, context);
+   }
+}
+}  // namespace Vyr

@@ -1,0 +1,162 @@
+#include <Vyr/log/Link.h>
+#include <Vyr/log/StreamAdapter.h>
+
+#include <Vyr/objects/Exception.h>
+
+#include <sys/socket.h>
+#include <cerrno>
+#include <cstring>
+
+namespace Vyr {
+
+namespace {
+constexpr std::size_t minimumOutput = 64 * 1024;
+// The reader's ring holds the largest frame twice, so a whole one always fits
+// behind the rest of the one before.
+constexpr std::uint32_t inputRing = 2 * (NboAttrLog::Out::maxMessageSize() + 64);
+constexpr std::size_t socketChunk = 64 * 1024;
+}  // namespace
+
+// One outermost call of the link: refuses re-entry from a hook the link is
+// running, keeps the link alive until the call returns, turns an error into
+// the link's closing error, and drops a record that the error left unfinished.
+class Link::Call {
+ public:
+   explicit Call(Link& link) : link_(link), hold_(&link) {
+      if (link_.depth_ > 0) {
+         throwInternalException("a link's take, give or transfer was called from a hook that the link runs");
+      }
+      link_.rethrow();
+      ++link_.depth_;
+   }
+   ~Call() {
+      --link_.depth_;
+      link_.out_->recordDel();
+   }
+   Call(Call const&) = delete;
+   Call& operator=(Call const&) = delete;
+
+   template <class F>
+   auto run(F&& f) {
+      try {
+         auto result = f();
+         link_.rethrow();
+         return result;
+      } catch (...) {
+         link_.demuxer_->failed(std::current_exception());
+         throw;
+      }
+   }
+
+ private:
+   Link& link_;
+   Ptr<Link> hold_;
+};
+
+Link::Link(Name peerName, std::size_t outputBytes) {
+   if (outputBytes < minimumOutput) throwRangeException("a link's output takes at least 64 KiB");
+   demuxer_ = make<NboAttrLog::Demuxer>();
+   out_ = make<NboAttrLog::Out>(std::move(peerName), outputBytes);
+   in_ = make<NboAttrLog::In>(inputRing, demuxer_.get());
+   out_->connectionIs(in_.get(), demuxer_.get());
+   demuxer_->connectionIs(out_, in_);
+}
+
+Link::~Link() {
+   demuxer_->shutdown();
+   mounts_.clear();
+   out_->connectionIs(nullptr, nullptr);
+   in_->demuxerIs(nullptr);
+   demuxer_->connectionIs(nullptr, nullptr);
+}
+
+void Link::rethrow() const {
+   if (std::exception_ptr const error = demuxer_->error()) std::rethrow_exception(error);
+}
+
+void Link::mountIs(Ptr<Entity> const& root, Access access) {
+   if (!root) throwRangeException("null ValidPtr");
+   Call call(*this);
+   call.run([&] {
+      PtrInterface::NotifieeConst::Vyr_BitSet bits(StreamFlag::writing | StreamFlag::weak);
+      bits.bitsIs(StreamFlag::readOnlyProxy, access == Access::readOnly);
+      Ptr<StreamAdapter> const adapter = root->vyrNboAttrLogSaIs(bits, 0, out_, nullptr);
+      adapter->flagIs(StreamFlag::readOnlyProxy, access == Access::readOnly);
+      mounts_.push_back(root);
+      adapter->doSerializeOrphan();
+      demuxer_->waitersWake();
+      return 0;
+   });
+}
+
+void Link::mirrorIs(Ptr<Entity> const& copy) {
+   Call call(*this);
+   call.run([&] {
+      demuxer_->mirrorIs(copy);
+      return 0;
+   });
+}
+
+std::size_t Link::take(std::span<std::byte> into) {
+   Call call(*this);
+   return call.run([&] {
+      while (out_->queued() < into.size() && demuxer_->flowOutPasses()) {
+      }
+      return out_->take(into);
+   });
+}
+
+void Link::give(std::span<std::byte const> bytes) {
+   Call call(*this);
+   call.run([&] {
+      accept(bytes);
+      return 0;
+   });
+}
+
+void Link::accept(std::span<std::byte const> bytes) {
+   while (!bytes.empty()) {
+      std::uint32_t const n = in_->given(bytes);
+      bytes = bytes.subspan(n);
+      demuxer_->deliver(*in_);
+      if (n == 0 && in_->room() == 0) throwRangeException("attribute log: a record larger than the reader");
+   }
+}
+
+bool Link::idle() const { return out_->queued() == 0 && unsent_.empty() && !demuxer_->owesOutput(); }
+
+bool Link::transfer(int socket) {
+   Call call(*this);
+   return call.run([&] {
+      std::vector<std::byte> chunk(socketChunk);
+      for (;;) {
+         if (unsent_.empty()) {
+            while (out_->queued() < chunk.size() && demuxer_->flowOutPasses()) {
+            }
+            std::size_t const n = out_->take(chunk);
+            if (n == 0) break;
+            unsent_.assign(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+         }
+         ssize_t const sent = ::send(socket, unsent_.data(), unsent_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+         if (sent < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) break;
+            if (errno == EPIPE || errno == ECONNRESET) return false;
+            throwInternalException(String8("link: send failed: ") + std::strerror(errno));
+         }
+         unsent_.erase(unsent_.begin(), unsent_.begin() + sent);
+      }
+      for (;;) {
+         ssize_t const got = ::recv(socket, chunk.data(), chunk.size(), MSG_DONTWAIT);
+         if (got == 0) return false;
+         if (got < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) break;
+            if (errno == ECONNRESET) return false;
+            throwInternalException(String8("link: receive failed: ") + std::strerror(errno));
+         }
+         accept({chunk.data(), static_cast<std::size_t>(got)});
+      }
+      return true;
+   });
+}
+
+}  // namespace Vyr

@@ -1,0 +1,66 @@
+// Link: one end of a replication connection. It owns the attribute log's
+// writer, reader and demultiplexer and does no I/O of its own outside
+// transfer(), so it fits any event loop and can be tested without one.
+//
+//    auto link = Vyr::make<Vyr::Link>("reader");
+//    link->mountIs(config);                   // send it, and every later change
+//    std::size_t n = link->take(buffer);      // bytes for the peer
+//    peerLink->give({buffer.data(), n});      // the peer applies whole records
+//    auto copy = peerLink->mirror<Hardware::PowerSupply::Config>("psu");
+//
+// An error closes the link: the current or the next take, give or transfer
+// throws it. Entities stay valid, and a new link with mirrorIs brings the
+// copy back in step. A link belongs to one thread.
+#pragma once
+
+#include <Vyr/log/Demuxer.h>
+#include <Vyr/log/NboAttrLog.h>
+#include <Vyr/objects/Entity.h>
+#include <Vyr/reflection/Type.h>
+
+#include <cstddef>
+#include <exception>
+#include <span>
+#include <vector>
+
+namespace Vyr {
+
+class Link : public PtrInterface {
+ public:
+   enum class Access { readWrite, readOnly };                           // what the peer may do
+   explicit Link(Name peerName, std::size_t outputBytes = 256 * 1024);  // at least 64 KiB
+   ~Link() override;
+
+   void mountIs(Ptr<Entity> const& root, Access access = Access::readWrite);  // send it, and every later change
+   // An entity made from a name: when the peer mounts or refers to one of this
+   // type and name, update this copy.
+   void mirrorIs(Ptr<Entity> const& copy);
+   // The root that the peer mounted, or null.
+   template <class T>
+   Ptr<T> mirror(Name const& name) const {
+      return dynamicPtrCast<T>(demuxer_->mirror(T::_fwkType()->qualifiedName().charPtr(), name));
+   }
+
+   std::size_t take(std::span<std::byte> into);  // bytes for the peer; resumes deferred output; 0 when none
+   void give(std::span<std::byte const> bytes);  // bytes from the peer, cut anywhere; applies whole records
+   bool idle() const;                            // take() has nothing to hand out
+   bool transfer(int socket);                    // take and give, never blocking; false once the peer has closed
+
+   Name const& peerName() const noexcept { return out_->peerName(); }
+   NboAttrLog::Demuxer& demuxer() const noexcept { return *demuxer_; }
+   NboAttrLog::Out& out() const noexcept { return *out_; }
+
+ private:
+   class Call;
+   void rethrow() const;
+   void accept(std::span<std::byte const> bytes);
+
+   Ptr<NboAttrLog::Demuxer> demuxer_;
+   Ptr<NboAttrLog::Out> out_;
+   Ptr<NboAttrLog::In> in_;
+   std::vector<Ptr<Entity>> mounts_;
+   std::vector<std::byte> unsent_;  // taken, not yet accepted by the socket
+   int depth_ = 0;
+};
+
+}  // namespace Vyr

@@ -1,0 +1,176 @@
+// The attribute log: records that carry entity state to a peer, in network
+// byte order. Out writes them, In reads them back.
+//
+//    out->nextHeaderIs({adapterId, 261, 0, 4, 0, 0});
+//    *out << NboAttrLog::TransactToken::begin << rpm << NboAttrLog::TransactToken::end;
+//
+// A record is staged until its end token and only then queued for the peer,
+// framed with its length, so a record cut short by an exception never leaves
+// the writer. Ids that the peer gave reach this end with bit 0 clear, ids that
+// this end gave with bit 0 set: a reader flips bit 0 of every entity id, so the
+// two ends can hand out ids without asking each other.
+//
+// An Out, its In and their Demuxer belong to one Link and one thread.
+#pragma once
+
+#include <Vyr/log/Connection.h>
+#include <Vyr/log/NboAttrLogFlow.h>
+#include <Vyr/objects/Entity.h>
+#include <Vyr/objects/String.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace Vyr {
+
+class StreamAdapter;
+
+namespace NboAttrLog {
+
+class Demuxer;
+class In;
+
+// Framework attribute ids; the model's own start at 258.
+namespace FrameworkId {
+inline constexpr AttributeId syncMode = 135;
+inline constexpr AttributeId wholeEntity = 136;
+inline constexpr AttributeId transaction = 137;
+inline constexpr AttributeId destroyed = 138;
+inline constexpr AttributeId wrapper = 144;
+inline constexpr AttributeId lastFramework = 257;
+}  // namespace FrameworkId
+
+// The entity id of a whole-entity record's header: the record names its own.
+inline constexpr EntityId wholeEntityRecordId = 1;
+// Header word of an instantiating collection's element record.
+inline constexpr std::uint32_t elementRecordWord = 151;
+
+enum class TransactToken : std::uint8_t { begin = 1, end = 3 };
+
+// Payload sections of a whole-entity record.
+enum class PayloadSection : std::uint8_t { typeId = 1, constructorValues = 3, ownId = 4 };
+
+struct MsgHeader {
+   EntityId entityId;
+   AttributeId attributeId;
+   std::uint8_t flag;
+   std::uint32_t length;
+   std::uint32_t word;
+   std::uint8_t final;
+};
+inline constexpr std::uint32_t msgHeaderBytes = 8 + 4 + 1 + 4 + 4 + 1;
+// Each record travels behind a 32-bit count of the bytes that follow it.
+inline constexpr std::uint32_t frameLengthBytes = 4;
+
+class Out : public PtrInterface {
+ public:
+   Out(Name peerName, std::size_t outputBytes);
+   ~Out() override;
+
+   Name const& peerName() const noexcept { return peerName_; }
+   // The largest record, in bytes; a larger one is refused when it ends.
+   static constexpr std::uint32_t maxMessageSize() noexcept { return 32768; }
+   // Whether the output can take one more record of the largest size. The
+   // size is a threshold, not a wall: a record begun always completes.
+   bool hasSufficientBuffer() const noexcept { return queued_.size() + maxMessageSize() <= outputBytes_; }
+
+   // Begins a record; one left unfinished by an exception is dropped.
+   void nextHeaderIs(MsgHeader const& header);
+   void currentPayloadSectionIs(PayloadSection section);
+   bool recordOpen() const noexcept { return open_; }
+   // Drops the record being written, if any.
+   void recordDel() noexcept;
+   // The adapter whose id the record being written announces: the peer knows
+   // it once the record has ended.
+   void announcesIs(StreamAdapter* adapter);
+
+   Out& operator<<(TransactToken token);
+   Out& operator<<(bool v);
+   Out& operator<<(std::uint8_t v);
+   Out& operator<<(std::uint16_t v);
+   Out& operator<<(std::uint32_t v);
+   Out& operator<<(std::uint64_t v);
+   Out& operator<<(std::int32_t v);
+   Out& operator<<(double v);
+   Out& operator<<(String8 const& v);
+   Out& operator<<(Name const& v) { return *this << String8(v); }
+
+   // The reader of the same connection's other direction, or null.
+   Ptr<In> reverseLog() const noexcept;
+   Demuxer* demuxer() const noexcept { return demuxer_; }
+   void connectionIs(In* reverse, Demuxer* demuxer) noexcept;
+
+   // What is queued for the peer.
+   std::size_t queued() const noexcept { return queued_.size() - taken_; }
+   std::size_t take(std::span<std::byte> into) noexcept;
+   std::uint64_t bytesWritten() const noexcept { return committed_; }
+
+   // A flow-out pass: continueFlowOut() stays false once it has been false,
+   // and turns false when the pass has written its share, so that adapters
+   // take turns.
+   void passIs(bool running) noexcept {
+      passStopped_ = !running;
+      passStart_ = committed_;
+   }
+   bool continueFlowOut() noexcept;
+   static constexpr std::uint64_t passShare = 4 * 32768;
+
+ private:
+   void put(std::uint64_t value, unsigned bytes);
+   void requireOpen() const;
+   void commit();
+
+   Name peerName_;
+   std::size_t outputBytes_;
+   std::vector<std::byte> record_;
+   std::vector<StreamAdapter*> announces_;
+   bool open_ = false;
+   bool passStopped_ = true;
+   std::uint64_t passStart_ = 0;
+   std::vector<std::byte> queued_;
+   std::size_t taken_ = 0;
+   std::uint64_t committed_ = 0;
+   In* reverse_ = nullptr;
+   Demuxer* demuxer_ = nullptr;
+};
+
+class In : public Connection::In {
+ public:
+   In(std::uint32_t ringBytes, Demuxer* demuxer) : Connection::In(ringBytes), demuxer_(demuxer) {}
+
+   Demuxer* demuxer() const noexcept { return demuxer_; }
+   void demuxerIs(Demuxer* demuxer) noexcept { demuxer_ = demuxer; }
+
+   // An entity id in this end's terms (bit 0 flipped); 0 stays 0.
+   EntityId nextEntityId();
+   static constexpr EntityId localId(EntityId wire) noexcept { return wire == 0 ? 0 : wire ^ 1u; }
+
+   // The entity a reference names: null for 0; an id that this end does not
+   // know, or knows no more, is an error.
+   Ptr<Entity> nextEntity();
+   template <class T>
+   Ptr<T> nextEntity() {
+      Ptr<Entity> const any = nextEntity();
+      if (!any) return nullptr;
+      if (auto* typed = dynamic_cast<T*>(any.get())) return Ptr<T>(typed);
+      throwWrongType();
+   }
+
+   bool nextbool();
+   std::int32_t nextint() { return static_cast<std::int32_t>(nextU32()); }
+   // A length, then as many bytes; the length must lie inside the record.
+   String8 nextString();
+
+   [[noreturn]] static void throwWrongType();
+
+ private:
+   Demuxer* demuxer_;
+};
+
+// The demultiplexer that reads from this reader, or null.
+Demuxer* demuxFor(In const* in) noexcept;
+
+}  // namespace NboAttrLog
+}  // namespace Vyr

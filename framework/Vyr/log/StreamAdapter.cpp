@@ -1,0 +1,146 @@
+#include <Vyr/log/Demuxer.h>
+#include <Vyr/log/StreamAdapter.h>
+
+#include <Vyr/objects/Exception.h>
+#include <Vyr/objects/Text.h>
+#include <Vyr/reflection/Type.h>
+
+namespace Vyr {
+
+using NboAttrLog::TransactToken;
+using NboAttrLog::FrameworkId::transaction;
+
+StreamAdapter::StreamAdapter(Vyr_BitSet bits, unsigned /*flags*/, Ptr<NboAttrLog::Out> const& out,
+                             PtrInterface* /*context*/)
+    : out_(out) {
+   // Writing is the framework's bit, outside the part an owner passes on.
+   bits.bitsIs(StreamFlag::writing, true);
+   vyr_bitSetIs(bits);
+}
+
+StreamAdapter::~StreamAdapter() = default;
+
+void StreamAdapter::vyr_bitSetIs(Vyr_BitSet flags) {
+   flags.bitsIs(StreamFlag::noFlowOut, !flowOut_);
+   NotifieeConst::vyr_bitSetIs(flags);
+}
+
+void StreamAdapter::flagIs(std::uint32_t bits, bool on) {
+   Vyr_BitSet flags = vyr_bitSet();
+   flags.bitsIs(bits, on);
+   vyr_bitSetIs(flags);
+}
+
+void StreamAdapter::flowOutSet(Ptr<NboAttrLog::FlowOut> fo) {
+   flowOut_ = std::move(fo);
+   vyr_bitSetIs(vyr_bitSet());
+}
+
+void StreamAdapter::doEntityIdIs(EntityId id, NboAttrLog::Demuxer* demuxer, bool fromPeer) {
+   if (demuxer && entityId_ != 0 && entityId_ != id && demuxer->reactor(entityId_).get() == this) {
+      demuxer->reactorDel(entityId_);
+   }
+   entityId_ = id;
+   if (fromPeer) announced_ = true;
+   if (demuxer) demuxer->reactorIs(id, Ptr<StreamAdapter>(this));
+}
+
+void StreamAdapter::doThrowReadOnly(VyrAttr const* /*attr*/, char const* name) const {
+   Entity const* const e = vyrNotifierEntity();
+   throwInternalException(String8("write to a read-only log: ") + (e ? e->fullName() : String8()) + " " +
+                          (name ? name : "") + " peerName: " + (out_ ? String8(out_->peerName()) : String8()));
+}
+
+void StreamAdapter::refuseReadOnlyWrite() const {
+   Entity const* const e = vyrNotifierEntity();
+   throwInternalException(String8("write-update from readonly proxy: ") + (e ? e->fullName() : String8()) +
+                          " peerName: " + (out_ ? String8(out_->peerName()) : String8()));
+}
+
+bool StreamAdapter::prepareImmediateTransmission(AttributeId, bool noRoom) const noexcept {
+   return flag(StreamFlag::scheduledFlowOut) && !noRoom;
+}
+
+void StreamAdapter::sendTransactionMarker(AttributeId id, AttrTransactionType type, std::uint32_t n) {
+   if (!out_) return;
+   out_->nextHeaderIs({entityId_, transaction, 0, 9, 0, 0});
+   *out_ << TransactToken::begin << id << static_cast<std::uint8_t>(type) << n << TransactToken::end;
+}
+
+void StreamAdapter::doThis() {
+   if (done_ || !out_) return;
+   NboAttrLog::Demuxer* const demuxer = streamDemuxer();
+   if (!demuxer) return;
+   done_ = true;
+   // What a flow-out of later changes owed is part of the whole state now.
+   if (Ptr<NboAttrLog::FlowOut> const old = flowOut_) {
+      freeResyncState(old);
+      flowOutSet(nullptr);
+   }
+   demuxer->createFlowOut(Ptr<StreamAdapter>(this), ConnectDesc(), false, 0);
+}
+
+void StreamAdapter::doBaseVyrNboAttrLogSaMsg(AttributeId id, DeserializationOptions, unsigned,
+                                             Ptr<NboAttrLog::In> const&) {
+   Entity const* const e = vyrNotifierEntity();
+   throwRangeException(format("attribute log: attribute id %d is not one of %s", id,
+                              e ? e->fullName().charPtr() : "an unbound adapter"));
+}
+
+AttributeId StreamAdapter::handleAttrFlowOut(AttributeId) { return 0; }
+
+void StreamAdapter::freeResyncState(Ptr<NboAttrLog::FlowOut> const&) {}
+
+void StreamAdapter::handleAttrTransaction(AttributeId id, AttrTransactionType type, std::uint32_t) {
+   NboAttrLog::Demuxer* const demuxer = streamDemuxer();
+   if (!demuxer) return;
+   Ptr<NboAttrLog::FlowIn> const in = demuxer->flowIn(entityId_);
+   if (!in && !flag(StreamFlag::syncGuard) && type == transactionBegin) demuxer->flowInIs(entityId_)->aidIs(id);
+   if (in && type == transactionEnd && in->aid() == id) demuxer->flowInDel(entityId_);
+}
+
+Ptr<NboAttrLog::FlowOut> StreamAdapter::flowOutIs(Ptr<NboAttrLog::Out> const& out, ConnectDesc const& desc, bool b,
+                                                  AttributeId start) {
+   return make<NboAttrLog::FlowOut>(out, this, desc, b, start);
+}
+
+void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
+   if (out == out_) return;
+   Ptr<StreamAdapter> const hold(this);
+   if (NboAttrLog::Demuxer* const old = streamDemuxer(); old && old->reactor(entityId_).get() == this) {
+      old->reactorDel(entityId_);
+   }
+   if (flowOut_) {
+      freeResyncState(flowOut_);
+      flowOutSet(nullptr);
+   }
+   out_ = out;
+   entityId_ = 0;
+   announced_ = false;
+   done_ = false;
+}
+
+void StreamAdapter::onNotificationException(AttributeId) {
+   if (NboAttrLog::Demuxer* const demuxer = streamDemuxer()) demuxer->failed(std::current_exception());
+}
+
+void StreamAdapter::onZeroReferences() {
+   if (NboAttrLog::Demuxer* const demuxer = streamDemuxer()) demuxer->entityGone(this);
+}
+
+void StreamAdapter::IsActiveAnchor::telIs(StreamAdapter* adapter) {
+   if (adapter_) adapter_->flagIs(StreamFlag::active, false);
+   adapter_ = adapter;
+   if (adapter_) adapter_->flagIs(StreamFlag::active, true);
+}
+
+StreamAdapter::HandlingScheduledFlowOutAnchor::HandlingScheduledFlowOutAnchor(StreamAdapter* adapter)
+    : adapter_(adapter), saved_(adapter->flag(StreamFlag::scheduledFlowOut)) {
+   adapter_->flagIs(StreamFlag::scheduledFlowOut, static_cast<bool>(adapter_->flowOut()));
+}
+
+StreamAdapter::HandlingScheduledFlowOutAnchor::~HandlingScheduledFlowOutAnchor() {
+   adapter_->flagIs(StreamFlag::scheduledFlowOut, saved_);
+}
+
+}  // namespace Vyr

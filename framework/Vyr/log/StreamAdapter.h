@@ -1,0 +1,180 @@
+// StreamAdapter: the framework's part of a stream adapter, the object that
+// replicates one entity over one attribute log. A model type's adapter
+// (T::VyrNboAttrLogSa, made by the pattern) derives from
+// Entity::VyrNboAttrLogSa and fills in the virtual operations; this base keeps
+// the adapter's log, entity id, flow-out and state flags, and offers the
+// services the model's writers and handlers call.
+//
+// An adapter belongs to the thread of its Link. It is held by its entity's
+// callers, by its demultiplexer's table and by its flow-out queue; it holds
+// its entity counted, or weakly when its flags carry `weak`.
+#pragma once
+
+#include <Vyr/log/NboAttrLog.h>
+#include <Vyr/log/NboAttrLogFlow.h>
+#include <Vyr/objects/Entity.h>
+#include <Vyr/objects/Notifiee.h>
+#include <Vyr/objects/ValidPtr.h>
+
+#include <cstdint>
+
+namespace Vyr {
+
+class VyrAttr;
+
+// The adapter's state flags, in its notification flag word.
+namespace StreamFlag {
+inline constexpr std::uint32_t readOnly = 0x4;               // writes need convertedToWritable first
+inline constexpr std::uint32_t readOnlyProxy = 0x8;          // the peer may not write
+inline constexpr std::uint32_t active = 0x10;                // an inbound update is being applied
+inline constexpr std::uint32_t stale = 0x20;                 // writing suppressed; an element's stale mark
+inline constexpr std::uint32_t weak = 0x40;                  // holds its entity weakly
+inline constexpr std::uint32_t suppressed = 0x100;           // writing suppressed
+inline constexpr std::uint32_t attachKept = 0x400;           // not passed to an attached element adapter
+inline constexpr std::uint32_t syncGuard = 0x2000;           // a sync-mode change is being applied
+inline constexpr std::uint32_t noFlowOut = 0x100000;         // no flow-out pending
+inline constexpr std::uint32_t scheduledFlowOut = 0x400000;  // a flow-out pass is running
+inline constexpr std::uint32_t reusedSilent = 0x2000000;     // a reused element adapter is not written
+inline constexpr std::uint32_t writing = 0x4000000;          // writing allowed
+inline constexpr std::uint32_t alwaysDefer = 0x8000000;      // defer even when the output has room
+// What an element adapter takes of its parent adapter's flags.
+inline constexpr std::uint32_t elementMask = 0xfa8fc3cf;
+}  // namespace StreamFlag
+
+class StreamAdapter : public PtrInterface::NotifieeConst {
+ public:
+   using SyncMode = std::uint32_t;
+   static SyncMode SyncModeInstance(std::uint32_t value) noexcept { return value; }
+   enum AttrTransactionType : std::uint8_t { transactionBegin = 0, transactionAbort = 1, transactionEnd = 2 };
+   struct DeserializationOptions {};
+
+   bool isStreamAdapter() const override { return true; }
+
+   Ptr<NboAttrLog::Out> nboAttrLogOut() const noexcept { return out_; }
+   NboAttrLog::Demuxer* streamDemuxer() const noexcept { return out_ ? out_->demuxer() : nullptr; }
+   EntityId entityId() const noexcept { return entityId_; }
+   // Binds the adapter under `id` in the demultiplexer; an id from the peer
+   // counts as known to it.
+   void doEntityIdIs(EntityId id, NboAttrLog::Demuxer* demuxer, bool fromPeer);
+   // Whether the peer knows this adapter's entity id.
+   bool announced() const noexcept { return announced_; }
+   void announcedIs(bool known) noexcept { announced_ = known; }
+   bool hasUnifiedEntityId() const noexcept { return false; }
+   // This framework has no message channels.
+   PtrInterface* msgChannel() const noexcept { return nullptr; }
+   SyncMode syncMode() const noexcept { return syncMode_; }
+
+   bool flag(std::uint32_t bits) const noexcept { return vyr_bitSet().has(bits); }
+   void flagIs(std::uint32_t bits, bool on);
+   // The flow-out pending flag always says whether there is a flow-out.
+   void vyr_bitSetIs(Vyr_BitSet flags) override;
+
+   Ptr<NboAttrLog::FlowOut> flowOut() const noexcept { return flowOut_; }
+   void flowOutSet(Ptr<NboAttrLog::FlowOut> fo);
+
+   // The entity the adapter stands for; no reference for the caller.
+   virtual Entity* vyrNotifierEntity() const = 0;
+
+   // Services the model's writers and handlers call.
+   bool convertedToWritable(bool) const noexcept { return !flag(StreamFlag::readOnly | StreamFlag::readOnlyProxy); }
+   bool readOnlyRemoteOk(AttributeId) const noexcept { return false; }
+   // Whether the adapter applies an arriving value of `id` and has not heard it yet.
+   bool handlingFlowInFor(AttributeId id) const noexcept { return flowInFor_ != 0 && flowInFor_ == id; }
+   void flowInForIs(AttributeId id) noexcept { flowInFor_ = id; }
+   [[noreturn]] void doThrowReadOnly(VyrAttr const* attr, char const* name) const;
+   // A write from a peer that may only read: refused, nothing applied.
+   [[noreturn]] void refuseReadOnlyWrite() const;
+   // With a flow-out pending, a change goes out at once only inside a pass.
+   bool prepareImmediateTransmission(AttributeId id, bool noRoom) const noexcept;
+   void sendTransactionMarker(AttributeId id, AttrTransactionType type, std::uint32_t n);
+   bool continueFlowOut() const noexcept { return out_ && out_->continueFlowOut(); }
+   // Schedules the entity's whole present state, once.
+   void doThis();
+   // An attribute id that no handler of the model knows.
+   void doBaseVyrNboAttrLogSaMsg(AttributeId id, DeserializationOptions options, unsigned flags,
+                                 Ptr<NboAttrLog::In> const& in);
+   void doFixChildFlags(Ptr<StreamAdapter> const&) noexcept {}
+   // The value that an adapter's collection step compares with 1.
+   std::uint32_t demuxerCount() const noexcept { return 0; }
+
+   // Operations the model's adapters fill in; the defaults do the framework's part.
+   virtual AttributeId handleAttrFlowOut(AttributeId id);
+   virtual void freeResyncState(Ptr<NboAttrLog::FlowOut> const& fo);
+   virtual void vyrOnInit() {}
+   virtual void vyrInstantiateSerialize() {}
+   virtual void doSerializeOrphan() = 0;
+   virtual void handleAttrDeserialization(AttributeId id, DeserializationOptions options, unsigned flags,
+                                          Ptr<NboAttrLog::In> const& in) = 0;
+   virtual void handleAttrTransaction(AttributeId id, AttrTransactionType type, std::uint32_t n);
+   virtual Ptr<NboAttrLog::FlowOut> flowOutIs(Ptr<NboAttrLog::Out> const& out, ConnectDesc const& desc, bool b,
+                                              AttributeId start);
+   virtual void doNotification(AttributeId id, void const* key) {
+      (void)id;
+      (void)key;
+   }
+   virtual void syncModeIs(SyncMode mode) { syncMode_ = mode; }
+   virtual void vyrDoZombieReactors(bool zombie) { vyrMarkedForDeletionIs(zombie); }
+   // Moves the adapter to another log, or to none.
+   virtual void doRemountSelf(Ptr<NboAttrLog::Out> const& out);
+
+   // An error in one of the entity's reactors closes the link.
+   void onNotificationException(AttributeId id) override;
+   // The entity is going: the peer forgets it.
+   void onZeroReferences() override;
+
+   // Marks the adapter active for one inbound update.
+   class IsActiveAnchor {
+    public:
+      IsActiveAnchor() noexcept = default;
+      ~IsActiveAnchor() { telIs(nullptr); }
+      IsActiveAnchor(IsActiveAnchor const&) = delete;
+      IsActiveAnchor& operator=(IsActiveAnchor const&) = delete;
+      void telIs(StreamAdapter* adapter);
+
+    private:
+      StreamAdapter* adapter_ = nullptr;
+   };
+   // Marks a flow-out pass for its length.
+   class HandlingScheduledFlowOutAnchor {
+    public:
+      explicit HandlingScheduledFlowOutAnchor(StreamAdapter* adapter);
+      ~HandlingScheduledFlowOutAnchor();
+      HandlingScheduledFlowOutAnchor(HandlingScheduledFlowOutAnchor const&) = delete;
+      HandlingScheduledFlowOutAnchor& operator=(HandlingScheduledFlowOutAnchor const&) = delete;
+
+    private:
+      Ptr<StreamAdapter> adapter_;
+      bool saved_;
+   };
+
+ protected:
+   StreamAdapter(Vyr_BitSet bits, unsigned flags, Ptr<NboAttrLog::Out> const& out, PtrInterface* context);
+   ~StreamAdapter() override;
+
+ private:
+   Ptr<NboAttrLog::Out> out_;
+   Ptr<NboAttrLog::FlowOut> flowOut_;
+   EntityId entityId_ = 0;
+   SyncMode syncMode_ = 0;
+   AttributeId flowInFor_ = 0;
+   bool announced_ = false;
+   bool done_ = false;
+};
+
+class Entity::VyrNboAttrLogSa : public StreamAdapter {
+ protected:
+   using StreamAdapter::StreamAdapter;
+};
+
+namespace MsgChannel {
+// Which entity is being deserialised, for the process's message-channel
+// constrainer; this framework has none, so the guard keeps nothing.
+class DeserializingEidAnchor {
+ public:
+   DeserializingEidAnchor(EntityId const&, Entity*) noexcept {}
+   DeserializingEidAnchor(DeserializingEidAnchor const&) = delete;
+   DeserializingEidAnchor& operator=(DeserializingEidAnchor const&) = delete;
+};
+}  // namespace MsgChannel
+
+}  // namespace Vyr

@@ -1,0 +1,204 @@
+// How the model's values travel on the attribute log, written once for every
+// value type a table can hold, and the constructor values of an entity as one
+// run of them: what an element record and a whole-entity record carry, and
+// what rebuilds the entity on the other end.
+//
+//    logWrite(out, fan.maxRpm());                          // 32 bits
+//    auto rpm = logRead<unsigned>(in, demuxer);
+//    writeConstructorArgs(out, *tempSensor);               // id, then two entity ids
+//    Ptr<TempSensor> copy = makeFromArgs<TempSensor>(readConstructorArgs<TempSensor>(in, demuxer));
+#pragma once
+
+#include <Vyr/log/Demuxer.h>
+#include <Vyr/log/NboAttrLog.h>
+#include <Vyr/objects/Entity.h>
+#include <Vyr/objects/Exception.h>
+#include <Vyr/pattern/Algorithms.h>
+#include <Vyr/pattern/Identifier.h>
+#include <Vyr/pattern/Rows.h>
+
+#include <cstdint>
+#include <tuple>
+#include <type_traits>
+
+namespace Vyr {
+
+template <class V>
+struct IsIdentifier {
+   static constexpr bool value = requires(V v) {
+      typename V::ValueType;
+      { V::checked(0) } -> std::same_as<V>;
+   };
+};
+
+// Whether a value is an entity reference: it travels as an entity id.
+template <class V>
+inline constexpr bool isReference = IsPtr<V>::value;
+
+// The bytes a scalar's update record announces in its header: 0 for a
+// reference or a string, whose size the value itself gives.
+template <class V>
+constexpr std::uint32_t logWidth() {
+   if constexpr (IsPtr<V>::value || std::is_base_of_v<String8, V> || std::is_same_v<V, Name>) {
+      return 0;
+   } else if constexpr (IsIdentifier<V>::value) {
+      return sizeof(typename V::ValueType);
+   } else if constexpr (std::is_enum_v<V>) {
+      return sizeof(std::underlying_type_t<V>);
+   } else {
+      return sizeof(V);
+   }
+}
+
+template <class V>
+void logWrite(NboAttrLog::Out& out, V const& v, Ptr<NboAttrLog::Out> const& log) {
+   if constexpr (IsPtr<V>::value) {
+      out << (v ? v->entityId(log, true, true, true) : EntityId{0});
+   } else if constexpr (std::is_same_v<V, Name> || std::is_same_v<V, String8>) {
+      out << String8(v);
+   } else if constexpr (IsIdentifier<V>::value) {
+      out << static_cast<typename V::ValueType>(v.value());
+   } else if constexpr (std::is_enum_v<V>) {
+      out << static_cast<std::underlying_type_t<V>>(v);
+   } else if constexpr (std::is_same_v<V, bool> || std::is_same_v<V, double>) {
+      out << v;
+   } else if constexpr (std::is_same_v<V, int>) {
+      out << static_cast<std::int32_t>(v);
+   } else {
+      static_assert(std::is_unsigned_v<V>,
+                    "a value on the log is a reference, string, identifier, enumeration, "
+                    "bool, double, int or unsigned number");
+      if constexpr (sizeof(V) == 8) {
+         out << static_cast<std::uint64_t>(v);
+      } else if constexpr (sizeof(V) == 4) {
+         out << static_cast<std::uint32_t>(v);
+      } else {
+         out << static_cast<std::uint8_t>(v);
+      }
+   }
+}
+
+namespace detail {
+template <class V>
+struct RepOf {
+   using type = typename V::ValueType;
+};
+
+template <class U>
+U logReadRaw(NboAttrLog::In& in) {
+   if constexpr (sizeof(U) == 8) {
+      return static_cast<U>(in.nextU64());
+   } else if constexpr (sizeof(U) == 4) {
+      return static_cast<U>(in.nextU32());
+   } else if constexpr (sizeof(U) == 2) {
+      return static_cast<U>(in.nextU16());
+   } else {
+      return static_cast<U>(in.nextU8());
+   }
+}
+}  // namespace detail
+
+// Reads a value. A one-byte identifier outside its range is refused with its
+// own text; a wider identifier or an enumeration the model does not know is
+// counted in the demultiplexer and kept as it came.
+template <class V>
+V logRead(NboAttrLog::In& in, NboAttrLog::Demuxer* demuxer) {
+   if constexpr (IsPtr<V>::value) {
+      return in.nextEntity<std::remove_const_t<typename V::element_type>>();
+   } else if constexpr (std::is_same_v<V, Name> || std::is_same_v<V, String8>) {
+      return V(in.nextString());
+   } else if constexpr (std::is_same_v<V, bool>) {
+      return in.nextbool();
+   } else if constexpr (std::is_same_v<V, double>) {
+      return in.nextDouble();
+   } else if constexpr (IsIdentifier<V>::value || std::is_enum_v<V>) {
+      using Raw = typename std::conditional_t<std::is_enum_v<V>, std::underlying_type<V>, detail::RepOf<V>>::type;
+      Raw const raw = detail::logReadRaw<Raw>(in);
+      if constexpr (IsIdentifier<V>::value && sizeof(Raw) == 1) {
+         return V::checked(raw);
+      } else {
+         Expect const guard(ExceptionIds::range);
+         try {
+            if constexpr (std::is_enum_v<V>) {
+               return enumFromNumber<V>(raw);
+            } else {
+               return V::checked(raw);
+            }
+         } catch (RangeException const&) {
+            if (demuxer) demuxer->unknownEnumsInc(1);
+            return static_cast<V>(raw);
+         }
+      }
+   } else if constexpr (std::is_same_v<V, int>) {
+      return in.nextint();
+   } else {
+      return detail::logReadRaw<V>(in);
+   }
+}
+
+// ------------------------------------------------------- constructor values
+
+namespace detail {
+// A tuple of the values of a table's constructor parameters.
+template <class Table>
+auto paramValues(Table const& table) {
+   return std::apply(
+       [](auto const&... row) {
+          return std::tuple_cat([]<class Row>(Row const&) {
+             if constexpr (ConstructorParamRow<Row>) {
+                return std::tuple<typename Row::Value>();
+             } else {
+                return std::tuple<>();
+             }
+          }(row)...);
+       },
+       table.rows);
+}
+}  // namespace detail
+
+// Whether T's constructor takes a name before its constructor parameters.
+template <class T>
+inline constexpr bool takesNameFirst = []<class... P>(std::tuple<P...>*) {
+   return std::is_constructible_v<T, Name, P...>;
+}(static_cast<decltype(detail::paramValues(T::Attributes::all))*>(nullptr));
+
+// Writes what T's constructor takes, in its order: the name where it takes
+// one, then its constructor parameters. References go as entity ids on `log`.
+template <class T>
+void writeConstructorArgs(NboAttrLog::Out& out, T const& e, Ptr<NboAttrLog::Out> const& log) {
+   if constexpr (takesNameFirst<T>) out << String8(e.name());
+   T::Attributes::all.each([&](auto const& row) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (ConstructorParamRow<Row>) logWrite(out, readAccessed(row, e), log);
+   });
+}
+
+// Whether a whole-entity record holds all T's constructor takes.
+template <class T>
+inline constexpr bool constructibleFromRecord = []<class... P>(std::tuple<P...>*) {
+   return takesNameFirst<T> || std::is_constructible_v<T, P...>;
+}(static_cast<decltype(detail::paramValues(T::Attributes::all))*>(nullptr));
+
+// The constructor arguments of T as a tuple, read in the order written.
+template <class T>
+auto readConstructorArgs(NboAttrLog::In& in, NboAttrLog::Demuxer* demuxer) {
+   auto head = [&] {
+      if constexpr (takesNameFirst<T>) {
+         return std::tuple<Name>(Name(in.nextString()));
+      } else {
+         return std::tuple<>();
+      }
+   }();
+   decltype(detail::paramValues(T::Attributes::all)) params;
+   // A fold over the comma operator reads in declaration order.
+   std::apply([&](auto&... value) { ((value = logRead<std::remove_cvref_t<decltype(value)>>(in, demuxer)), ...); },
+              params);
+   return std::tuple_cat(std::move(head), std::move(params));
+}
+
+template <class T, class Tuple>
+Ptr<T> makeFromArgs(Tuple const& args) {
+   return std::apply([](auto const&... a) { return make<T>(a...); }, args);
+}
+
+}  // namespace Vyr

@@ -1,0 +1,1141 @@
+// The stream adapter of every model type, written once over its attribute
+// table: T::VyrNboAttrLogSa replicates one T over one attribute log.
+//
+//    link->mountIs(config);      // the root's adapter, and through its
+//                                // collections the adapters of its elements
+//
+// Per table row it writes: a mutable value as an update record (one scalar
+// writer), an instantiating collection's member as an element or deletion
+// record (one element writer), a whole collection between transaction
+// markers (one collection pass); what the output cannot take waits in the
+// adapter's flow-out (one driver, handleAttrFlowOut). Inbound records go
+// through one prologue and are applied through the entity's own mutators and
+// inserts; a whole collection's end marker sweeps away what the peer did not
+// send (one mark-and-sweep).
+//
+// The adapter hears its entity through its companion reactor, which sits at
+// the head of the entity's reactor list, holds the entity weakly and the
+// adapter by a plain pointer. The adapter holds its entity counted unless its
+// flags say weak. It belongs to the thread of its link.
+#pragma once
+
+#include <Vyr/log/Demuxer.h>
+#include <Vyr/log/NboAttrLog.h>
+#include <Vyr/log/NboAttrLogFlow.h>
+#include <Vyr/log/StreamAdapter.h>
+#include <Vyr/objects/Exception.h>
+#include <Vyr/objects/HashMap.h>
+#include <Vyr/pattern/Algorithms.h>
+#include <Vyr/pattern/LogValues.h>
+#include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/pattern/Registration.h>
+#include <Vyr/pattern/Rows.h>
+
+#include <cstdint>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace Vyr {
+
+namespace NboAttrLog::FrameworkId {
+inline constexpr AttributeId neverStarted = 0x7fffffff;  // a flow-out made by a deferring hook
+}
+
+// ------------------------------------------------------------ dirty keys
+
+// One key of a collection whose record is owed.
+template <class K>
+class DirtyEntry : public PtrInterface {
+ public:
+   DirtyEntry(K key, bool flag) : key_(std::move(key)), flag_(flag) {}
+   K const& key() const noexcept { return key_; }
+   bool flag() const noexcept { return flag_; }
+   void flagIs(bool flag) noexcept { flag_ = flag; }
+
+   friend K vyrMapKey(DirtyEntry const& e) noexcept { return e.key_; }
+   friend DirtyEntry* vyrMapNext(DirtyEntry const& e) noexcept { return e.next_.get(); }
+   friend void vyrMapNextIs(DirtyEntry& e, DirtyEntry* next) noexcept { e.next_.ptrAssign(next); }
+
+ private:
+   K key_;
+   bool flag_;
+   Ptr<DirtyEntry> next_;
+};
+
+template <class K>
+class DirtyMap : public HashMap<DirtyEntry<K>, K> {
+ public:
+   ~DirtyMap() {
+      for (typename DirtyMap::Iterator it(this); it; it.advance()) this->deleteMember(it.get());
+   }
+   void dirtyIs(K const& key, bool flag) {
+      if (DirtyEntry<K>* const present = this->find(key)) return present->flagIs(flag);
+      this->newMember(make<DirtyEntry<K>>(key, flag).get());
+   }
+   bool dirtyDel(K const& key) noexcept {
+      DirtyEntry<K>* const present = this->find(key);
+      if (!present) return false;
+      Ptr<DirtyEntry<K>> const hold(present);
+      this->deleteMember(present);
+      return hold->flag();
+   }
+};
+
+namespace detail {
+
+template <class Row>
+inline constexpr bool isCollectionRow = Row::kind == RowKind::collection;
+template <class Row>
+inline constexpr bool isScalarRow = Row::kind == RowKind::mutableValue;
+// The rows a stream adapter writes after the entity exists.
+template <class Row>
+inline constexpr bool isReplicatedRow = isCollectionRow<Row> || isScalarRow<Row>;
+
+struct NoDirtyMap {};
+template <class Row>
+auto dirtyMapOf() {
+   if constexpr (isCollectionRow<Row>) {
+      return DirtyMap<typename Row::Key>();
+   } else {
+      return NoDirtyMap();
+   }
+}
+template <class Table>
+struct DirtyMapsOf;
+template <class... Rows>
+struct DirtyMapsOf<Table<Rows...>> {
+   using type = std::tuple<decltype(dirtyMapOf<Rows>())...>;
+};
+
+// Calls f(row, index) for each row of a table.
+template <class Table, class F>
+void eachRowIndexed(Table const& table, F&& f) {
+   [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (f(std::get<I>(table.rows), std::integral_constant<std::size_t, I>()), ...);
+   }
+   (std::make_index_sequence<Table::size>());
+}
+
+// The dirty bit of a replicated row: bit 1 for the first, on in row order.
+template <class Table>
+std::uint32_t bitOf(Table const& table, AttributeId id) noexcept {
+   std::uint32_t bit = 0;
+   std::uint32_t next = 0x2;
+   table.each([&](auto const& row) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (isReplicatedRow<Row>) {
+         if (row.id == id) bit = next;
+         next <<= 1;
+      }
+   });
+   return bit;
+}
+
+}  // namespace detail
+
+// ------------------------------------------------------------ the flow-out
+
+// What one adapter of a T still owes: a has-synced bit per collection, a
+// dirty bit per mutable value (bits from 0x2 on, in row order), and the keys
+// of each collection whose records are owed.
+template <class T>
+class EntityFlowOut : public NboAttrLog::FlowOut {
+   using Table = std::remove_cvref_t<decltype(T::Attributes::all)>;
+
+ public:
+   EntityFlowOut(Ptr<NboAttrLog::Out> const& out, StreamAdapter* adapter, ConnectDesc const& desc, bool b,
+                 AttributeId start)
+       : NboAttrLog::FlowOut(out, adapter, desc, b, start) {
+      auto const s = static_cast<std::uint32_t>(start);
+      T::Attributes::all.each([&](auto const& row) {
+         using Row = std::remove_cvref_t<decltype(row)>;
+         auto const id = static_cast<std::uint32_t>(row.id);
+         if constexpr (detail::isCollectionRow<Row>) bitIs(row.id, s > id);
+         if constexpr (detail::isScalarRow<Row>) bitIs(row.id, s <= id);
+      });
+   }
+
+   std::uint32_t vyrDirtyBitSet0() const noexcept { return dirty_; }
+   bool bit(AttributeId id) const noexcept { return (dirty_ & detail::bitOf(T::Attributes::all, id)) != 0; }
+   void bitIs(AttributeId id, bool on) noexcept {
+      std::uint32_t const b = detail::bitOf(T::Attributes::all, id);
+      dirty_ = on ? dirty_ | b : dirty_ & ~b;
+   }
+
+   template <std::size_t I>
+   auto& dirtyMap() noexcept {
+      return std::get<I>(maps_);
+   }
+
+   bool hasDirtyAttributes() const override {
+      if (NboAttrLog::FlowOut::hasDirtyAttributes()) return true;
+      bool dirty = false;
+      detail::eachRowIndexed(T::Attributes::all, [&](auto const& row, auto index) {
+         using Row = std::remove_cvref_t<decltype(row)>;
+         if constexpr (detail::isCollectionRow<Row>) {
+            dirty = dirty || !std::get<decltype(index)::value>(maps_).empty() || !bit(row.id);
+         }
+         if constexpr (detail::isScalarRow<Row>) dirty = dirty || bit(row.id);
+      });
+      return dirty;
+   }
+
+ private:
+   std::uint32_t dirty_ = 0;
+   typename detail::DirtyMapsOf<Table>::type maps_;
+};
+
+// ------------------------------------------------------------ the adapter
+
+template <class T>
+class EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
+ public:
+   using Bits = PtrInterface::NotifieeConst::Vyr_BitSet;
+   using FlowOut = EntityFlowOut<T>;
+   class VyrNboAttrLogSaAdapter_;
+
+   EntityStreamAdapter(Bits bits, Ptr<T> const& entity, unsigned flags, Ptr<NboAttrLog::Out> const& out,
+                       PtrInterface* context);
+   ~EntityStreamAdapter() override;
+
+   Ptr<T> notifier() const noexcept { return Ptr<T>(typedEntity()); }
+   Entity* vyrNotifierEntity() const override { return typedEntity(); }
+   Ptr<FlowOut> flowOut() const noexcept { return Ptr<FlowOut>(static_cast<FlowOut*>(StreamAdapter::flowOut().get())); }
+
+   void notifierIs(Ptr<PtrInterface const> const& n) override;
+   void hasNotificationActiveIs(bool on) override;
+   void vyrDoZombieReactors(bool zombie) override;
+
+   Ptr<NboAttrLog::FlowOut> flowOutIs(Ptr<NboAttrLog::Out> const& out, ConnectDesc const& desc, bool b,
+                                      AttributeId start) override;
+   void doSerializeOrphan() override;
+   void handleAttrDeserialization(AttributeId id, DeserializationOptions options, unsigned flags,
+                                  Ptr<NboAttrLog::In> const& in) override;
+   void handleAttrTransaction(AttributeId id, AttrTransactionType type, std::uint32_t n) override;
+   AttributeId handleAttrFlowOut(AttributeId id) override;
+   void freeResyncState(Ptr<NboAttrLog::FlowOut> const& fo) override;
+   void vyrInstantiateSerialize() override;
+   void doNotification(AttributeId id, void const* key) override;
+   void syncModeIs(SyncMode mode) override;
+   void doRemountSelf(Ptr<NboAttrLog::Out> const& out) override;
+
+   // A change of attribute `id` (and, for a collection, of the member under
+   // `key`), heard through the companion.
+   void heard(AttributeId id, void const* key);
+   // Announces a member of collection `id`: its adapter and element record.
+   void childAttrLogIs(AttributeId id, Ptr<Entity> const& element);
+
+ private:
+   template <class Row>
+   using Member = typename Row::Member;
+   template <class Row>
+   using MemberAdapter = EntityStreamAdapter<typename Row::Member>;
+
+   T* typedEntity() const noexcept { return const_cast<T*>(static_cast<T const*>(rawNotifier())); }
+   Bits childBits() const noexcept { return Bits(vyr_bitSet().word() & StreamFlag::elementMask); }
+   void deferTo(AttributeId id);
+   void collectionStep();
+   void syncModeMessage(NboAttrLog::In& in);
+   template <class F>
+   void eachReplicated(AttributeId id, F&& f);
+
+   template <class Row>
+   void scalarWriter(Row const& row);
+   template <class Row>
+   void writeScalar(Row const& row, Ptr<NboAttrLog::Out> const& out);
+   template <class Row>
+   void scalarIn(Row const& row, NboAttrLog::In& in, bool own);
+
+   template <class Row, class Index>
+   void elementWriter(Row const& row, Index, typename Row::Key const& key, Ptr<Member<Row>> const& e);
+   template <class Row, class Index>
+   void writeElement(Row const& row, Index, typename Row::Key const& key, Ptr<Member<Row>> const& e,
+                     Ptr<NboAttrLog::Out> const& out);
+   template <class Row>
+   void attachElement(Row const& row, Ptr<Member<Row>> const& e, Ptr<NboAttrLog::Out> const& out);
+   template <class Row>
+   Ptr<MemberAdapter<Row>> elementAdapterIs(Row const& row, Bits bits, Ptr<Member<Row>> const& e);
+   template <class Row>
+   Ptr<MemberAdapter<Row>> elementAdapter(Member<Row> const& e) const;
+   template <class Row, class Index>
+   bool collectionPass(Row const& row, Index index);
+   template <class Row, class Index>
+   bool keyedPass(Row const& row, Index index, Ptr<FlowOut> const& fo);
+   template <class Row>
+   void elementIn(Row const& row, NboAttrLog::In& in, bool own, std::uint32_t elementLength,
+                  std::uint32_t consumedBefore);
+   template <class Row>
+   void removalIn(Row const& row, NboAttrLog::In& in, bool own);
+   template <class Row>
+   void sweep(Row const& row, AttrTransactionType type);
+
+   Ptr<VyrNboAttrLogSaAdapter_> companion_;
+};
+
+template <class T>
+class EntityStreamAdapter<T>::VyrNboAttrLogSaAdapter_ : public T::Notifiee {
+ public:
+   VyrNboAttrLogSaAdapter_(Ptr<T> const& entity, EntityStreamAdapter* owner) : owner_(owner) {
+      this->isRegisteredNotifieeIs(true);
+      this->notifierIs(entity);
+      this->isWeakReferenceIs(true);
+   }
+   static Ptr<VyrNboAttrLogSaAdapter_> VyrNboAttrLogSaAdapter_Is(Ptr<T> const& entity, EntityStreamAdapter* owner) {
+      auto companion = make<VyrNboAttrLogSaAdapter_>(entity, owner);
+      companion->hasNotificationActiveIs(true);
+      return companion;
+   }
+
+   EntityStreamAdapter* vyrReactorAdapter() const noexcept { return owner_; }
+   void vyrReactorAdapterIs(EntityStreamAdapter* owner) noexcept { owner_ = owner; }
+   Ptr<PtrInterface const> vyrReactor() const override { return Ptr<PtrInterface const>(owner_); }
+   PtrInterface const* vyrRawReactor() const override { return owner_; }
+
+   void vyrHeard(AttributeId id, void const* key) override {
+      if (owner_) owner_->heard(id, key);
+   }
+   void onNotificationException(AttributeId id) override {
+      if (owner_) owner_->StreamAdapter::onNotificationException(id);
+   }
+   void onZeroReferences() override {
+      if (owner_) owner_->StreamAdapter::onZeroReferences();
+      this->hasNotificationActiveIs(false);
+   }
+   void hasNotificationActiveIs(bool on) override {
+      if (on == this->notificationActive()) return;
+      T::Notifiee::hasNotificationActiveIs(on);
+      if (owner_ && !this->vyrMarkedForDeletion()) owner_->hasNotificationActiveIs(on);
+   }
+   virtual void vyrDoZombieReactors(bool zombie) {
+      if (zombie == this->vyrMarkedForDeletion()) return;
+      if (this->rawNotifier()) hasNotificationActiveIs(!zombie);
+      this->vyrMarkedForDeletionIs(zombie);
+   }
+
+ private:
+   EntityStreamAdapter* owner_;
+};
+
+// Clears the active flag on every way out of a writer that consumed it.
+class ActiveConsumed {
+ public:
+   explicit ActiveConsumed(StreamAdapter& adapter) noexcept : adapter_(adapter) {}
+   ~ActiveConsumed() {
+      adapter_.flagIs(StreamFlag::active, false);
+      adapter_.flowInForIs(0);
+   }
+   ActiveConsumed(ActiveConsumed const&) = delete;
+   ActiveConsumed& operator=(ActiveConsumed const&) = delete;
+
+ private:
+   StreamAdapter& adapter_;
+};
+
+// Sets a flag of an adapter for a scope and clears it after.
+class FlagScope {
+ public:
+   FlagScope(StreamAdapter* adapter, std::uint32_t bits) : adapter_(adapter), bits_(bits) {
+      if (adapter_) adapter_->flagIs(bits_, true);
+   }
+   ~FlagScope() {
+      if (adapter_) adapter_->flagIs(bits_, false);
+   }
+   FlagScope(FlagScope const&) = delete;
+   FlagScope& operator=(FlagScope const&) = delete;
+
+ private:
+   Ptr<StreamAdapter> adapter_;
+   std::uint32_t bits_;
+};
+
+// ------------------------------------------------------------ construction
+
+template <class T>
+EntityStreamAdapter<T>::EntityStreamAdapter(Bits bits, Ptr<T> const& entity, unsigned flags,
+                                            Ptr<NboAttrLog::Out> const& out, PtrInterface* context)
+    : Entity::VyrNboAttrLogSa(bits, flags, out, context) {
+   companion_ = VyrNboAttrLogSaAdapter_::VyrNboAttrLogSaAdapter_Is(entity, this);
+   if (flag(StreamFlag::weak)) isWeakReferenceIs(true);
+   registeredFlagIs(false);
+   notifierIs(entity);
+   collectionStep();
+}
+
+template <class T>
+EntityStreamAdapter<T>::~EntityStreamAdapter() {
+   isWeakReferenceIs(false);
+   if (companion_) {
+      companion_->isRegisteredNotifieeIs(false);
+      companion_->notifierIs(nullptr);
+      companion_->vyrReactorAdapterIs(nullptr);
+      companion_ = nullptr;
+   }
+}
+
+template <class T>
+void EntityStreamAdapter<T>::notifierIs(Ptr<PtrInterface const> const& n) {
+   if (companion_) companion_->notifierIs(n);
+   PtrInterface::NotifieeConst::notifierIs(n);
+   isRegisteredNotifieeIs(false);
+}
+
+template <class T>
+void EntityStreamAdapter<T>::hasNotificationActiveIs(bool on) {
+   if (on == notificationActive()) return;
+   StreamAdapter::hasNotificationActiveIs(on);
+   if (companion_) companion_->hasNotificationActiveIs(on);
+}
+
+template <class T>
+void EntityStreamAdapter<T>::vyrDoZombieReactors(bool zombie) {
+   if (zombie == vyrMarkedForDeletion()) return;
+   if (companion_) companion_->vyrDoZombieReactors(zombie);
+   vyrMarkedForDeletionIs(zombie);
+}
+
+template <class T>
+Ptr<NboAttrLog::FlowOut> EntityStreamAdapter<T>::flowOutIs(Ptr<NboAttrLog::Out> const& out, ConnectDesc const& desc,
+                                                           bool b, AttributeId start) {
+   return make<FlowOut>(out, this, desc, b, start);
+}
+
+// Made, or switched to another sync mode, while the peer's data is applied
+// through it, an adapter marks its elements for a coming resync or sweeps
+// away those without an adapter on this log.
+template <class T>
+void EntityStreamAdapter<T>::collectionStep() {
+   if (!streamDemuxer() || demuxerCount() > 1 || !flag(StreamFlag::active)) return;
+   AttrTransactionType const type = syncMode() == 2 ? transactionBegin : transactionEnd;
+   T::Attributes::all.each([&](auto const& row) {
+      if constexpr (detail::isCollectionRow<std::remove_cvref_t<decltype(row)>>) handleAttrTransaction(row.id, type, 0);
+   });
+}
+
+template <class T>
+void EntityStreamAdapter<T>::syncModeIs(SyncMode mode) {
+   StreamAdapter::syncModeIs(mode);
+   collectionStep();
+}
+
+template <class T>
+void EntityStreamAdapter<T>::deferTo(AttributeId id) {
+   NboAttrLog::Demuxer* const demuxer = streamDemuxer();
+   if (!demuxer) return;
+   demuxer->createFlowOut(Ptr<StreamAdapter>(this), ConnectDesc(), false, NboAttrLog::FrameworkId::neverStarted);
+   if (Ptr<FlowOut> const fo = flowOut()) {
+      if (fo->attrId() == 0) fo->attrIdIs(id);
+   }
+   demuxer->scheduledIs(Ptr<StreamAdapter>(this));
+}
+
+// ------------------------------------------------------------ dispatch
+
+template <class T>
+template <class F>
+void EntityStreamAdapter<T>::eachReplicated(AttributeId id, F&& f) {
+   detail::eachRowIndexed(T::Attributes::all, [&](auto const& row, auto index) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (detail::isReplicatedRow<Row>) {
+         if (row.id == id) f(row, index);
+      }
+   });
+}
+
+template <class T>
+void EntityStreamAdapter<T>::heard(AttributeId id, void const* key) {
+   eachReplicated(id, [&](auto const& row, auto index) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (detail::isScalarRow<Row>) {
+         scalarWriter(row);
+      } else if (key) {
+         auto const& k = *static_cast<typename Row::Key const*>(key);
+         T* const e = typedEntity();
+         elementWriter(row, index, k, e ? member(row, *e, k) : nullptr);
+      }
+   });
+}
+
+template <class T>
+void EntityStreamAdapter<T>::doNotification(AttributeId id, void const* key) {
+   heard(id < 0 ? -id : id, key);
+}
+
+// ------------------------------------------------------------ scalars
+
+template <class T>
+template <class Row>
+void EntityStreamAdapter<T>::scalarWriter(Row const& row) {
+   if (flag(StreamFlag::syncGuard)) return;
+   if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return;
+   ActiveConsumed const consumed(*this);
+   if (flag(StreamFlag::active | StreamFlag::stale | StreamFlag::suppressed) || !flag(StreamFlag::writing)) return;
+   Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
+   if (!out || !typedEntity()) return;
+   if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
+      doThrowReadOnly(cachedDescriptor(T::_fwkType(), row.name), row.name);
+   }
+   bool const sufficient = out->hasSufficientBuffer() && announced();
+   if (flag(StreamFlag::noFlowOut)) {
+      if (flag(StreamFlag::scheduledFlowOut) || (sufficient && !flag(StreamFlag::alwaysDefer))) {
+         writeScalar(row, out);
+      } else {
+         deferTo(row.id);
+         if (Ptr<FlowOut> const fo = flowOut()) fo->bitIs(row.id, true);
+      }
+   } else if (Ptr<FlowOut> const fo = flowOut()) {
+      if (prepareImmediateTransmission(row.id, !sufficient)) {
+         fo->bitIs(row.id, false);
+         writeScalar(row, out);
+      } else {
+         fo->bitIs(row.id, true);
+         streamDemuxer()->scheduledIs(Ptr<StreamAdapter>(this));
+      }
+   }
+}
+
+template <class T>
+template <class Row>
+void EntityStreamAdapter<T>::writeScalar(Row const& row, Ptr<NboAttrLog::Out> const& out) {
+   using V = typename Row::Value;
+   T const& e = *typedEntity();
+   using NboAttrLog::TransactToken;
+   if constexpr (isReference<V>) {
+      for (;;) {
+         try {
+            Expect const guard(ExceptionIds::attrLogRecord);
+            V const target = readAccessed(row, e);
+            EntityId const id = target ? target->entityId(out, false, true, true) : 0;
+            out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
+            *out << TransactToken::begin << id << TransactToken::end;
+            return;
+         } catch (AttrLogRecordException const&) {
+            continue;
+         } catch (EntityIdUnavailableException const&) {
+            // Waits as a forward reference; the flow-out stops here.
+            deferTo(row.id);
+            if (Ptr<FlowOut> const fo = flowOut()) {
+               fo->bitIs(row.id, true);
+               fo->vyrDataBitsIs(fo->vyrDataBits() | FlowOutBit::interrupted);
+            }
+            return;
+         }
+      }
+   } else {
+      out->nextHeaderIs({entityId(), row.id, 0, logWidth<V>(), 0, 0});
+      *out << TransactToken::begin;
+      logWrite(*out, readAccessed(row, e), out);
+      *out << TransactToken::end;
+   }
+}
+
+template <class T>
+template <class Row>
+void EntityStreamAdapter<T>::scalarIn(Row const& row, NboAttrLog::In& in, bool own) {
+   auto const value = logRead<typename Row::Value>(in, streamDemuxer());
+   if (own) {
+      write(row, *typedEntity(), value);
+   } else {
+      scalarWriter(row);
+   }
+}
+
+// ------------------------------------------------------------ elements
+
+template <class T>
+template <class Row>
+Ptr<typename EntityStreamAdapter<T>::template MemberAdapter<Row>> EntityStreamAdapter<T>::elementAdapter(
+    Member<Row> const& e) const {
+   Ptr<Entity::VyrNboAttrLogSa const> const any = e.vyrNboAttrLogSa(nboAttrLogOut());
+   using A = MemberAdapter<Row>;
+   return Ptr<A>(const_cast<A*>(dynamic_cast<A const*>(any.get())));
+}
+
+template <class T>
+template <class Row, class Index>
+void EntityStreamAdapter<T>::elementWriter(Row const& row, Index index, typename Row::Key const& key,
+                                           Ptr<Member<Row>> const& e) {
+   if (flag(StreamFlag::syncGuard)) return;
+   bool const active = flag(StreamFlag::active);
+   if (!active && handlingFlowInFor(row.id)) return;
+   ActiveConsumed const consumed(*this);
+   if (!active && (flag(StreamFlag::stale | StreamFlag::suppressed) || !flag(StreamFlag::writing))) return;
+   Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
+   if (!out) return;
+   if (!active && flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
+      doThrowReadOnly(cachedDescriptor(T::_fwkType(), row.name), row.name);
+   }
+   if (active) return attachElement(row, e, out);
+   bool const sufficient = out->hasSufficientBuffer() && announced();
+   if (!flag(StreamFlag::noFlowOut)) {
+      Ptr<FlowOut> const fo = flowOut();
+      if (prepareImmediateTransmission(row.id, false) && sufficient) {
+         fo->template dirtyMap<Index::value>().dirtyDel(key);
+         writeElement(row, index, key, e, out);
+      } else {
+         fo->template dirtyMap<Index::value>().dirtyIs(key, true);
+         streamDemuxer()->scheduledIs(Ptr<StreamAdapter>(this));
+      }
+   } else if (flag(StreamFlag::scheduledFlowOut) || (sufficient && !flag(StreamFlag::alwaysDefer))) {
+      writeElement(row, index, key, e, out);
+   } else {
+      deferTo(row.id);
+      if (Ptr<FlowOut> const fo = flowOut()) fo->template dirtyMap<Index::value>().dirtyIs(key, true);
+   }
+   // A removal may be what a waiting reference waits for.
+   if (!e) {
+      if (NboAttrLog::Demuxer* const demuxer = streamDemuxer()) demuxer->waitersWake();
+   }
+}
+
+template <class T>
+template <class Row, class Index>
+void EntityStreamAdapter<T>::writeElement(Row const& row, Index, typename Row::Key const& key,
+                                          Ptr<Member<Row>> const& e, Ptr<NboAttrLog::Out> const& out) {
+   using NboAttrLog::TransactToken;
+   if (!e) {
+      out->nextHeaderIs({entityId(), -row.id, 1, 0, 0, 0});
+      *out << TransactToken::begin;
+      logWrite(*out, key, out);
+      *out << TransactToken::end;
+      return;
+   }
+   Ptr<MemberAdapter<Row>> adapter;
+   for (;;) {
+      try {
+         Expect const guard(ExceptionIds::attrLogRecord);
+         adapter = elementAdapterIs(row, childBits(), e);
+         break;
+      } catch (AttrLogRecordException const&) {
+         continue;
+      } catch (EntityIdUnavailableException const&) {
+         // A reference of the element waits; the key stays owed.
+         deferTo(row.id);
+         if (Ptr<FlowOut> const fo = flowOut()) {
+            fo->template dirtyMap<Index::value>().dirtyIs(key, true);
+            fo->vyrDataBitsIs(fo->vyrDataBits() | FlowOutBit::interrupted);
+         }
+         return;
+      }
+   }
+   doFixChildFlags(adapter);
+   if (syncMode() == 2 || flag(StreamFlag::scheduledFlowOut)) adapter->doThis();
+}
+
+// Makes or refreshes the element's adapter on this log, and writes the
+// element record that tells the peer its id.
+template <class T>
+template <class Row>
+Ptr<typename EntityStreamAdapter<T>::template MemberAdapter<Row>> EntityStreamAdapter<T>::elementAdapterIs(
+    Row const& row, Bits bits, Ptr<Member<Row>> const& e) {
+   using NboAttrLog::TransactToken;
+   Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
+   if (!out) throwInternalException("attribute log: an element adapter asked for without a log");
+   Ptr<MemberAdapter<Row>> adapter = elementAdapter<Row>(*e);
+   if (adapter) {
+      Bits merged = adapter->vyr_bitSet();
+      merged.notificationFlagsIs(bits);
+      adapter->vyr_bitSetIs(merged);
+      if (adapter->flag(StreamFlag::reusedSilent)) return adapter;
+   } else {
+      adapter = dynamicPtrCast<MemberAdapter<Row>>(e->vyrNboAttrLogSaIs(bits, 1, out, msgChannel()));
+      adapter->vyrOnInit();
+   }
+   for (;;) {
+      try {
+         Expect const guard(ExceptionIds::attrLogRecord);
+         out->nextHeaderIs({entityId(), row.id, 1, 0, NboAttrLog::elementRecordWord, 0});
+         *out << TransactToken::begin;
+         writeConstructorArgs(*out, *e, out);
+         out->announcesIs(adapter.get());
+         *out << adapter->entityId() << TransactToken::end;
+         return adapter;
+      } catch (AttrLogRecordException const&) {
+         continue;
+      }
+   }
+}
+
+template <class T>
+void EntityStreamAdapter<T>::childAttrLogIs(AttributeId id, Ptr<Entity> const& element) {
+   bool found = false;
+   T::Attributes::all.each([&](auto const& row) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (detail::isCollectionRow<Row>) {
+         if (row.id != id) return;
+         auto* const e = dynamic_cast<Member<Row>*>(element.get());
+         if (!e) throwRangeException(String8("attribute log: ") + element->fullName() + " is no member of " + row.name);
+         found = true;
+         Bits const bits(vyr_bitSet().word() & Bits::notificationBitMask() & ~StreamFlag::attachKept);
+         (void)elementAdapterIs(row, bits, Ptr<Member<Row>>(e));
+      }
+   });
+   if (!found)
+      throwRangeException(format("attribute log: %d is no collection of %s", id, T::Attributes::qualifiedName));
+}
+
+// An element the peer's data just made or refreshed gets its adapter under
+// the id the peer gave it, which ends the record being applied.
+template <class T>
+template <class Row>
+void EntityStreamAdapter<T>::attachElement(Row const&, Ptr<Member<Row>> const& e, Ptr<NboAttrLog::Out> const& out) {
+   if (!e) return;
+   Ptr<NboAttrLog::In> const in = out->reverseLog();
+   if (!in) return;
+   Ptr<Entity::VyrNboAttrLogSa> const adapter = e->vyrNboAttrLogSaIs(childBits(), 1, out, msgChannel());
+   std::uint64_t const mark = in->position();
+   EntityId const id = in->nextEntityId();
+   adapter->doEntityIdIs(id, NboAttrLog::demuxFor(in.get()), true);
+   if (!NboAttrLog::Demuxer::isOwnId(entityId())) {
+      std::byte own[8];
+      for (int i = 0; i < 8; ++i) own[i] = static_cast<std::byte>(entityId() >> (8 * (7 - i)));
+      in->overwrite(mark, own);
+   }
+   adapter->flagIs(StreamFlag::stale, false);
+}
+
+template <class T>
+template <class Row>
+void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool own, std::uint32_t elementLength,
+                                       std::uint32_t consumedBefore) {
+   using M = Member<Row>;
+   NboAttrLog::Demuxer* const demuxer = streamDemuxer();
+   auto const args = readConstructorArgs<M>(in, demuxer);
+   auto const key = std::apply([](auto const&... a) { return keyOfArgs<M, typename Row::Key>(a...); }, args);
+   if (elementLength != 0) {
+      std::uint32_t const consumed = consumedBefore - in.windowBytes();
+      if (consumed < elementLength) in.nextBytes(elementLength - consumed);
+   }
+   T& owner = *typedEntity();
+   auto const insert = [&] { return std::apply([&](auto const&... a) { return memberIs(row, owner, a...); }, args); };
+   Ptr<M> element;
+   try {
+      Expect const guard(ExceptionIds::nameInUse);
+      if (!own) return heard(row.id, &key);
+      std::uint64_t const mark = in.position();
+      EntityId const id = in.nextEntityId();
+      in.positionIs(mark);
+      if (flag(StreamFlag::active) && demuxer) {
+         Ptr<M> const present = member(row, owner, key);
+         if (demuxer->checkEphemeralEntityDeletion(present.get(), id, true)) {
+            // Deleted and made again while it waited: a new entity here too.
+            memberDel(row, owner, key);
+            flagIs(StreamFlag::active, true);
+         }
+      }
+      {
+         MsgChannel::DeserializingEidAnchor const deserializing(id, &owner);
+         Ptr<M> const present = member(row, owner, key);
+         // The setters a repeated record calls are no change of the peer's to send back.
+         FlagScope const quiet(present ? elementAdapter<Row>(*present).get() : nullptr, StreamFlag::syncGuard);
+         element = insert();
+      }
+      if (flag(StreamFlag::active)) heard(row.id, &key);
+   } catch (NameInUseException const&) {
+      memberDel(row, owner, key);
+      flagIs(StreamFlag::active, true);
+      element = insert();
+   }
+   if (element) element->vyrMarkedForDeletionIs(false);
+}
+
+template <class T>
+template <class Row>
+void EntityStreamAdapter<T>::removalIn(Row const& row, NboAttrLog::In& in, bool own) {
+   auto const key = logRead<typename Row::Key>(in, streamDemuxer());
+   if (own) {
+      memberDel(row, *typedEntity(), key);
+   } else {
+      heard(row.id, &key);
+   }
+}
+
+// ------------------------------------------------------------ collections
+
+template <class T>
+template <class Row, class Index>
+bool EntityStreamAdapter<T>::collectionPass(Row const& row, Index index) {
+   using K = typename Row::Key;
+   if (flag(StreamFlag::syncGuard)) return false;
+   if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return false;
+   if (flag(StreamFlag::suppressed | StreamFlag::stale) || !flag(StreamFlag::writing)) return true;
+   if (flag(StreamFlag::active)) return true;
+   Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
+   T* const owner = typedEntity();
+   if (!out || !owner) return true;
+   if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
+      doThrowReadOnly(cachedDescriptor(T::_fwkType(), row.name), row.name);
+   }
+   Ptr<FlowOut> const fo = flowOut();
+   if (fo && ((fo->vyrDataBits() & FlowOutBit::keyedOnly) != 0 || fo->bit(row.id))) return keyedPass(row, index, fo);
+   auto const& map = owner->*row.map;
+   owner->accessCountInc();
+   typename Row::MapType::IteratorConst it(&map);
+   if (fo && !fo->bookmark()) {
+      sendTransactionMarker(row.id, transactionBegin, 0);
+   } else if (fo) {
+      // Resumes at the bookmarked element, or the next one when it has gone.
+      it = typename Row::MapType::IteratorConst(&map, NboAttrLog::vyrFlowOutBookmarkDeq<K>(fo));
+   }
+   for (; it; it.advance()) {
+      K const key = vyrMapKey(*it);
+      elementWriter(row, index, key, Ptr<Member<Row>>(it.get()));
+      if (!fo) continue;
+      bool const interrupted = fo->interrupted();
+      if (!interrupted) fo->template dirtyMap<Index::value>().dirtyDel(key);
+      if (interrupted || !continueFlowOut()) {
+         // An interrupted element is written again on resume.
+         if (!interrupted) it.advance();
+         if (it) {
+            NboAttrLog::vyrFlowOutBookmarkEnq(StreamAdapter::flowOut(), vyrMapKey(*it));
+            return false;
+         }
+         sendTransactionMarker(row.id, transactionEnd, 0);
+         fo->bitIs(row.id, true);
+         return fo->template dirtyMap<Index::value>().empty();
+      }
+   }
+   if (!fo) return true;
+   return keyedPass(row, index, fo);
+}
+
+template <class T>
+template <class Row, class Index>
+bool EntityStreamAdapter<T>::keyedPass(Row const& row, Index index, Ptr<FlowOut> const& fo) {
+   if (fo->attrId() != row.id) return true;
+   if (!fo->bit(row.id)) {
+      fo->bitIs(row.id, true);
+      sendTransactionMarker(row.id, transactionEnd, 0);
+   }
+   auto& dirty = fo->template dirtyMap<Index::value>();
+   for (typename std::remove_reference_t<decltype(dirty)>::Iterator it(&dirty); it;) {
+      if (!continueFlowOut()) return false;
+      auto const key = it->key();
+      elementWriter(row, index, key, member(row, *typedEntity(), key));
+      if (fo->interrupted()) return false;
+      dirty.dirtyDel(key);
+      it.advance();
+   }
+   return true;
+}
+
+template <class T>
+template <class Row>
+void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
+   T* const owner = typedEntity();
+   if (!owner || (type != transactionBegin && type != transactionEnd)) return;
+   auto& map = owner->*row.map;
+   owner->accessCountInc();
+   std::uint32_t stamp = 0;
+   do {
+      stamp = map.stamp();
+      for (typename Row::MapType::Iterator it(&map); it; it.advance()) {
+         Ptr<MemberAdapter<Row>> const adapter = elementAdapter<Row>(*it);
+         if (type == transactionBegin) {
+            if (adapter) adapter->flagIs(StreamFlag::stale, true);
+         } else if (!adapter || adapter->flag(StreamFlag::stale)) {
+            // Not sent again by the peer: gone there. Not sent back.
+            FlagScope const applying(this, StreamFlag::active);
+            if (row.delAtFn) {
+               (owner->*row.delAtFn)(it);
+            } else {
+               memberDel(row, *owner, it);
+            }
+         }
+      }
+   } while (map.stamp() != stamp);
+}
+
+template <class T>
+void EntityStreamAdapter<T>::handleAttrTransaction(AttributeId id, AttrTransactionType type, std::uint32_t n) {
+   T::Attributes::all.each([&](auto const& row) {
+      if constexpr (detail::isCollectionRow<std::remove_cvref_t<decltype(row)>>) {
+         if (row.id == id) sweep(row, type);
+      }
+   });
+   StreamAdapter::handleAttrTransaction(id, type, n);
+}
+
+// ------------------------------------------------------------ flow-out
+
+template <class T>
+AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
+   Ptr<FlowOut> const fo = flowOut();
+   HandlingScheduledFlowOutAnchor const scheduled(this);
+   if (fo) {
+      fo->vyrDataBitsIs(fo->vyrDataBits() & ~FlowOutBit::interrupted);
+      for (std::vector<AttributeId> const aborts = fo->pendingAborts(); AttributeId const a : aborts) {
+         sendTransactionMarker(a, transactionAbort, 0);
+         fo->pendingAbortDel(a);
+      }
+   }
+   AttributeId first = 0;
+   T::Attributes::all.each([&](auto const& row) {
+      if constexpr (detail::isReplicatedRow<std::remove_cvref_t<decltype(row)>>) {
+         if (first == 0) first = row.id;
+      }
+   });
+   if (first == 0 || id < first) {
+      AttributeId const r = StreamAdapter::handleAttrFlowOut(id);
+      if (r != 0) return r;
+      if (first == 0) return 0;
+      if (!continueFlowOut()) return first;
+      id = first;
+   }
+   if (!fo) return 0;
+   // Each replicated attribute from `id` on, while the output takes more; a
+   // stop says where the next pass begins.
+   AttributeId resume = 0;
+   enum { going, stopped, atNext } state = going;
+   detail::eachRowIndexed(T::Attributes::all, [&](auto const& row, auto index) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (detail::isReplicatedRow<Row>) {
+         if (state == stopped || row.id < id) return;
+         if (state == atNext) {
+            resume = row.id;
+            state = stopped;
+            return;
+         }
+         fo->attrIdIs(row.id);
+         bool done = true;
+         if constexpr (detail::isCollectionRow<Row>) {
+            done = collectionPass(row, index);
+         } else if (fo->bit(row.id)) {
+            scalarWriter(row);
+         }
+         if (fo->interrupted() || !done) {
+            resume = row.id;
+            state = stopped;
+         } else if (!continueFlowOut()) {
+            state = atNext;
+         }
+      }
+   });
+   return resume;
+}
+
+template <class T>
+void EntityStreamAdapter<T>::freeResyncState(Ptr<NboAttrLog::FlowOut> const& fo) {
+   if (!fo || !fo->bookmark()) return;
+   T::Attributes::all.each([&](auto const& row) {
+      if constexpr (detail::isCollectionRow<std::remove_cvref_t<decltype(row)>>) {
+         if (row.id == fo->attrId()) {
+            (void)NboAttrLog::vyrFlowOutBookmarkDeq<typename std::remove_cvref_t<decltype(row)>::Key>(fo);
+            fo->pendingAbortIs(row.id);
+         }
+      }
+   });
+}
+
+template <class T>
+void EntityStreamAdapter<T>::vyrInstantiateSerialize() {
+   detail::eachRowIndexed(T::Attributes::all, [&](auto const& row, auto index) {
+      if constexpr (detail::isCollectionRow<std::remove_cvref_t<decltype(row)>>) collectionPass(row, index);
+   });
+}
+
+// ------------------------------------------------------------ whole entity
+
+template <class T>
+void EntityStreamAdapter<T>::doSerializeOrphan() {
+   using NboAttrLog::PayloadSection;
+   using NboAttrLog::TransactToken;
+   Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
+   T const* const e = typedEntity();
+   if (!out || !e) return;
+   for (;;) {
+      try {
+         Expect const guard(ExceptionIds::attrLogRecord);
+         out->nextHeaderIs({NboAttrLog::wholeEntityRecordId, NboAttrLog::FrameworkId::wholeEntity, 1, 0, 0, 0});
+         *out << TransactToken::begin;
+         out->currentPayloadSectionIs(PayloadSection::typeId);
+         *out << String8(T::Attributes::qualifiedName);
+         out->currentPayloadSectionIs(PayloadSection::constructorValues);
+         writeConstructorArgs(*out, *e, out);
+         out->currentPayloadSectionIs(PayloadSection::ownId);
+         out->announcesIs(this);
+         *out << entityId() << TransactToken::end;
+         break;
+      } catch (AttrLogRecordException const&) {
+         continue;
+      }
+   }
+   doThis();
+}
+
+// ------------------------------------------------------------ inbound
+
+template <class T>
+void EntityStreamAdapter<T>::handleAttrDeserialization(AttributeId id, DeserializationOptions options, unsigned flags,
+                                                       Ptr<NboAttrLog::In> const& in) {
+   Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
+   Ptr<NboAttrLog::In> const reader = in ? in : (out ? out->reverseLog() : nullptr);
+   if (!reader || !typedEntity()) return;
+   bool const own = !in;
+   IsActiveAnchor active;
+   if (own) {
+      if (flag(StreamFlag::active)) throwInternalException("entity reactor is already active");
+      active.telIs(this);
+      if (flag(StreamFlag::readOnlyProxy) && !readOnlyRemoteOk(id) && !convertedToWritable(false)) {
+         refuseReadOnlyWrite();
+      }
+   }
+   NboAttrLog::Demuxer* const demuxer = streamDemuxer();
+   Ptr<NboAttrLog::FlowIn> const flowIn = demuxer ? demuxer->flowIn(entityId()) : nullptr;
+   std::uint32_t const consumedBefore = reader->windowBytes();
+   std::uint32_t elementLength = 0;
+   if (id == NboAttrLog::FrameworkId::wrapper || id == -NboAttrLog::FrameworkId::wrapper) {
+      std::uint32_t const block = reader->nextU16();
+      elementLength = reader->nextU16();
+      while (consumedBefore - reader->windowBytes() < block) {
+         AttributeId const inner = reader->nextint();
+         bool known = false;
+         T::Attributes::all.each([&](auto const& row) {
+            if constexpr (detail::isCollectionRow<std::remove_cvref_t<decltype(row)>>) {
+               known = known || inner == row.id || inner == -row.id;
+            }
+         });
+         if (known) {
+            std::uint32_t const consumed = consumedBefore - reader->windowBytes();
+            if (consumed > block) throwRangeException("attribute log: a wrapper longer than its block");
+            reader->nextBytes(block - consumed);
+            id = inner;
+            break;
+         }
+      }
+      if (id > 0) (void)reader->nextU32();
+   }
+   if (id == NboAttrLog::FrameworkId::syncMode) return syncModeMessage(*reader);
+   bool handled = false;
+   T::Attributes::all.each([&](auto const& row) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (detail::isScalarRow<Row>) {
+         if (id == row.id) {
+            handled = true;
+            scalarIn(row, *reader, own);
+         }
+      } else if constexpr (detail::isCollectionRow<Row>) {
+         if (id == row.id) {
+            handled = true;
+            elementIn(row, *reader, own, elementLength, consumedBefore);
+         } else if (id == -row.id) {
+            handled = true;
+            removalIn(row, *reader, own);
+         }
+      }
+   });
+   if (!handled) doBaseVyrNboAttrLogSaMsg(id, options, flags, in);
+}
+
+template <class T>
+void EntityStreamAdapter<T>::syncModeMessage(NboAttrLog::In& in) {
+   SyncMode const mode = SyncModeInstance(in.nextU32());
+   for (Ptr<NboAttrLog::Demuxer> const& demuxer : NboAttrLog::globalNboAttrLogDemuxerManager().demuxers()) {
+      Ptr<StreamAdapter> const other = demuxer->reactor(entityId());
+      if (!other || other->vyrNotifierEntity() != vyrNotifierEntity() || !NboAttrLog::Demuxer::isOwnId(entityId())) {
+         continue;
+      }
+      FlagScope const guard(other.get(), StreamFlag::syncGuard);
+      other->syncModeIs(mode);
+   }
+}
+
+template <class T>
+void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
+   // The element adapters of the log being left are detached from it.
+   Ptr<NboAttrLog::Out> const leaving = nboAttrLogOut();
+   StreamAdapter::doRemountSelf(out);
+   T* const owner = typedEntity();
+   if (!owner || !leaving) return;
+   T::Attributes::all.each([&](auto const& row) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (detail::isCollectionRow<Row>) {
+         for (typename Row::MapType::IteratorConst it(&(owner->*row.map)); it; it.advance()) {
+            Ptr<Entity::VyrNboAttrLogSa> const adapter = it->vyrNboAttrLogSa(leaving);
+            if (dynamic_cast<MemberAdapter<Row>*>(adapter.get())) adapter->doRemountSelf(nullptr);
+         }
+      }
+   });
+}
+
+// ------------------------------------------------------------ entity side
+
+template <class T, class Base>
+Ptr<Entity::VyrNboAttrLogSa> ModelEntity<T, Base>::vyrNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) {
+   NboAttrLog::Demuxer* const demuxer =
+       out ? NboAttrLog::demuxFor(const_cast<NboAttrLog::Out*>(out.get())->reverseLog().get()) : nullptr;
+   for (typename ReactorList::LrIterator it(vyrReactors_); it; ++it) {
+      auto* const adapter = const_cast<StreamAdapter*>(dynamic_cast<StreamAdapter const*>(it.get()->vyrRawReactor()));
+      if (!adapter) continue;
+      if (!out) {
+         if (!adapter->nboAttrLogOut())
+            return Ptr<Entity::VyrNboAttrLogSa>(static_cast<Entity::VyrNboAttrLogSa*>(adapter));
+         continue;
+      }
+      if (adapter->nboAttrLogOut().get() == out.get()) {
+         return Ptr<Entity::VyrNboAttrLogSa>(static_cast<Entity::VyrNboAttrLogSa*>(adapter));
+      }
+      if (!demuxer) return nullptr;
+      if (!NboAttrLog::Demuxer::isOwnId(adapter->entityId())) continue;
+      Ptr<StreamAdapter> const found = demuxer->reactor(adapter->entityId());
+      if (found && found->vyrNotifierEntity() == this) {
+         return Ptr<Entity::VyrNboAttrLogSa>(static_cast<Entity::VyrNboAttrLogSa*>(found.get()));
+      }
+   }
+   return nullptr;
+}
+
+template <class T, class Base>
+ValidPtr<Entity::VyrNboAttrLogSa> ModelEntity<T, Base>::vyrNboAttrLogSaIs(PtrInterface::NotifieeConst::Vyr_BitSet bits,
+                                                                          unsigned flags,
+                                                                          Ptr<NboAttrLog::Out> const& out,
+                                                                          PtrInterface* context) {
+   if (!out) throwNullValidPtr();
+   VyrType const* const type = T::_fwkType();
+   Ptr<Entity::VyrNboAttrLogSa> const present = vyrNboAttrLogSa(out);
+   if (present && type->isStreamAdapterOf(present.get())) {
+      auto const mask = PtrInterface::NotifieeConst::Vyr_BitSet::notificationBitMask();
+      if ((present->vyr_bitSet().word() & mask) != (bits.word() & mask)) {
+         auto merged = present->vyr_bitSet();
+         merged.notificationFlagsIs(bits);
+         present->vyr_bitSetIs(merged);
+      }
+      return present;
+   }
+   if (present) vyrNboAttrLogSaDel(out);
+   Ptr<Entity::VyrNboAttrLogSa> const adapter = type->newStreamAdapter(*this, bits, flags, out, context);
+   adapter->hasNotificationActiveIs(true);
+   if (NboAttrLog::Demuxer* const demuxer = out->demuxer()) {
+      adapter->doEntityIdIs(demuxer->newEntityId(), demuxer, false);
+   }
+   return adapter;
+}
+
+template <class T, class Base>
+Ptr<Entity::VyrNboAttrLogSa> ModelEntity<T, Base>::vyrNboAttrLogSaDel(Ptr<NboAttrLog::Out const> const& out) {
+   if (!out) return nullptr;
+   NboAttrLog::Demuxer* const demuxer =
+       NboAttrLog::demuxFor(const_cast<NboAttrLog::Out*>(out.get())->reverseLog().get());
+   if (!demuxer) return nullptr;
+   Ptr<Entity::VyrNboAttrLogSa> const present = vyrNboAttrLogSa(out);
+   if (present) demuxer->reactorDel(present->entityId());
+   return present;
+}
+
+template <class T, class Base>
+void ModelEntity<T, Base>::childAttrLogIs(AttributeId attr, Ptr<Entity> const& element,
+                                          Ptr<NboAttrLog::Out> const& out) {
+   Ptr<Entity::VyrNboAttrLogSa> const parent = vyrNboAttrLogSa(out);
+   auto* const mine = dynamic_cast<EntityStreamAdapter<T>*>(parent.get());
+   if (!mine) return Base::childAttrLogIs(attr, element, out);
+   mine->childAttrLogIs(attr, element);
+}
+
+}  // namespace Vyr
+
+// T's stream adapter.
+#define VYR_STREAM_ADAPTER(T)                                        \
+   class T::VyrNboAttrLogSa : public ::Vyr::EntityStreamAdapter<T> { \
+    public:                                                          \
+      using EntityStreamAdapter::EntityStreamAdapter;                \
+   };
