@@ -2,6 +2,7 @@
 // reactors, keyed collections, errors and text forms.
 #pragma once
 
+#include <Vyr/log/Link.h>
 #include <Vyr/objects/Entity.h>
 #include <Vyr/objects/Exception.h>
 #include <Vyr/objects/HashMap.h>

@@ -1,4 +1,6 @@
-// A configuration root mirrored into a second end of a link.
+// A configuration root mirrored into other ends of links: the copy, its
+// changes in both directions, and what a link does when it goes away.
+#include "Compare.h"
 #include "Fixtures.h"
 #include "Links.h"
 
@@ -6,59 +8,231 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using namespace EntityFixtures;
 using Hardware::PowerSupply::FanId;
 using Hardware::PowerSupply::TempSensorId;
 
-Vyr::Ptr<SmbusUdex::UdexDesc> descriptorIn(PS::Config& config, char const* name) {
-   return config.udexDescIs(name, smbusDevice(), Hardware::KytalAccelId(1), Hardware::SmbusId(2),
-                            Hardware::SmbusDeviceId(3), Hardware::SmbusAddrSize::addrSize1, true,
-                            Hardware::SmbusDelay(10), Hardware::SmbusDelay(20), false, Hardware::SmbusTimeout(30),
-                            Hardware::KytalAgentId(4));
+Vyr::Ptr<SmbusUdex::UdexDesc> descriptorIn(PS::Config& config, char const* name,
+                                           Vyr::Ptr<Hardware::SmbusDevice> const& device = smbusDevice()) {
+   return config.udexDescIs(name, device, Hardware::KytalAccelId(1), Hardware::SmbusId(2), Hardware::SmbusDeviceId(3),
+                            Hardware::SmbusAddrSize::addrSize1, true, Hardware::SmbusDelay(10),
+                            Hardware::SmbusDelay(20), false, Hardware::SmbusTimeout(30), Hardware::KytalAgentId(4));
 }
 
-TEST(Replication, AMountedRootArrivesWholeWithItsDevicesSensorsAndFans) {
+// A root with a descriptor and two supplies, each with a sensor and a fan.
+Vyr::Ptr<PS::Config> sampleRoot() {
    auto config = PS::configFactory("psu");
    auto desc = descriptorIn(*config, "bus0");
-   auto device = config->powerSupplyIs(3, 0x100, 0x200, desc, Fru::GenerationId(7));
-   device->tempSensorIs(TempSensorId(1), tempConfig(), tempStatusAt(41.5));
-   device->fanIs(FanId(2), fanConfig(), fanStatus())->maxRpmIs(9000);
+   for (unsigned slot : {1u, 2u}) {
+      auto device = config->powerSupplyIs(slot, 0x100 * slot, 0x200, desc, Fru::GenerationId(7));
+      device->tempSensorIs(TempSensorId(1), tempConfig(), tempStatusAt(40 + slot));
+      device->fanIs(FanId(1), fanConfig(), fanStatus())->maxRpmIs(9000);
+   }
+   return config;
+}
+
+TEST(Replication, AMountedRootArrivesWholeAndFollowsEveryChange) {
+   auto config = sampleRoot();
+   auto device = config->powerSupply(1);
    device->readyIs(true);
 
    LinkPair links;
    links.owner->mountIs(config);
    links.pump();
-
    auto copy = links.mirror->mirror<PS::Config>("psu");
    ASSERT_TRUE(copy);
    EXPECT_NE(copy.get(), config.get());
-   auto copied = copy->powerSupply(3);
-   ASSERT_TRUE(copied);
-   EXPECT_EQ(copied->idPromOffset(), 0x100u);
-   EXPECT_EQ(copied->psmiDeviceOffset(), 0x200u);
-   EXPECT_EQ(copied->generationId().value(), 7u);
-   ASSERT_TRUE(copied->udexDesc());
-   EXPECT_EQ(copied->udexDesc().get(), copy->udexDesc("bus0").get());
-   EXPECT_EQ(copied->udexDesc()->busTimeout().value(), 30u);
-   EXPECT_TRUE(copied->ready());
-   ASSERT_TRUE(copied->tempSensor(TempSensorId(1)));
-   EXPECT_EQ(copied->tempSensor(TempSensorId(1))->tempSensorEnvStatus()->temperature(), 41.5);
-   ASSERT_TRUE(copied->fan(FanId(2)));
-   EXPECT_EQ(copied->fan(FanId(2))->maxRpm(), 9000u);
+   EXPECT_EQ(differenceOf(*config, *copy), "");
+   EXPECT_EQ(copy->powerSupply(1)->fan(FanId(1))->maxRpm(), 9000u);
 
-   // Later changes follow.
-   device->fan(FanId(2))->maxRpmIs(8000);
+   device->fan(FanId(1))->maxRpmIs(8000);
    device->tempSensor(TempSensorId(1))->tempSensorEnvStatus()->temperatureIs(50);
+   device->tempSensorDel(TempSensorId(1));
+   device->tempSensorIs(TempSensorId(2), tempConfig("other"), tempStatusAt(30));
    config->powerSupplyIs(4, 1, 2, nullptr, Fru::GenerationId(1));
+   config->powerSupplyDel(2);
    links.pump();
-   EXPECT_EQ(copied->fan(FanId(2))->maxRpm(), 8000u);
-   EXPECT_EQ(copied->tempSensor(TempSensorId(1))->tempSensorEnvStatus()->temperature(), 50);
-   EXPECT_TRUE(copy->powerSupply(4));
-   config->powerSupplyDel(3);
+   EXPECT_EQ(differenceOf(*config, *copy), "");
+   EXPECT_EQ(copy->powerSupply(1)->hottestTempSensorId(), TempSensorId(2));
+}
+
+TEST(Replication, TenThousandDevicesArriveThroughASmallOutputTakenAFewBytesAtATimeWhileTheRootChanges) {
+   auto config = PS::configFactory("psu");
+   auto desc = descriptorIn(*config, "bus0");
+   for (unsigned slot = 0; slot < 10000; ++slot) {
+      config->powerSupplyIs(slot, slot, slot * 2, slot % 3 ? desc : nullptr, Fru::GenerationId(slot));
+   }
+   Vyr::Ptr<Vyr::Link> owner = Vyr::make<Vyr::Link>("mirror", 64 * 1024);
+   Vyr::Ptr<Vyr::Link> mirror = Vyr::make<Vyr::Link>("owner", 64 * 1024);
+   owner->mountIs(config);
+   std::mt19937 random(7);
+   std::vector<std::byte> buffer(97);
+   for (int round = 0; !owner->idle() || round < 60000; ++round) {
+      std::size_t const n = owner->take({buffer.data(), 1 + random() % buffer.size()});
+      mirror->give({buffer.data(), n});
+      if (round < 60000 && round % 3 == 0) {
+         unsigned const slot = random() % 12000;
+         switch (random() % 4) {
+            case 0:
+               config->powerSupplyDel(slot);
+               break;
+            case 1:
+               config->powerSupplyIs(slot, slot, slot * 2, slot % 3 ? desc : nullptr, Fru::GenerationId(slot));
+               break;
+            case 2:
+               if (auto d = config->powerSupply(slot)) d->readyIs(!d->ready());
+               break;
+            default:
+               if (auto d = config->powerSupply(slot)) d->fanIs(FanId(1), nullptr, nullptr)->maxRpmIs(slot);
+         }
+      }
+      ASSERT_LT(round, 10000000) << "the link does not drain";
+   }
+   auto copy = mirror->mirror<PS::Config>("psu");
+   ASSERT_TRUE(copy);
+   EXPECT_EQ(differenceOf(*config, *copy), "");
+}
+
+TEST(Replication, AWriteOnTheMirrorReachesTheOwnerAndIsNotSentBack) {
+   auto config = sampleRoot();
+   LinkPair links;
+   links.owner->mountIs(config);
    links.pump();
-   EXPECT_FALSE(copy->powerSupply(3));
+   auto copy = links.mirror->mirror<PS::Config>("psu");
+   auto fan = copy->powerSupply(1)->fan(FanId(1));
+
+   auto const before = links.owner->out().bytesWritten();
+   fan->maxRpmIs(4000);
+   copy->powerSupply(2)->readyIs(true);
+   links.pump();
+   EXPECT_EQ(config->powerSupply(1)->fan(FanId(1))->maxRpm(), 4000u);
+   EXPECT_TRUE(config->powerSupply(2)->ready());
+   EXPECT_EQ(links.owner->out().bytesWritten(), before) << "an echo went back";
+   EXPECT_EQ(differenceOf(*config, *copy), "");
+}
+
+// A value a reactor changes while an inbound update is applied is a change of
+// its own, and goes out.
+TEST(Replication, AValueAReactorClampsWhileAnUpdateIsAppliedIsSentBack) {
+   struct Clamp : PS::Fan::Notifiee {
+      void onMaxRpm() override {
+         if (auto fan = notifier(); fan && fan->maxRpm() > 5000) fan->maxRpmIs(5000);
+      }
+   };
+   auto config = sampleRoot();
+   auto clamp = Vyr::make<Clamp>();
+   clamp->isRegisteredNotifieeIs(true);
+   clamp->notifierIs(config->powerSupply(1)->fan(FanId(1)));
+   LinkPair links;
+   links.owner->mountIs(config);
+   links.pump();
+   auto copy = links.mirror->mirror<PS::Config>("psu");
+   copy->powerSupply(1)->fan(FanId(1))->maxRpmIs(7000);
+   links.pump();
+   EXPECT_EQ(config->powerSupply(1)->fan(FanId(1))->maxRpm(), 5000u);
+   EXPECT_EQ(copy->powerSupply(1)->fan(FanId(1))->maxRpm(), 5000u);
+}
+
+TEST(Replication, APeerThatMayOnlyReadCannotWriteNorEmptyACollection) {
+   auto config = sampleRoot();
+   LinkPair links;
+   links.owner->mountIs(config, Vyr::Link::Access::readOnly);
+   links.pump();
+   auto copy = links.mirror->mirror<PS::Config>("psu");
+   copy->powerSupply(1)->fan(FanId(1))->maxRpmIs(1);
+   try {
+      links.pump();
+      ADD_FAILURE() << "the write was taken";
+   } catch (Vyr::Exception const& e) {
+      EXPECT_EQ(std::string(e.what()), "write-update from readonly proxy: psu// peerName: mirror");
+   }
+   EXPECT_EQ(config->powerSupply(1)->fan(FanId(1))->maxRpm(), 9000u);
+   // The link stays closed with that error.
+   std::vector<std::byte> buffer(16);
+   EXPECT_THROW(links.owner->take(buffer), Vyr::InternalException);
+}
+
+TEST(Replication, TwoMirrorsOfOneRootAndAMirrorOfAMirrorAllFollow) {
+   auto config = sampleRoot();
+   LinkPair first;
+   LinkPair second;
+   first.owner->mountIs(config);
+   second.owner->mountIs(config);
+   first.pump();
+   second.pump();
+   auto one = first.mirror->mirror<PS::Config>("psu");
+   auto two = second.mirror->mirror<PS::Config>("psu");
+   LinkPair onward;
+   onward.owner->mountIs(one);
+   onward.pump();
+   auto three = onward.mirror->mirror<PS::Config>("psu");
+   ASSERT_TRUE(one && two && three);
+
+   config->powerSupply(1)->fan(FanId(1))->maxRpmIs(1234);
+   config->powerSupplyIs(9, 9, 9, config->udexDesc("bus0"), Fru::GenerationId(9));
+   config->powerSupplyDel(2);
+   for (int i = 0; i < 3; ++i) {
+      first.pump();
+      second.pump();
+      onward.pump();
+   }
+   for (auto const& copy : {one, two, three}) EXPECT_EQ(differenceOf(*config, *copy), "");
+}
+
+// After a reconnect, the copy comes back in step: what was deleted meanwhile
+// goes, what did not change stays the same object.
+TEST(Replication, AReconnectWithTheOldCopyKeepsWhatDidNotChangeAndSweepsWhatWasDeleted) {
+   auto smbus = smbusDevice();
+   auto config = PS::configFactory("psu");
+   auto desc = descriptorIn(*config, "bus0", smbus);
+   for (unsigned slot : {1u, 2u, 3u}) config->powerSupplyIs(slot, slot, slot, desc, Fru::GenerationId(slot));
+   Vyr::Ptr<PS::Config> copy;
+   {
+      LinkPair links;
+      links.owner->mountIs(config);
+      links.pump();
+      copy = links.mirror->mirror<PS::Config>("psu");
+   }
+   ASSERT_TRUE(copy);
+   auto const kept = copy->powerSupply(1);
+   auto const keptDesc = copy->udexDesc("bus0");
+   config->powerSupplyDel(2);
+   config->powerSupply(3)->readyIs(true);
+   config->powerSupplyIs(4, 4, 4, desc, Fru::GenerationId(4));
+
+   LinkPair again;
+   again.mirror->mirrorIs(copy);
+   again.mirror->mirrorIs(keptDesc->device());
+   again.owner->mountIs(config);
+   again.pump();
+   EXPECT_EQ(again.mirror->mirror<PS::Config>("psu").get(), copy.get());
+   EXPECT_EQ(differenceOf(*config, *copy), "");
+   EXPECT_EQ(copy->powerSupply(1).get(), kept.get());
+   EXPECT_EQ(copy->udexDesc("bus0").get(), keptDesc.get());
+}
+
+// An entity whose reference cannot be sent yet waits, without spinning,
+// until the root it points into is mounted.
+TEST(Replication, AReferenceIntoARootThatIsNotMountedWaitsForTheMount) {
+   auto config = PS::configFactory("psu");
+   auto other = PS::configFactory("other");
+   auto desc = descriptorIn(*other, "bus9");
+   config->powerSupplyIs(1, 1, 1, desc, Fru::GenerationId(1));
+   config->powerSupplyIs(2, 2, 2, nullptr, Fru::GenerationId(2));
+   LinkPair links;
+   links.owner->mountIs(config);
+   links.pump();
+   auto copy = links.mirror->mirror<PS::Config>("psu");
+   ASSERT_TRUE(copy);
+   EXPECT_FALSE(copy->powerSupply(1)) << "sent before what it names";
+   links.owner->mountIs(other);
+   links.pump();
+   ASSERT_TRUE(copy->powerSupply(1));
+   EXPECT_EQ(copy->powerSupply(1)->udexDesc().get(), links.mirror->mirror<PS::Config>("other")->udexDesc("bus9").get());
 }
 
 }  // namespace

@@ -83,18 +83,15 @@ void Demuxer::createFlowOut(Ptr<StreamAdapter> const& adapter, ConnectDesc const
 }
 
 void Demuxer::scheduledIs(Ptr<StreamAdapter> const& adapter) {
-   for (Scheduled& s : scheduled_) {
-      if (s.adapter == adapter) {
-         s.waitEpoch = 0;
-         return;
-      }
-   }
-   scheduled_.push_back({adapter, 0});
+   adapter->waitEpoch_ = 0;
+   if (adapter->queued_) return;
+   adapter->queued_ = true;
+   scheduled_.push_back(adapter);
 }
 
 bool Demuxer::owesOutput() const noexcept {
-   return std::any_of(scheduled_.begin(), scheduled_.end(), [&](Scheduled const& s) {
-      return s.adapter->flowOut() && s.adapter->announced() && s.waitEpoch != wakeEpoch_;
+   return std::any_of(scheduled_.begin(), scheduled_.end(), [&](Ptr<StreamAdapter> const& a) {
+      return a->flowOut() && a->announced() && a->waitEpoch_ != wakeEpoch_;
    });
 }
 
@@ -103,19 +100,22 @@ bool Demuxer::flowOutPasses() {
    // Each adapter owing output gets one pass a round, so a busy one starves nobody.
    for (std::size_t turns = scheduled_.size(); turns > 0 && !scheduled_.empty() && out_->hasSufficientBuffer();
         --turns) {
-      Scheduled s = std::move(scheduled_.front());
+      Ptr<StreamAdapter> const adapter = std::move(scheduled_.front());
       scheduled_.pop_front();
-      if (runPass(s)) scheduled_.push_back(std::move(s));
+      adapter->queued_ = false;
+      if (runPass(*adapter) && !adapter->queued_) {
+         adapter->queued_ = true;
+         scheduled_.push_back(adapter);
+      }
    }
    return out_->bytesWritten() != before;
 }
 
-bool Demuxer::runPass(Scheduled& s) {
-   StreamAdapter& adapter = *s.adapter;
+bool Demuxer::runPass(StreamAdapter& adapter) {
    Ptr<FlowOut> const fo = adapter.flowOut();
    if (!fo || adapter.nboAttrLogOut() != out_) return false;
-   if (!adapter.announced() || s.waitEpoch == wakeEpoch_) return true;
-   s.waitEpoch = 0;
+   if (!adapter.announced() || adapter.waitEpoch_ == wakeEpoch_) return true;
+   adapter.waitEpoch_ = 0;
    AttributeId at = fo->attrId() != 0 ? fo->attrId() : fo->start();
    out_->passIs(true);
    struct PassEnd {
@@ -130,14 +130,14 @@ bool Demuxer::runPass(Scheduled& s) {
          // Waits for an entity id: tried again after a mount, an inbound record
          // or a change on this link.
          fo->attrIdIs(next != 0 ? next : at);
-         s.waitEpoch = wakeEpoch_;
+         adapter.waitEpoch_ = wakeEpoch_;
          return true;
       }
       if (next != 0) {
          fo->attrIdIs(next);
          if (!out_->continueFlowOut()) return true;
          if (!wroteSome) {
-            s.waitEpoch = wakeEpoch_;
+            adapter.waitEpoch_ = wakeEpoch_;
             return true;
          }
          at = next;
@@ -151,7 +151,7 @@ bool Demuxer::runPass(Scheduled& s) {
       // wrote nothing waits for the next change.
       fo->attrIdIs(0);
       if (!wroteSome) {
-         s.waitEpoch = wakeEpoch_;
+         adapter.waitEpoch_ = wakeEpoch_;
          return true;
       }
       if (!out_->continueFlowOut()) return true;
@@ -307,6 +307,7 @@ void Demuxer::connectionIs(Ptr<Out> const& out, Ptr<In> const& in) noexcept {
 }
 
 void Demuxer::shutdown() noexcept {
+   for (Ptr<StreamAdapter> const& adapter : scheduled_) adapter->queued_ = false;
    scheduled_.clear();
    auto adapters = std::move(adapters_);
    adapters_.clear();

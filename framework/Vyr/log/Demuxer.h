@@ -86,21 +86,16 @@ class Demuxer : public PtrInterface {
    void shutdown() noexcept;
 
  private:
-   struct Scheduled {
-      Ptr<StreamAdapter> adapter;
-      std::uint64_t waitEpoch = 0;  // epoch when it began to wait; 0: not waiting
-   };
-
    void record(In& in, std::uint32_t length);
    void wholeEntity(In& in, MsgHeader const& header);
-   bool runPass(Scheduled& s);
+   bool runPass(StreamAdapter& adapter);
 
    HashMap<FlowIn, StreamKey> flowIns_;
    std::unordered_map<EntityId, Ptr<StreamAdapter>> adapters_;
    // The ids an entity ever had here, by its serial: a reconnect tells a
    // new entity from one that came back.
    std::unordered_map<std::uint64_t, EntityId> history_;
-   std::deque<Scheduled> scheduled_;
+   std::deque<Ptr<StreamAdapter>> scheduled_;
    // Copies given to mirrorIs, and the named entities the peer announced.
    std::map<std::pair<std::string, std::string>, Ptr<Entity>> mirrors_;
    std::map<std::pair<std::string, std::string>, Ptr<Entity>> named_;

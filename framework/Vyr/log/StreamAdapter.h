@@ -159,6 +159,11 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
    AttributeId flowInFor_ = 0;
    bool announced_ = false;
    bool done_ = false;
+   // The demultiplexer's: whether the adapter is in its queue of output
+   // owed, and since which wake it waits for an entity id (0: it does not).
+   friend class NboAttrLog::Demuxer;
+   bool queued_ = false;
+   std::uint64_t waitEpoch_ = 0;
 };
 
 class Entity::VyrNboAttrLogSa : public StreamAdapter {

@@ -152,7 +152,9 @@ class EntityFlowOut : public NboAttrLog::FlowOut {
          using Row = std::remove_cvref_t<decltype(row)>;
          auto const id = static_cast<std::uint32_t>(row.id);
          if constexpr (detail::isCollectionRow<Row>) bitIs(row.id, s > id);
-         if constexpr (detail::isScalarRow<Row>) bitIs(row.id, s <= id);
+         // A mutable constructor value travels in the record that announces
+         // the entity; only the others are owed.
+         if constexpr (detail::isScalarRow<Row> && !ConstructorParamRow<Row>) bitIs(row.id, s <= id);
       });
    }
 
@@ -247,10 +249,11 @@ class EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    template <class Row>
    void scalarIn(Row const& row, NboAttrLog::In& in, bool own);
 
+   // Whether the record went out, or nothing is owed for the key.
    template <class Row, class Index>
-   void elementWriter(Row const& row, Index, typename Row::Key const& key, Ptr<Member<Row>> const& e);
+   bool elementWriter(Row const& row, Index, typename Row::Key const& key, Ptr<Member<Row>> const& e);
    template <class Row, class Index>
-   void writeElement(Row const& row, Index, typename Row::Key const& key, Ptr<Member<Row>> const& e,
+   bool writeElement(Row const& row, Index, typename Row::Key const& key, Ptr<Member<Row>> const& e,
                      Ptr<NboAttrLog::Out> const& out);
    template <class Row>
    void attachElement(Row const& row, Ptr<Member<Row>> const& e, Ptr<NboAttrLog::Out> const& out);
@@ -553,44 +556,48 @@ Ptr<typename EntityStreamAdapter<T>::template MemberAdapter<Row>> EntityStreamAd
 
 template <class T>
 template <class Row, class Index>
-void EntityStreamAdapter<T>::elementWriter(Row const& row, Index index, typename Row::Key const& key,
+bool EntityStreamAdapter<T>::elementWriter(Row const& row, Index index, typename Row::Key const& key,
                                            Ptr<Member<Row>> const& e) {
-   if (flag(StreamFlag::syncGuard)) return;
+   if (flag(StreamFlag::syncGuard)) return true;
    bool const active = flag(StreamFlag::active);
-   if (!active && handlingFlowInFor(row.id)) return;
+   if (!active && handlingFlowInFor(row.id)) return true;
    ActiveConsumed const consumed(*this);
-   if (!active && (flag(StreamFlag::stale | StreamFlag::suppressed) || !flag(StreamFlag::writing))) return;
+   if (!active && (flag(StreamFlag::stale | StreamFlag::suppressed) || !flag(StreamFlag::writing))) return true;
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
-   if (!out) return;
+   if (!out) return true;
    if (!active && flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
       doThrowReadOnly(cachedDescriptor(T::_fwkType(), row.name), row.name);
    }
-   if (active) return attachElement(row, e, out);
-   bool const sufficient = out->hasSufficientBuffer() && announced();
-   if (!flag(StreamFlag::noFlowOut)) {
-      Ptr<FlowOut> const fo = flowOut();
-      if (prepareImmediateTransmission(row.id, false) && sufficient) {
-         fo->template dirtyMap<Index::value>().dirtyDel(key);
-         writeElement(row, index, key, e, out);
-      } else {
-         fo->template dirtyMap<Index::value>().dirtyIs(key, true);
-         streamDemuxer()->scheduledIs(Ptr<StreamAdapter>(this));
-      }
-   } else if (flag(StreamFlag::scheduledFlowOut) || (sufficient && !flag(StreamFlag::alwaysDefer))) {
-      writeElement(row, index, key, e, out);
-   } else {
-      deferTo(row.id);
-      if (Ptr<FlowOut> const fo = flowOut()) fo->template dirtyMap<Index::value>().dirtyIs(key, true);
+   if (active) {
+      attachElement(row, e, out);
+      return true;
    }
    // A removal may be what a waiting reference waits for.
    if (!e) {
       if (NboAttrLog::Demuxer* const demuxer = streamDemuxer()) demuxer->waitersWake();
    }
+   bool const sufficient = out->hasSufficientBuffer() && announced();
+   if (!flag(StreamFlag::noFlowOut)) {
+      Ptr<FlowOut> const fo = flowOut();
+      if (prepareImmediateTransmission(row.id, false) && sufficient) {
+         fo->template dirtyMap<Index::value>().dirtyDel(key);
+         return writeElement(row, index, key, e, out);
+      }
+      fo->template dirtyMap<Index::value>().dirtyIs(key, true);
+      streamDemuxer()->scheduledIs(Ptr<StreamAdapter>(this));
+      return false;
+   }
+   if (flag(StreamFlag::scheduledFlowOut) || (sufficient && !flag(StreamFlag::alwaysDefer))) {
+      return writeElement(row, index, key, e, out);
+   }
+   deferTo(row.id);
+   if (Ptr<FlowOut> const fo = flowOut()) fo->template dirtyMap<Index::value>().dirtyIs(key, true);
+   return false;
 }
 
 template <class T>
 template <class Row, class Index>
-void EntityStreamAdapter<T>::writeElement(Row const& row, Index, typename Row::Key const& key,
+bool EntityStreamAdapter<T>::writeElement(Row const& row, Index, typename Row::Key const& key,
                                           Ptr<Member<Row>> const& e, Ptr<NboAttrLog::Out> const& out) {
    using NboAttrLog::TransactToken;
    if (!e) {
@@ -598,7 +605,7 @@ void EntityStreamAdapter<T>::writeElement(Row const& row, Index, typename Row::K
       *out << TransactToken::begin;
       logWrite(*out, key, out);
       *out << TransactToken::end;
-      return;
+      return true;
    }
    Ptr<MemberAdapter<Row>> adapter;
    for (;;) {
@@ -615,11 +622,12 @@ void EntityStreamAdapter<T>::writeElement(Row const& row, Index, typename Row::K
             fo->template dirtyMap<Index::value>().dirtyIs(key, true);
             fo->vyrDataBitsIs(fo->vyrDataBits() | FlowOutBit::interrupted);
          }
-         return;
+         return false;
       }
    }
    doFixChildFlags(adapter);
    if (syncMode() == 2 || flag(StreamFlag::scheduledFlowOut)) adapter->doThis();
+   return true;
 }
 
 // Makes or refreshes the element's adapter on this log, and writes the
@@ -779,21 +787,20 @@ bool EntityStreamAdapter<T>::collectionPass(Row const& row, Index index) {
    }
    for (; it; it.advance()) {
       K const key = vyrMapKey(*it);
-      elementWriter(row, index, key, Ptr<Member<Row>>(it.get()));
-      if (!fo) continue;
-      bool const interrupted = fo->interrupted();
-      if (!interrupted) fo->template dirtyMap<Index::value>().dirtyDel(key);
-      if (interrupted || !continueFlowOut()) {
-         // An interrupted element is written again on resume.
-         if (!interrupted) it.advance();
-         if (it) {
-            NboAttrLog::vyrFlowOutBookmarkEnq(StreamAdapter::flowOut(), vyrMapKey(*it));
-            return false;
-         }
-         sendTransactionMarker(row.id, transactionEnd, 0);
-         fo->bitIs(row.id, true);
-         return fo->template dirtyMap<Index::value>().empty();
+      // Room for the next element is asked for before it, so that no element
+      // is left owing while the transfer goes past it.
+      if (fo && !continueFlowOut()) {
+         NboAttrLog::vyrFlowOutBookmarkEnq(StreamAdapter::flowOut(), key);
+         return false;
       }
+      bool const sent = elementWriter(row, index, key, Ptr<Member<Row>>(it.get()));
+      if (!fo) continue;
+      if (fo->interrupted()) {
+         // Waits for an entity id; written again on resume.
+         NboAttrLog::vyrFlowOutBookmarkEnq(StreamAdapter::flowOut(), key);
+         return false;
+      }
+      if (sent) fo->template dirtyMap<Index::value>().dirtyDel(key);
    }
    if (!fo) return true;
    return keyedPass(row, index, fo);
