@@ -187,15 +187,16 @@ void Demuxer::deliver(In& in) {
       }
       if (in.unread() < frameLengthBytes + length) return;
       in.nextBytes(frameLengthBytes);
-      std::uint64_t const end = in.position() + length;
+      if (in.peek(length - 1) != static_cast<std::byte>(TransactToken::end)) {
+         throwRangeException("attribute log: a record that does not end with its end token");
+      }
+      // The handlers read the record up to its end token; what they leave is skipped.
+      std::uint64_t const end = in.position() + length - 1;
       {
-         ConnectionInSizeAnchor const window(Ptr<Connection::In>(&in), length);
-         if (in.peek(length - 1) != static_cast<std::byte>(TransactToken::end)) {
-            throwRangeException("attribute log: a record that does not end with its end token");
-         }
+         ConnectionInSizeAnchor const window(Ptr<Connection::In>(&in), length - 1);
          record(in, length);
       }
-      in.nextBytes(static_cast<std::uint32_t>(end - in.position()));
+      in.nextBytes(static_cast<std::uint32_t>(end - in.position()) + 1);
       waitersWake();
    }
 }

@@ -712,7 +712,8 @@ void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool 
    auto const key = std::apply([](auto const&... a) { return keyOfArgs<M, typename Row::Key>(a...); }, args);
    if (elementLength != 0) {
       std::uint32_t const consumed = consumedBefore - in.windowBytes();
-      if (consumed < elementLength) in.nextBytes(elementLength - consumed);
+      if (consumed > elementLength) throwRangeException("attribute log: an element longer than its wrapper says");
+      in.nextBytes(elementLength - consumed);
    }
    T& owner = *typedEntity();
    auto const insert = [&] { return std::apply([&](auto const&... a) { return memberIs(row, owner, a...); }, args); };

@@ -1,0 +1,192 @@
+// The stream adapters driven on the paths a Link never takes by itself, and
+// the link's answer to hooks that misbehave.
+#include "Compare.h"
+#include "Fixtures.h"
+#include "Links.h"
+#include "Wire.h"
+
+#include <Ostrel/Config.h>
+
+#include <Vyr/log/StreamAdapter.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace EntityFixtures;
+using Hardware::PowerSupply::FanId;
+
+Vyr::Ptr<Vyr::NboAttrLog::Out const> logOf(Vyr::Link& link) {
+   return Vyr::Ptr<Vyr::NboAttrLog::Out const>(&link.out());
+}
+
+struct Mounted {
+   Vyr::Ptr<PS::Config> config = PS::configFactory("psu");
+   Vyr::Ptr<PS::Device> device = config->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1));
+   Vyr::Ptr<PS::Fan> fan = device->fanIs(FanId(1), nullptr, nullptr);
+   LinkPair links;
+   Vyr::Ptr<PS::Config> copy;
+
+   Mounted() {
+      fan->maxRpmIs(900);
+      links.owner->mountIs(config);
+      links.pump();
+      copy = links.mirror->mirror<PS::Config>("psu");
+   }
+};
+
+// A reader of its own, holding `payload`.
+Vyr::Ptr<Vyr::NboAttrLog::In> foreignReader(Wire const& payload) {
+   auto in = Vyr::make<Vyr::NboAttrLog::In>(1024, nullptr);
+   in->given(payload.bytes);
+   return in;
+}
+
+TEST(Adapter, AnUpdateFromAForeignReaderIsReadAndAnsweredWithTheOwnValue) {
+   Mounted end;
+   auto adapter = end.fan->vyrNboAttrLogSa(logOf(*end.links.owner));
+   ASSERT_TRUE(adapter);
+   adapter->handleAttrDeserialization(261, {}, 0, foreignReader(Wire().u32(5)));
+   EXPECT_EQ(end.fan->maxRpm(), 900u);
+   EXPECT_EQ(taken(*end.links.owner), Wire::record(adapter->entityId(), 261, 0, 4, 0, 0, Wire().u32(900)));
+}
+
+TEST(Adapter, AWrappedElementIsAppliedAndItsUnknownTrailingFieldsSkipped) {
+   Mounted end;
+   // Counted from the wrapper's start: the id block ends at 12 bytes (the
+   // ids 7 and 258), the element at 52.
+   Wire const wrapped = Wire::record(
+       3, 144, 0, 0, 0, 0,
+       Wire().u16(12).u16(52).i32(7).i32(258).u32(0).u32(8).u64(80).u64(81).u64(0).u32(82).u32(0xfeedface).u64(40));
+   end.links.mirror->give(wrapped.bytes);
+   auto device = end.copy->powerSupply(8);
+   ASSERT_TRUE(device);
+   EXPECT_EQ(device->idPromOffset(), 80u);
+   EXPECT_EQ(device->generationId().value(), 82u);
+   EXPECT_TRUE(device->vyrNboAttrLogSa(logOf(*end.links.mirror))) << "attached under the id that ends the element";
+}
+
+TEST(Adapter, ASyncModeMessageReachesTheEntitysAdapterOnEveryLog) {
+   Mounted end;
+   LinkPair second;
+   second.owner->mountIs(end.config);
+   second.pump();
+   auto other = end.config->vyrNboAttrLogSa(logOf(*second.owner));
+   ASSERT_TRUE(other);
+   EXPECT_EQ(other->syncMode(), 0u);
+   // From the mirror of the first link, addressed to the root by its id there.
+   end.links.owner->give(Wire::record(2, 135, 0, 4, 0, 0, Wire().u32(2)).bytes);
+   EXPECT_EQ(other->syncMode(), 2u);
+   EXPECT_EQ(end.config->vyrNboAttrLogSa(logOf(*end.links.owner))->syncMode(), 2u);
+}
+
+TEST(Adapter, RemountingTheRootDetachesTheAdaptersOfItsElementsFromTheLogItLeaves) {
+   Mounted end;
+   auto adapter = end.config->vyrNboAttrLogSa(logOf(*end.links.owner));
+   ASSERT_TRUE(end.device->vyrNboAttrLogSa(logOf(*end.links.owner)));
+   adapter->doRemountSelf(nullptr);
+   EXPECT_FALSE(adapter->nboAttrLogOut());
+   EXPECT_FALSE(end.device->vyrNboAttrLogSa(logOf(*end.links.owner)));
+   EXPECT_FALSE(end.config->vyrNboAttrLogSa(logOf(*end.links.owner)));
+}
+
+TEST(Adapter, AStaleMarkAndTheEndMarkerSweepWhatThePeerDidNotSendAgain) {
+   Mounted end;
+   end.copy->powerSupplyIs(2, 2, 2, nullptr, Fru::GenerationId(2));  // the mirror's own, sent as a write
+   auto adapter = end.copy->vyrNboAttrLogSa(logOf(*end.links.mirror));
+   FanId const key(1);
+   (void)key;
+   adapter->handleAttrTransaction(258, Vyr::StreamAdapter::transactionBegin, 0);
+   // The owner sends slot 1 again; slot 2 it does not.
+   auto deviceAdapter = end.device->vyrNboAttrLogSa(logOf(*end.links.owner));
+   end.links.mirror->give(
+       Wire::record(3, 258, 1, 0, 151, 0, Wire().u32(1).u64(1).u64(1).u64(0).u32(1).u64(deviceAdapter->entityId()))
+           .bytes);
+   adapter->handleAttrTransaction(258, Vyr::StreamAdapter::transactionEnd, 0);
+   EXPECT_TRUE(end.copy->powerSupply(1));
+   EXPECT_FALSE(end.copy->powerSupply(2));
+}
+
+// A reference to an element that a mirror has not been told about on this
+// link waits: an end never announces an element back to the root's owner.
+TEST(Adapter, AReferenceToAnElementOfThePeersRootThatIsNotBoundYetWaits) {
+   auto config = PS::configFactory("psu");
+   auto smbus = smbusDevice();
+   config->udexDescIs("bus0", smbus, Hardware::KytalAccelId(1), Hardware::SmbusId(2), Hardware::SmbusDeviceId(3),
+                      Hardware::SmbusAddrSize::addrSize1, true, Hardware::SmbusDelay(10), Hardware::SmbusDelay(20),
+                      false, Hardware::SmbusTimeout(30), Hardware::KytalAgentId(4));
+   Vyr::Ptr<PS::Config> copy;
+   {
+      LinkPair first;
+      first.owner->mountIs(config);
+      first.pump();
+      copy = first.mirror->mirror<PS::Config>("psu");
+   }
+   // The mirror's own root names the copy's descriptor.
+   auto mine = PS::configFactory("mine");
+   mine->powerSupplyIs(1, 1, 1, copy->udexDesc("bus0"), Fru::GenerationId(1));
+   LinkPair again;
+   again.mirror->mirrorIs(copy);
+   again.mirror->mirrorIs(copy->udexDesc("bus0")->device());
+   again.mirror->mountIs(mine);
+   again.pump();
+   auto theirs = again.owner->mirror<PS::Config>("mine");
+   ASSERT_TRUE(theirs);
+   EXPECT_FALSE(theirs->powerSupply(1)) << "announced back to the owner";
+   again.owner->mountIs(config);
+   again.pump();
+   ASSERT_TRUE(theirs->powerSupply(1));
+   EXPECT_EQ(theirs->powerSupply(1)->udexDesc().get(), config->udexDesc("bus0").get());
+}
+
+TEST(Adapter, TakeOrGiveFromAHookThatTheLinkRunsIsRefusedAndChangesNothing) {
+   struct Reentrant : PS::Fan::Notifiee {
+      Vyr::Link* link = nullptr;
+      std::string error;
+      void onMaxRpm() override {
+         std::vector<std::byte> buffer(8);
+         try {
+            link->take(buffer);
+         } catch (Vyr::Exception const& e) {
+            error = e.what();
+         }
+      }
+   };
+   Mounted end;
+   auto fan = end.copy->powerSupply(1)->fan(FanId(1));
+   auto reactor = Vyr::make<Reentrant>();
+   reactor->link = end.links.mirror.get();
+   reactor->isRegisteredNotifieeIs(true);
+   reactor->notifierIs(fan);
+   end.fan->maxRpmIs(1000);
+   end.links.pump();
+   EXPECT_EQ(reactor->error, "a link's take, give or transfer was called from a hook that the link runs");
+   EXPECT_EQ(fan->maxRpm(), 1000u);
+   end.fan->maxRpmIs(1100);
+   end.links.pump();
+   EXPECT_EQ(fan->maxRpm(), 1100u) << "the link goes on";
+}
+
+TEST(Adapter, ALinkReleasedFromAHookItRunsGoesWhenItsCallReturns) {
+   struct Releasing : PS::Fan::Notifiee {
+      Vyr::Ptr<Vyr::Link>* link = nullptr;
+      void onMaxRpm() override { *link = nullptr; }
+   };
+   Mounted end;
+   auto fan = end.copy->powerSupply(1)->fan(FanId(1));
+   auto reactor = Vyr::make<Releasing>();
+   reactor->link = &end.links.mirror;
+   reactor->isRegisteredNotifieeIs(true);
+   reactor->notifierIs(fan);
+   end.fan->maxRpmIs(1000);
+   std::vector<std::byte> buffer(1024);
+   std::size_t const n = end.links.owner->take(buffer);
+   Vyr::Ptr<Vyr::Link> const mirror = end.links.mirror;
+   mirror->give({buffer.data(), n});
+   EXPECT_FALSE(end.links.mirror);
+   EXPECT_EQ(fan->maxRpm(), 1000u);
+}
+
+}  // namespace

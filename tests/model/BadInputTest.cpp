@@ -1,0 +1,125 @@
+// What a peer sends is not trusted: bad bytes close the link with a clear
+// error and leave the model as it was.
+#include "Compare.h"
+#include "Fixtures.h"
+#include "Links.h"
+#include "Wire.h"
+
+#include <Ostrel/Config.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace EntityFixtures;
+
+// A mirror in step with its owner, and a way to hand it bytes of our making.
+// The owner's root has id 3 on the wire, its one device 5.
+struct InStep {
+   Vyr::Ptr<PS::Config> config = PS::configFactory("psu");
+   LinkPair links;
+   Vyr::Ptr<PS::Config> copy;
+
+   InStep() {
+      config->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1));
+      links.owner->mountIs(config);
+      links.pump();
+      copy = links.mirror->mirror<PS::Config>("psu");
+   }
+
+   // The error that giving `bytes` raises, and whether the link stays closed
+   // with it; "accepted" when there is none.
+   std::string refusalOf(Wire const& bytes) {
+      try {
+         links.mirror->give(bytes.bytes);
+      } catch (Vyr::Exception const& e) {
+         std::vector<std::byte> buffer(16);
+         try {
+            links.mirror->take(buffer);
+         } catch (Vyr::Exception const& again) {
+            if (std::string(again.what()) == e.what()) return e.what();
+         }
+         return std::string("not closed after: ") + e.what();
+      }
+      return "accepted";
+   }
+};
+
+Wire deviceRecord(std::uint32_t slot, std::uint64_t udexDescId, std::uint64_t ownId) {
+   return Wire::record(3, 258, 1, 0, 151, 0, Wire().u32(slot).u64(0).u64(0).u64(udexDescId).u32(0).u64(ownId));
+}
+
+TEST(BadInput, BadRecordsCloseTheLinkWithAClearErrorAndChangeNothing) {
+   struct Case {
+      char const* what;
+      Wire bytes;
+      std::string error;
+   };
+   Case const cases[] = {
+       {"garbage", Wire().u32(0xdeadbeef).u64(1), "attribute log: a record of 3735928559 bytes, outside 24 to 32792"},
+       {"a frame too short for a header", Wire().u32(3).u8(1).u8(2).u8(3),
+        "attribute log: a record of 3 bytes, outside 24 to 32792"},
+       {"a record without its end token", Wire().u32(24).u64(3).i32(258).u8(1).u32(0).u32(0).u8(0).u8(1).u8(9),
+        "attribute log: a record that does not end with its end token"},
+       {"a record cut short inside", Wire::record(3, 258, 1, 0, 151, 0, Wire().u32(7).u64(0)),
+        "attribute log: 8 bytes asked for, 0 left in the record"},
+       {"a string longer than its record", Wire::record(3, -259, 1, 0, 0, 0, Wire().u32(1000).u8('x')),
+        "attribute log: a string of 1000 bytes in a record with 1 left"},
+       {"an unknown type", Wire::wholeEntity("No::Such", Wire().str("x"), 10),
+        "attribute log: unknown entity type No::Such"},
+       {"a reference of the wrong class", deviceRecord(7, 3, 12), "Entity is the wrong type"},
+       {"a reference to an id never announced", deviceRecord(7, 40, 12),
+        "attribute log: a reference to entity id 41, which this end does not know"},
+       {"an id in use for another entity", Wire::wholeEntity("Environment::Cooling::FanConfig", Wire().str("f"), 3),
+        "attribute log: entity id 2 is in use for another entity"},
+       {"an id of this end's own", Wire::wholeEntity("Environment::Cooling::FanConfig", Wire().str("f"), 4),
+        "attribute log: the peer announced entity id 5, which is this end's"},
+       {"a key outside its range", Wire::record(5, 263, 1, 0, 151, 0, Wire().u8(5).u64(0).u64(0).u64(20)),
+        "TempSensorId::value < TempSensorId::min or > TempSensorId::max not allowed"},
+       {"an attribute the entity does not have", Wire::record(3, 300, 0, 0, 0, 0, Wire()),
+        "attribute log: attribute id 300 is not one of psu"},
+       {"a transaction marker of an unknown type", Wire::record(3, 137, 0, 9, 0, 0, Wire().i32(258).u8(7).u32(0)),
+        "attribute log: transaction marker of type 7"},
+   };
+   for (Case const& c : cases) {
+      InStep end;
+      ASSERT_TRUE(end.copy);
+      EXPECT_EQ(end.refusalOf(c.bytes), c.error) << c.what;
+      EXPECT_EQ(differenceOf(*end.config, *end.copy), "") << c.what;
+   }
+}
+
+TEST(BadInput, ARecordForAForgottenEntityIsDropped) {
+   InStep end;
+   EXPECT_EQ(end.refusalOf(Wire::record(99, 266, 0, 1, 0, 0, Wire().u8(1))), "accepted");
+   EXPECT_EQ(differenceOf(*end.config, *end.copy), "");
+}
+
+TEST(BadInput, BytesCutAnywhereAreAppliedOnlyWhenARecordIsWhole) {
+   InStep end;
+   Wire const record = deviceRecord(7, 0, 12);
+   for (std::size_t i = 0; i + 1 < record.bytes.size(); ++i) {
+      end.links.mirror->give({record.bytes.data() + i, 1});
+      EXPECT_FALSE(end.copy->powerSupply(7)) << "applied after " << i + 1 << " bytes";
+   }
+   end.links.mirror->give({record.bytes.data() + record.bytes.size() - 1, 1});
+   EXPECT_TRUE(end.copy->powerSupply(7));
+}
+
+TEST(BadOutput, AValueTooLargeForOneRecordIsAnErrorAtTheSender) {
+   auto config = PS::configFactory("psu");
+   LinkPair links;
+   links.owner->mountIs(config);
+   links.pump();
+   std::string const huge(40000, 'n');
+   config->udexDescIs(Vyr::Name(huge), nullptr, Hardware::KytalAccelId(1), Hardware::SmbusId(2),
+                      Hardware::SmbusDeviceId(3), Hardware::SmbusAddrSize::addrSize1, true, Hardware::SmbusDelay(10),
+                      Hardware::SmbusDelay(20), false, Hardware::SmbusTimeout(30), Hardware::KytalAgentId(4));
+   std::vector<std::byte> buffer(64);
+   EXPECT_THROW(links.owner->take(buffer), Vyr::RangeException);
+   EXPECT_THROW(links.owner->take(buffer), Vyr::RangeException) << "the link stays closed";
+}
+
+}  // namespace
