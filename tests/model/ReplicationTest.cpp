@@ -3,11 +3,13 @@
 #include "Compare.h"
 #include "Fixtures.h"
 #include "Links.h"
+#include "Wire.h"
 
 #include <Ostrel/Config.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -138,22 +140,49 @@ TEST(Replication, AValueAReactorClampsWhileAnUpdateIsAppliedIsSentBack) {
 }
 
 TEST(Replication, APeerThatMayOnlyReadCannotWriteNorEmptyACollection) {
-   auto config = sampleRoot();
-   LinkPair links;
-   links.owner->mountIs(config, Vyr::Link::Access::readOnly);
-   links.pump();
-   auto copy = links.mirror->mirror<PS::Config>("psu");
-   copy->powerSupply(1)->fan(FanId(1))->maxRpmIs(1);
-   try {
+   struct Case {
+      char const* what;
+      std::function<void(PS::Config&, LinkPair&)> write;
+      std::string refusedFor;
+   };
+   Case const cases[] = {
+       {"an element's value", [](PS::Config& copy, LinkPair&) { copy.powerSupply(1)->fan(FanId(1))->maxRpmIs(1); },
+        "psu//"},
+       {"an entity announced for an element",
+        [](PS::Config& copy, LinkPair&) {
+           copy.powerSupply(1)->tempSensor(TempSensorId(1))->tempSensorEnvStatus()->temperatureIs(99);
+        },
+        "t-status"},
+       {"a transaction that would empty a collection",
+        [](PS::Config&, LinkPair& links) {
+           std::vector<std::byte> const markers = [] {
+              auto w = Wire::marker(2, 258, 0);
+              w.then(Wire::marker(2, 258, 2));
+              return w.bytes;
+           }();
+           links.owner->give(markers);
+        },
+        "psu"},
+   };
+   for (Case const& c : cases) {
+      auto config = sampleRoot();
+      LinkPair links;
+      links.owner->mountIs(config, Vyr::Link::Access::readOnly);
       links.pump();
-      ADD_FAILURE() << "the write was taken";
-   } catch (Vyr::Exception const& e) {
-      EXPECT_EQ(std::string(e.what()), "write-update from readonly proxy: psu// peerName: mirror");
+      auto copy = links.mirror->mirror<PS::Config>("psu");
+      try {
+         c.write(*copy, links);
+         links.pump();
+         ADD_FAILURE() << c.what << " was taken";
+      } catch (Vyr::Exception const& e) {
+         EXPECT_EQ(std::string(e.what()), "write-update from readonly proxy: " + c.refusedFor + " peerName: mirror")
+             << c.what;
+      }
+      EXPECT_EQ(differenceOf(*config, *sampleRoot()), "") << c.what;
+      // The link stays closed with that error.
+      std::vector<std::byte> buffer(16);
+      EXPECT_THROW(links.owner->take(buffer), Vyr::InternalException) << c.what;
    }
-   EXPECT_EQ(config->powerSupply(1)->fan(FanId(1))->maxRpm(), 9000u);
-   // The link stays closed with that error.
-   std::vector<std::byte> buffer(16);
-   EXPECT_THROW(links.owner->take(buffer), Vyr::InternalException);
 }
 
 TEST(Replication, TwoMirrorsOfOneRootAndAMirrorOfAMirrorAllFollow) {
@@ -233,6 +262,68 @@ TEST(Replication, AReferenceIntoARootThatIsNotMountedWaitsForTheMount) {
    links.pump();
    ASSERT_TRUE(copy->powerSupply(1));
    EXPECT_EQ(copy->powerSupply(1)->udexDesc().get(), links.mirror->mirror<PS::Config>("other")->udexDesc("bus9").get());
+}
+
+// An element deleted and made again while its record waited is a new entity
+// on the mirror too.
+TEST(Replication, AnElementDeletedAndMadeAgainWhileItWaitedIsANewEntityOnTheMirror) {
+   auto config = sampleRoot();
+   LinkPair links;
+   links.owner->mountIs(config);
+   links.pump();
+   auto copy = links.mirror->mirror<PS::Config>("psu");
+   auto const before = copy->powerSupply(1);
+   // Fill the output so that the change waits in the flow-out.
+   std::string const longName(30000, 'x');
+   for (int i = 0; i < 10; ++i) descriptorIn(*config, (longName + std::to_string(i)).c_str());
+   auto const device = config->powerSupply(1);
+   config->powerSupplyDel(1);
+   config->powerSupplyIs(1, device->idPromOffset(), device->psmiDeviceOffset(), device->udexDesc(),
+                         device->generationId());
+   links.pump();
+   ASSERT_TRUE(copy->powerSupply(1));
+   EXPECT_NE(copy->powerSupply(1).get(), before.get());
+   EXPECT_EQ(differenceOf(*config, *copy), "");
+}
+
+// Entities made and destroyed over a link are forgotten at both ends.
+TEST(Replication, ChurnLeavesNothingBehindAtEitherEnd) {
+   auto config = sampleRoot();
+   LinkPair links;
+   links.owner->mountIs(config);
+   links.pump();
+   std::size_t const owned = links.owner->demuxer().reactors();
+   std::size_t const mirrored = links.mirror->demuxer().reactors();
+   for (unsigned slot = 100; slot < 1100; ++slot) {
+      auto device = config->powerSupplyIs(slot, 1, 1, nullptr, Fru::GenerationId(1));
+      device->fanIs(FanId(1), fanConfig(), nullptr)->maxRpmIs(slot);
+      if (slot % 10 == 0) links.pump();
+      config->powerSupplyDel(slot);
+   }
+   links.pump();
+   EXPECT_EQ(links.owner->demuxer().reactors(), owned);
+   EXPECT_EQ(links.mirror->demuxer().reactors(), mirrored);
+   EXPECT_EQ(differenceOf(*config, *links.mirror->mirror<PS::Config>("psu")), "");
+}
+
+// A root with much to send does not hold back another that changes meanwhile.
+TEST(Replication, AdaptersTakeTurnsSoABusyRootStarvesNobody) {
+   auto big = PS::configFactory("big");
+   for (unsigned slot = 0; slot < 5000; ++slot) big->powerSupplyIs(slot, slot, slot, nullptr, Fru::GenerationId(1));
+   auto small = sampleRoot();
+   LinkPair links;
+   links.owner->mountIs(big);
+   links.owner->mountIs(small);
+   std::vector<std::byte> buffer(16 * 1024);
+   int rounds = 0;
+   for (; !links.mirror->mirror<PS::Config>("psu") || !links.mirror->mirror<PS::Config>("psu")->powerSupply(2);
+        ++rounds) {
+      std::size_t const n = links.owner->take(buffer);
+      ASSERT_NE(n, 0u);
+      links.mirror->give({buffer.data(), n});
+   }
+   EXPECT_LT(links.mirror->mirror<PS::Config>("big")->powerSupply().size(), 5000u)
+       << "the small root waited for the big one";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ Out::~Out() = default;
 void Out::nextHeaderIs(MsgHeader const& header) {
    recordDel();
    open_ = true;
+   recordEntityId_ = header.entityId;
    put(0, frameLengthBytes);  // filled in when the record ends
    put(header.entityId, 8);
    put(static_cast<std::uint32_t>(header.attributeId), 4);

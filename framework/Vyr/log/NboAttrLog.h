@@ -80,6 +80,8 @@ class Out : public PtrInterface {
    void nextHeaderIs(MsgHeader const& header);
    void currentPayloadSectionIs(PayloadSection section);
    bool recordOpen() const noexcept { return open_; }
+   // The entity id in the header of the record being written.
+   EntityId recordEntityId() const noexcept { return recordEntityId_; }
    // Drops the record being written, if any.
    void recordDel() noexcept;
    // The adapter whose id the record being written announces: the peer knows
@@ -127,6 +129,7 @@ class Out : public PtrInterface {
    std::vector<std::byte> record_;
    std::vector<StreamAdapter*> announces_;
    bool open_ = false;
+   EntityId recordEntityId_ = 0;
    bool passStopped_ = true;
    std::uint64_t passStart_ = 0;
    std::vector<std::byte> queued_;

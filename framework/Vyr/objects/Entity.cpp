@@ -101,7 +101,12 @@ EntityId Entity::entityId(Ptr<NboAttrLog::Out> const& out, bool, bool, bool) con
       }
       owner->childAttrLogIs(parentAttrId(), Ptr<Entity>(self), out);
    } else {
+      // What the peer may do with it is what it may do with the entity that names it.
       PtrInterface::NotifieeConst::Vyr_BitSet bits(StreamFlag::writing | StreamFlag::weak);
+      NboAttrLog::Demuxer* const demuxer = out->demuxer();
+      Ptr<StreamAdapter> const naming =
+          out->recordOpen() && demuxer ? demuxer->reactor(out->recordEntityId()) : nullptr;
+      bits.bitsIs(StreamFlag::readOnlyProxy, naming && naming->flag(StreamFlag::readOnlyProxy));
       present = self->vyrNboAttrLogSaIs(bits, 0, out, nullptr);
       present->doSerializeOrphan();
    }
