@@ -82,6 +82,18 @@ TEST(Adapter, ASyncModeMessageReachesTheEntitysAdapterOnEveryLog) {
    EXPECT_EQ(end.config->vyrNboAttrLogSa(logOf(*end.links.owner))->syncMode(), 2u);
 }
 
+TEST(Adapter, AnEntitysAdapterForTheChannelOfAnotherIsItsAdapterOnAnotherLog) {
+   Mounted end;
+   LinkPair second;
+   second.owner->mountIs(end.config);
+   auto first = end.config->vyrNboAttrLogSa(logOf(*end.links.owner));
+   auto other = end.config->vyrNboAttrLogSa(logOf(*second.owner));
+   EXPECT_EQ(end.config->vyrNboAttrLogSaForMsgChannel(first).get(), other.get());
+   EXPECT_EQ(end.config->vyrNboAttrLogSaForMsgChannel(other).get(), first.get());
+   EXPECT_FALSE(end.copy->vyrNboAttrLogSaForMsgChannel(end.copy->vyrNboAttrLogSa(logOf(*end.links.mirror))))
+       << "an adapter under the peer's id is none of this end's";
+}
+
 TEST(Adapter, RemountingTheRootDetachesTheAdaptersOfItsElementsFromTheLogItLeaves) {
    Mounted end;
    auto adapter = end.config->vyrNboAttrLogSa(logOf(*end.links.owner));
@@ -96,8 +108,6 @@ TEST(Adapter, AStaleMarkAndTheEndMarkerSweepWhatThePeerDidNotSendAgain) {
    Mounted end;
    end.copy->powerSupplyIs(2, 2, 2, nullptr, Fru::GenerationId(2));  // the mirror's own, sent as a write
    auto adapter = end.copy->vyrNboAttrLogSa(logOf(*end.links.mirror));
-   FanId const key(1);
-   (void)key;
    adapter->handleAttrTransaction(258, Vyr::StreamAdapter::transactionBegin, 0);
    // The owner sends slot 1 again; slot 2 it does not.
    auto deviceAdapter = end.device->vyrNboAttrLogSa(logOf(*end.links.owner));
@@ -156,10 +166,8 @@ TEST(Adapter, TakeOrGiveFromAHookThatTheLinkRunsIsRefusedAndChangesNothing) {
    };
    Mounted end;
    auto fan = end.copy->powerSupply(1)->fan(FanId(1));
-   auto reactor = Vyr::make<Reentrant>();
+   auto reactor = watching<Reentrant>(fan);
    reactor->link = end.links.mirror.get();
-   reactor->isRegisteredNotifieeIs(true);
-   reactor->notifierIs(fan);
    end.fan->maxRpmIs(1000);
    end.links.pump();
    EXPECT_EQ(reactor->error, "a link's take, give or transfer was called from a hook that the link runs");
@@ -176,10 +184,8 @@ TEST(Adapter, ALinkReleasedFromAHookItRunsGoesWhenItsCallReturns) {
    };
    Mounted end;
    auto fan = end.copy->powerSupply(1)->fan(FanId(1));
-   auto reactor = Vyr::make<Releasing>();
+   auto reactor = watching<Releasing>(fan);
    reactor->link = &end.links.mirror;
-   reactor->isRegisteredNotifieeIs(true);
-   reactor->notifierIs(fan);
    end.fan->maxRpmIs(1000);
    std::vector<std::byte> buffer(1024);
    std::size_t const n = end.links.owner->take(buffer);

@@ -34,4 +34,19 @@ struct LinkPair {
    }
 };
 
+// A root mounted on a link and mirrored at its other end.
+template <class Root>
+struct Mirrored {
+   Vyr::Ptr<Root> root;
+   LinkPair links;
+   Vyr::Ptr<Root> copy;
+
+   explicit Mirrored(Vyr::Ptr<Root> mounted, Vyr::Link::Access access = Vyr::Link::Access::readWrite)
+       : root(std::move(mounted)) {
+      links.owner->mountIs(root, access);
+      links.pump();
+      copy = links.mirror->template mirror<Root>(root->name());
+   }
+};
+
 }  // namespace EntityFixtures

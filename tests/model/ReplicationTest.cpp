@@ -100,11 +100,8 @@ TEST(Replication, TenThousandDevicesArriveThroughASmallOutputTakenAFewBytesAtATi
 }
 
 TEST(Replication, AWriteOnTheMirrorReachesTheOwnerAndIsNotSentBack) {
-   auto config = sampleRoot();
-   LinkPair links;
-   links.owner->mountIs(config);
-   links.pump();
-   auto copy = links.mirror->mirror<PS::Config>("psu");
+   Mirrored<PS::Config> end(sampleRoot());
+   auto& [config, links, copy] = end;
    auto fan = copy->powerSupply(1)->fan(FanId(1));
 
    auto const before = links.owner->out().bytesWritten();
@@ -126,13 +123,9 @@ TEST(Replication, AValueAReactorClampsWhileAnUpdateIsAppliedIsSentBack) {
       }
    };
    auto config = sampleRoot();
-   auto clamp = Vyr::make<Clamp>();
-   clamp->isRegisteredNotifieeIs(true);
-   clamp->notifierIs(config->powerSupply(1)->fan(FanId(1)));
-   LinkPair links;
-   links.owner->mountIs(config);
-   links.pump();
-   auto copy = links.mirror->mirror<PS::Config>("psu");
+   auto const clamp = watching<Clamp>(config->powerSupply(1)->fan(FanId(1)));
+   Mirrored<PS::Config> end(config);
+   auto& [root, links, copy] = end;
    copy->powerSupply(1)->fan(FanId(1))->maxRpmIs(7000);
    links.pump();
    EXPECT_EQ(config->powerSupply(1)->fan(FanId(1))->maxRpm(), 5000u);
@@ -165,11 +158,8 @@ TEST(Replication, APeerThatMayOnlyReadCannotWriteNorEmptyACollection) {
         "psu"},
    };
    for (Case const& c : cases) {
-      auto config = sampleRoot();
-      LinkPair links;
-      links.owner->mountIs(config, Vyr::Link::Access::readOnly);
-      links.pump();
-      auto copy = links.mirror->mirror<PS::Config>("psu");
+      Mirrored<PS::Config> end(sampleRoot(), Vyr::Link::Access::readOnly);
+      auto& [config, links, copy] = end;
       try {
          c.write(*copy, links);
          links.pump();
@@ -267,11 +257,8 @@ TEST(Replication, AReferenceIntoARootThatIsNotMountedWaitsForTheMount) {
 // An element deleted and made again while its record waited is a new entity
 // on the mirror too.
 TEST(Replication, AnElementDeletedAndMadeAgainWhileItWaitedIsANewEntityOnTheMirror) {
-   auto config = sampleRoot();
-   LinkPair links;
-   links.owner->mountIs(config);
-   links.pump();
-   auto copy = links.mirror->mirror<PS::Config>("psu");
+   Mirrored<PS::Config> end(sampleRoot());
+   auto& [config, links, copy] = end;
    auto const before = copy->powerSupply(1);
    // Fill the output so that the change waits in the flow-out.
    std::string const longName(30000, 'x');
@@ -288,10 +275,8 @@ TEST(Replication, AnElementDeletedAndMadeAgainWhileItWaitedIsANewEntityOnTheMirr
 
 // Entities made and destroyed over a link are forgotten at both ends.
 TEST(Replication, ChurnLeavesNothingBehindAtEitherEnd) {
-   auto config = sampleRoot();
-   LinkPair links;
-   links.owner->mountIs(config);
-   links.pump();
+   Mirrored<PS::Config> end(sampleRoot());
+   auto& [config, links, copy] = end;
    std::size_t const owned = links.owner->demuxer().reactors();
    std::size_t const mirrored = links.mirror->demuxer().reactors();
    for (unsigned slot = 100; slot < 1100; ++slot) {
@@ -303,7 +288,7 @@ TEST(Replication, ChurnLeavesNothingBehindAtEitherEnd) {
    links.pump();
    EXPECT_EQ(links.owner->demuxer().reactors(), owned);
    EXPECT_EQ(links.mirror->demuxer().reactors(), mirrored);
-   EXPECT_EQ(differenceOf(*config, *links.mirror->mirror<PS::Config>("psu")), "");
+   EXPECT_EQ(differenceOf(*config, *copy), "");
 }
 
 // A root with much to send does not hold back another that changes meanwhile.

@@ -71,6 +71,8 @@ ValidPtr<Entity::VyrNboAttrLogSa> Entity::vyrNboAttrLogSaIs(PtrInterface::Notifi
    throwRangeException(String8("attribute log: ") + fullName() + " has no stream adapter");
 }
 
+Ptr<Entity::VyrNboAttrLogSa> Entity::vyrNboAttrLogSaForMsgChannel(Ptr<VyrNboAttrLogSa> const&) const { return nullptr; }
+
 Ptr<Entity::VyrNboAttrLogSa> Entity::vyrNboAttrLogSaDel(Ptr<NboAttrLog::Out const> const&) { return nullptr; }
 
 void Entity::childAttrLogIs(AttributeId attr, Ptr<Entity> const&, Ptr<NboAttrLog::Out> const&) {

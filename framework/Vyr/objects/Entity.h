@@ -51,6 +51,8 @@ class Entity : public PtrInterface {
    // The entity's stream adapter on a log, made when there is none.
    virtual ValidPtr<VyrNboAttrLogSa> vyrNboAttrLogSaIs(PtrInterface::NotifieeConst::Vyr_BitSet bits, unsigned flags,
                                                        Ptr<NboAttrLog::Out> const& out, PtrInterface* context);
+   // Another adapter of this entity on the message channel of `given`.
+   virtual Ptr<VyrNboAttrLogSa> vyrNboAttrLogSaForMsgChannel(Ptr<VyrNboAttrLogSa> const& given) const;
    // Takes the adapter on `out` out of its demultiplexer and returns it.
    virtual Ptr<VyrNboAttrLogSa> vyrNboAttrLogSaDel(Ptr<NboAttrLog::Out const> const& out);
    virtual bool vyrHasAttrLogInterface() const { return false; }

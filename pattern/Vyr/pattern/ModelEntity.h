@@ -103,6 +103,7 @@ class ModelEntity : public DescribedEntity<T, Base> {
    ValidPtr<Entity::VyrNboAttrLogSa> vyrNboAttrLogSaIs(PtrInterface::NotifieeConst::Vyr_BitSet bits, unsigned flags,
                                                        Ptr<NboAttrLog::Out> const& out, PtrInterface* context) override;
    Ptr<Entity::VyrNboAttrLogSa> vyrNboAttrLogSaDel(Ptr<NboAttrLog::Out const> const& out) override;
+   Ptr<Entity::VyrNboAttrLogSa> vyrNboAttrLogSaForMsgChannel(Ptr<Entity::VyrNboAttrLogSa> const& given) const override;
    bool vyrHasAttrLogInterface() const override { return true; }
    void childAttrLogIs(AttributeId attr, Ptr<Entity> const& element, Ptr<NboAttrLog::Out> const& out) override;
 

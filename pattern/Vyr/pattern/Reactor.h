@@ -92,4 +92,49 @@ class Writable : public R {
    Ptr<E> notifier() const noexcept { return Ptr<E>(const_cast<E*>(dynamic_cast<E const*>(this->rawNotifier()))); }
 };
 
+// The reactor through which a companion (a reflective interface, a stream
+// adapter) hears its entity of type E. It holds the entity weakly and its
+// owner by a plain pointer, so it keeps neither alive; the owner's
+// destructor unbinds it and clears the pointer. Owner provides
+// heard(id, key), reactorException(id) and reactorZeroReferences().
+template <class E, class Owner>
+class OwnerReactor : public E::Notifiee {
+ public:
+   OwnerReactor(Ptr<E> const& entity, Owner* owner) : owner_(owner) {
+      this->isRegisteredNotifieeIs(true);
+      this->notifierIs(entity);
+      this->isWeakReferenceIs(true);
+   }
+
+   Owner* vyrReactorAdapter() const noexcept { return owner_; }
+   void vyrReactorAdapterIs(Owner* owner) noexcept { owner_ = owner; }
+   Ptr<PtrInterface const> vyrReactor() const override { return Ptr<PtrInterface const>(owner_); }
+   PtrInterface const* vyrRawReactor() const override { return owner_; }
+
+   void vyrHeard(AttributeId id, void const* key) override {
+      if (owner_) owner_->heard(id, key);
+   }
+   void onNotificationException(AttributeId id) override {
+      if (owner_) owner_->reactorException(id);
+   }
+   void onZeroReferences() override {
+      if (owner_) owner_->reactorZeroReferences();
+      this->hasNotificationActiveIs(false);
+   }
+   // The owner follows, unless the reactor is marked for deletion.
+   void hasNotificationActiveIs(bool on) override {
+      if (on == this->notificationActive()) return;
+      E::Notifiee::hasNotificationActiveIs(on);
+      if (owner_ && !this->vyrMarkedForDeletion()) owner_->hasNotificationActiveIs(on);
+   }
+   virtual void vyrDoZombieReactors(bool zombie) {
+      if (zombie == this->vyrMarkedForDeletion()) return;
+      if (this->rawNotifier()) hasNotificationActiveIs(!zombie);
+      this->vyrMarkedForDeletionIs(zombie);
+   }
+
+ private:
+   Owner* owner_;
+};
+
 }  // namespace Vyr

@@ -265,47 +265,14 @@ class EntityGenericIf : public GenericIfEntity {
  public:
    // The reactor through which the interface hears its entity. It holds the
    // entity weakly and its interface by a plain pointer, so it keeps neither.
-   class GenericIf_Adapter_ : public T::Notifiee {
+   class GenericIf_Adapter_ : public OwnerReactor<T, EntityGenericIf> {
     public:
-      GenericIf_Adapter_(Ptr<T> const& entity, EntityGenericIf* owner) : owner_(owner) {
-         this->isRegisteredNotifieeIs(true);
-         this->notifierIs(entity);
-         this->isWeakReferenceIs(true);
-      }
+      using OwnerReactor<T, EntityGenericIf>::OwnerReactor;
       static Ptr<GenericIf_Adapter_> GenericIf_Adapter_Is(Ptr<T> const& entity, EntityGenericIf* owner) {
          auto adapter = make<GenericIf_Adapter_>(entity, owner);
          adapter->hasNotificationActiveIs(true);
          return adapter;
       }
-
-      EntityGenericIf* vyrReactorAdapter() const noexcept { return owner_; }
-      void vyrReactorAdapterIs(EntityGenericIf* owner) noexcept { owner_ = owner; }
-      Ptr<PtrInterface const> vyrReactor() const override { return Ptr<PtrInterface const>(owner_); }
-      PtrInterface const* vyrRawReactor() const override { return owner_; }
-
-      void vyrHeard(AttributeId id, void const* key) override {
-         if (owner_) owner_->heard(id, key);
-      }
-      void onNotificationException(AttributeId id) override {
-         if (owner_) owner_->GenericIf::onNotificationException(id);
-      }
-      void onZeroReferences() override {
-         if (owner_) owner_->GenericIf::onZeroReferences();
-         this->hasNotificationActiveIs(false);
-      }
-      void hasNotificationActiveIs(bool on) override {
-         if (on == this->notificationActive()) return;
-         T::Notifiee::hasNotificationActiveIs(on);
-         if (owner_ && !this->vyrMarkedForDeletion()) owner_->hasNotificationActiveIs(on);
-      }
-      virtual void vyrDoZombieReactors(bool zombie) {
-         if (zombie == this->vyrMarkedForDeletion()) return;
-         if (this->rawNotifier()) hasNotificationActiveIs(!zombie);
-         this->vyrMarkedForDeletionIs(zombie);
-      }
-
-    private:
-      EntityGenericIf* owner_;
    };
 
    EntityGenericIf(Ptr<T> const& entity, bool isConst) : GenericIfEntity(isConst) {
@@ -506,6 +473,10 @@ class EntityGenericIf : public GenericIfEntity {
       }
       return notes_.emplace_back(Note{id, nullptr, 0});
    }
+
+   friend class OwnerReactor<T, EntityGenericIf>;
+   void reactorException(AttributeId id) { GenericIf::onNotificationException(id); }
+   void reactorZeroReferences() { GenericIf::onZeroReferences(); }
 
    // The entity changed attribute `id`; `key` is the member's for a collection.
    void heard(AttributeId id, void const* key) {

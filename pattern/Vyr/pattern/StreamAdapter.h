@@ -227,6 +227,8 @@ class EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    void heard(AttributeId id, void const* key);
    // Announces a member of collection `id`: its adapter and element record.
    void childAttrLogIs(AttributeId id, Ptr<Entity> const& element);
+   void reactorException(AttributeId id) { StreamAdapter::onNotificationException(id); }
+   void reactorZeroReferences() { StreamAdapter::onZeroReferences(); }
 
  private:
    template <class Row>
@@ -237,6 +239,10 @@ class EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    T* typedEntity() const noexcept { return const_cast<T*>(static_cast<T const*>(rawNotifier())); }
    Bits childBits() const noexcept { return Bits(vyr_bitSet().word() & StreamFlag::elementMask); }
    void deferTo(AttributeId id);
+   // A reference that the peer cannot take yet: what `owe` marks waits, and
+   // the flow-out stops at `id` until it can be written.
+   template <class Owe>
+   void waitFor(AttributeId id, Owe&& owe);
    void collectionStep();
    void syncModeMessage(NboAttrLog::In& in);
    template <class F>
@@ -277,47 +283,14 @@ class EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
 };
 
 template <class T>
-class EntityStreamAdapter<T>::VyrNboAttrLogSaAdapter_ : public T::Notifiee {
+class EntityStreamAdapter<T>::VyrNboAttrLogSaAdapter_ : public OwnerReactor<T, EntityStreamAdapter> {
  public:
-   VyrNboAttrLogSaAdapter_(Ptr<T> const& entity, EntityStreamAdapter* owner) : owner_(owner) {
-      this->isRegisteredNotifieeIs(true);
-      this->notifierIs(entity);
-      this->isWeakReferenceIs(true);
-   }
+   using OwnerReactor<T, EntityStreamAdapter>::OwnerReactor;
    static Ptr<VyrNboAttrLogSaAdapter_> VyrNboAttrLogSaAdapter_Is(Ptr<T> const& entity, EntityStreamAdapter* owner) {
       auto companion = make<VyrNboAttrLogSaAdapter_>(entity, owner);
       companion->hasNotificationActiveIs(true);
       return companion;
    }
-
-   EntityStreamAdapter* vyrReactorAdapter() const noexcept { return owner_; }
-   void vyrReactorAdapterIs(EntityStreamAdapter* owner) noexcept { owner_ = owner; }
-   Ptr<PtrInterface const> vyrReactor() const override { return Ptr<PtrInterface const>(owner_); }
-   PtrInterface const* vyrRawReactor() const override { return owner_; }
-
-   void vyrHeard(AttributeId id, void const* key) override {
-      if (owner_) owner_->heard(id, key);
-   }
-   void onNotificationException(AttributeId id) override {
-      if (owner_) owner_->StreamAdapter::onNotificationException(id);
-   }
-   void onZeroReferences() override {
-      if (owner_) owner_->StreamAdapter::onZeroReferences();
-      this->hasNotificationActiveIs(false);
-   }
-   void hasNotificationActiveIs(bool on) override {
-      if (on == this->notificationActive()) return;
-      T::Notifiee::hasNotificationActiveIs(on);
-      if (owner_ && !this->vyrMarkedForDeletion()) owner_->hasNotificationActiveIs(on);
-   }
-   virtual void vyrDoZombieReactors(bool zombie) {
-      if (zombie == this->vyrMarkedForDeletion()) return;
-      if (this->rawNotifier()) hasNotificationActiveIs(!zombie);
-      this->vyrMarkedForDeletionIs(zombie);
-   }
-
- private:
-   EntityStreamAdapter* owner_;
 };
 
 // Clears the active flag on every way out of a writer that consumed it.
@@ -432,6 +405,16 @@ void EntityStreamAdapter<T>::deferTo(AttributeId id) {
    demuxer->scheduledIs(Ptr<StreamAdapter>(this));
 }
 
+template <class T>
+template <class Owe>
+void EntityStreamAdapter<T>::waitFor(AttributeId id, Owe&& owe) {
+   deferTo(id);
+   if (Ptr<FlowOut> const fo = flowOut()) {
+      owe(*fo);
+      fo->vyrDataBitsIs(fo->vyrDataBits() | FlowOutBit::interrupted);
+   }
+}
+
 // ------------------------------------------------------------ dispatch
 
 template <class T>
@@ -515,12 +498,7 @@ void EntityStreamAdapter<T>::writeScalar(Row const& row, Ptr<NboAttrLog::Out> co
          } catch (AttrLogRecordException const&) {
             continue;
          } catch (EntityIdUnavailableException const&) {
-            // Waits as a forward reference; the flow-out stops here.
-            deferTo(row.id);
-            if (Ptr<FlowOut> const fo = flowOut()) {
-               fo->bitIs(row.id, true);
-               fo->vyrDataBitsIs(fo->vyrDataBits() | FlowOutBit::interrupted);
-            }
+            waitFor(row.id, [&](FlowOut& fo) { fo.bitIs(row.id, true); });
             return;
          }
       }
@@ -616,12 +594,7 @@ bool EntityStreamAdapter<T>::writeElement(Row const& row, Index, typename Row::K
       } catch (AttrLogRecordException const&) {
          continue;
       } catch (EntityIdUnavailableException const&) {
-         // A reference of the element waits; the key stays owed.
-         deferTo(row.id);
-         if (Ptr<FlowOut> const fo = flowOut()) {
-            fo->template dirtyMap<Index::value>().dirtyIs(key, true);
-            fo->vyrDataBitsIs(fo->vyrDataBits() | FlowOutBit::interrupted);
-         }
+         waitFor(row.id, [&](FlowOut& fo) { fo.template dirtyMap<Index::value>().dirtyIs(key, true); });
          return false;
       }
    }
@@ -1128,6 +1101,23 @@ Ptr<Entity::VyrNboAttrLogSa> ModelEntity<T, Base>::vyrNboAttrLogSaDel(Ptr<NboAtt
    Ptr<Entity::VyrNboAttrLogSa> const present = vyrNboAttrLogSa(out);
    if (present) demuxer->reactorDel(present->entityId());
    return present;
+}
+
+// The first other adapter with an id of this end, on a log, whose channel
+// entry is the given adapter's (this framework has no channels, so none).
+template <class T, class Base>
+Ptr<Entity::VyrNboAttrLogSa> ModelEntity<T, Base>::vyrNboAttrLogSaForMsgChannel(
+    Ptr<Entity::VyrNboAttrLogSa> const& given) const {
+   PtrInterface* const channel = given ? given->msgChannel() : nullptr;
+   for (typename ReactorList::LrIterator it(vyrReactors_); it; ++it) {
+      auto* const adapter = const_cast<StreamAdapter*>(dynamic_cast<StreamAdapter const*>(it.get()->vyrRawReactor()));
+      if (!adapter || !NboAttrLog::Demuxer::isOwnId(adapter->entityId()) || !adapter->nboAttrLogOut()) continue;
+      if (adapter == given.get()) continue;
+      if (channel ? adapter->msgChannel() == channel : adapter->hasUnifiedEntityId() || !adapter->msgChannel()) {
+         return Ptr<Entity::VyrNboAttrLogSa>(static_cast<Entity::VyrNboAttrLogSa*>(adapter));
+      }
+   }
+   return nullptr;
 }
 
 template <class T, class Base>
