@@ -46,8 +46,8 @@ struct CliConfig::Attributes {
    static constexpr bool listConstructor = true;
    static constexpr auto defaultPollInterval =
        Vyr::constantValue<CliConfig>(258, "defaultPollInterval", CliConfig::defaultPollInterval);
-   static constexpr auto pollInterval =
-       Vyr::mutableValue(259, "pollInterval", &CliConfig::pollInterval_, &NotifieeConst::onPollInterval);
+   static constexpr auto pollInterval = Vyr::mutableValue(259, "pollInterval", &CliConfig::pollInterval_,
+                                                          &NotifieeConst::onPollInterval, Vyr::flaggedHeader);
    static constexpr auto all = Vyr::table(defaultPollInterval, pollInterval);
 };
 

@@ -8,12 +8,8 @@ namespace Hardware::PowerSupplyFixed {
 
 using A = Config::Attributes;
 
-namespace {
-
 // An element is named by its slot id, so every supply has a name its peers agree on.
-Vyr::Name elementName(Fru::SlotId slotId) { return Vyr::Name(valueToStrep(slotId)); }
-
-}  // namespace
+Vyr::Name Config::fixedConfigName(Fru::SlotId const& slotId) { return Vyr::Name(valueToStrep(slotId)); }
 
 Config::Config(Vyr::Name name) : ModelEntity(std::move(name)) {}
 Config::~Config() { Vyr::teardown(*this); }
@@ -26,12 +22,12 @@ Vyr::Ptr<PowerSupplyFixedConfig> Config::fixedConfig(Fru::SlotId slotId) const {
 Vyr::Ptr<PowerSupplyFixedConfig> Config::newFixedConfig(
     Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
     Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus) {
-   return Vyr::newMember(A::fixedConfig, *this, elementName(slotId), slotId, psName, powerOk, powerSupplyEnvStatus);
+   return Vyr::newMember(A::fixedConfig, *this, fixedConfigName(slotId), slotId, psName, powerOk, powerSupplyEnvStatus);
 }
 Vyr::Ptr<PowerSupplyFixedConfig> Config::fixedConfigIs(
     Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
     Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus) {
-   return Vyr::memberIs(A::fixedConfig, *this, elementName(slotId), slotId, psName, powerOk, powerSupplyEnvStatus);
+   return Vyr::memberIs(A::fixedConfig, *this, fixedConfigName(slotId), slotId, psName, powerOk, powerSupplyEnvStatus);
 }
 Vyr::Ptr<PowerSupplyFixedConfig> Config::fixedConfigDel(Fru::SlotId slotId) {
    return Vyr::memberDel(A::fixedConfig, *this, slotId);

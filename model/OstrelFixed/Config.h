@@ -64,6 +64,8 @@ class Config : public Vyr::ModelEntity<Config> {
    Vyr::Ptr<PowerSupplyFixedConfig> fixedConfigDel(FixedConfigMap::Iterator& it);
    void fixedConfigDelAll();
    void fixedConfigNotify(Fru::SlotId slotId);
+   // The name of the supply configuration in a slot.
+   static Vyr::Name fixedConfigName(Fru::SlotId const& slotId);
 
    // Seconds between polls. Any value is taken as given; a NaN is a change
    // every time it is set.
@@ -79,11 +81,12 @@ struct Config::Attributes {
    using R = NotifieeConst;
    static constexpr char const* qualifiedName = "Hardware::PowerSupplyFixed::Config";
    static constexpr bool listConstructor = true;
-   static constexpr auto fixedConfig = Vyr::collection(258, "fixedConfig", &Config::fixedConfig_, &R::onFixedConfig);
+   static constexpr auto fixedConfig =
+       Vyr::collection(258, "fixedConfig", &Config::fixedConfig_, &R::onFixedConfig).named(&Config::fixedConfigName);
    static constexpr auto defaultPollInterval =
        Vyr::constantValue<Config>(259, "defaultPollInterval", Config::defaultPollInterval);
    static constexpr auto pollInterval =
-       Vyr::mutableValue(260, "pollInterval", &Config::pollInterval_, &R::onPollInterval);
+       Vyr::mutableValue(260, "pollInterval", &Config::pollInterval_, &R::onPollInterval, Vyr::flaggedHeader);
    static constexpr auto all = Vyr::table(fixedConfig, defaultPollInterval, pollInterval);
 };
 

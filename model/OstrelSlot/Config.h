@@ -94,7 +94,7 @@ struct Config::Attributes {
    static constexpr auto defaultPollInterval =
        Vyr::constantValue<Config>(259, "defaultPollInterval", Config::defaultPollInterval);
    static constexpr auto pollInterval =
-       Vyr::mutableValue(260, "pollInterval", &Config::pollInterval_, &R::onPollInterval);
+       Vyr::mutableValue(260, "pollInterval", &Config::pollInterval_, &R::onPollInterval, Vyr::flaggedHeader);
    static constexpr auto udexDesc =
        Vyr::collection(261, "udexDesc", static_cast<UdexDescMap Config::*>(&Config::udexDesc_), &R::onUdexDesc);
    static constexpr auto all = Vyr::table(slotConfig, defaultPollInterval, pollInterval, udexDesc);

@@ -97,7 +97,7 @@ struct SlotStatus::Attributes {
    using R = NotifieeConst;
    static constexpr char const* qualifiedName = "Hardware::PowerSupplySlot::SlotStatus";
    static constexpr auto config = Vyr::constructorValue(386, "config", &SlotStatus::config_);
-   static constexpr auto state = Vyr::mutableValue(387, "state", &SlotStatus::state_, &R::onState);
+   static constexpr auto state = Vyr::mutableValue(387, "state", &SlotStatus::state_, &R::onState, Vyr::flaggedHeader);
    static constexpr auto serialNum = Vyr::mutableValue(388, "serialNum", &SlotStatus::serialNum_, &R::onSerialNum);
    static constexpr auto identifierName =
        Vyr::mutableValue(389, "identifierName", &SlotStatus::identifierName_, &R::onIdentifierName);

@@ -186,24 +186,24 @@ struct UdexDesc::Attributes {
        Vyr::mutableConstructorValue(261, "deviceId", &UdexDesc::deviceId_, &R::onDeviceId, v)
            .through<&UdexDesc::deviceIdIs>();
    static constexpr auto addrSize =
-       Vyr::mutableConstructorValue(262, "addrSize", &UdexDesc::addrSize_, &R::onAddrSize, v)
+       Vyr::mutableConstructorValue(262, "addrSize", &UdexDesc::addrSize_, &R::onAddrSize, v | Vyr::unknownKept)
            .through<&UdexDesc::addrSizeIs>();
    static constexpr auto writeNoStopReadCurrent =
        Vyr::mutableConstructorValue(263, "writeNoStopReadCurrent", &UdexDesc::writeNoStopReadCurrent_,
                                     &R::onWriteNoStopReadCurrent, v)
            .through<&UdexDesc::writeNoStopReadCurrentIs>();
    static constexpr auto writeDelay =
-       Vyr::mutableConstructorValue(264, "writeDelay", &UdexDesc::writeDelay_, &R::onWriteDelay, v)
+       Vyr::mutableConstructorValue(264, "writeDelay", &UdexDesc::writeDelay_, &R::onWriteDelay, v | Vyr::unknownKept)
            .through<&UdexDesc::writeDelayIs>();
    static constexpr auto readDelay =
-       Vyr::mutableConstructorValue(265, "readDelay", &UdexDesc::readDelay_, &R::onReadDelay, v)
+       Vyr::mutableConstructorValue(265, "readDelay", &UdexDesc::readDelay_, &R::onReadDelay, v | Vyr::unknownKept)
            .through<&UdexDesc::readDelayIs>();
    static constexpr auto bug30005ExtraDelays =
        Vyr::mutableConstructorValue(266, "bug30005ExtraDelays", &UdexDesc::bug30005ExtraDelays_,
                                     &R::onBug30005ExtraDelays, v)
            .through<&UdexDesc::bug30005ExtraDelaysIs>();
    static constexpr auto busTimeout =
-       Vyr::mutableConstructorValue(267, "busTimeout", &UdexDesc::busTimeout_, &R::onBusTimeout, v)
+       Vyr::mutableConstructorValue(267, "busTimeout", &UdexDesc::busTimeout_, &R::onBusTimeout, v | Vyr::unknownKept)
            .through<&UdexDesc::busTimeoutIs>();
    static constexpr auto smbusAgentId =
        Vyr::mutableConstructorValue(268, "smbusAgentId", &UdexDesc::smbusAgentId_, &R::onSmbusAgentId, v)

@@ -44,6 +44,11 @@ inline constexpr AttributeId lastFramework = 257;
 
 // The entity id of a whole-entity record's header: the record names its own.
 inline constexpr EntityId wholeEntityRecordId = 1;
+// The longest string an entity may hold for it to travel: it goes in parts,
+// and a receiver keeps no more than this of one.
+inline constexpr std::uint32_t maxStringBytes = 16u << 20;
+// The bytes of a string that one part carries at the most.
+inline constexpr std::uint32_t stringPartBytes = 32768 - 64;
 // Header word of an instantiating collection's element record.
 inline constexpr std::uint32_t elementRecordWord = 151;
 

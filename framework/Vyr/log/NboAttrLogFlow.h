@@ -18,6 +18,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Vyr {
@@ -89,6 +90,9 @@ class FlowOut : public PtrInterface {
 
    String8::IteratorConst* valueIter() const noexcept { return valueIter_; }
    virtual void valueIterIs(String8::IteratorConst* position);
+   // The attribute whose string the parked position is in; 0 when none is parked.
+   AttributeId valueIterAttr() const noexcept { return valueIter_ ? valueIterAttr_ : 0; }
+   void valueIterAttrIs(AttributeId id) noexcept { valueIterAttr_ = id; }
 
  private:
    StreamAdapter* adapter_ = nullptr;
@@ -99,6 +103,7 @@ class FlowOut : public PtrInterface {
    void* bookmark_ = nullptr;
    Destroy destroyBookmark_ = nullptr;
    String8::IteratorConst* valueIter_ = nullptr;
+   AttributeId valueIterAttr_ = 0;
 };
 
 class FlowIn : public PtrInterface {
@@ -114,6 +119,11 @@ class FlowIn : public PtrInterface {
 
    String8::Iterator* iter() const noexcept { return iter_; }
    AttributeId aid() const noexcept { return aid_; }
+
+   // A string arriving in parts: the bytes so far, and how many it will have.
+   std::string& received() noexcept { return received_; }
+   std::uint32_t expected() const noexcept { return expected_; }
+   void expectedIs(std::uint32_t total) noexcept { expected_ = total; }
    virtual void iterIs(String8::Iterator* received) noexcept { iter_ = received; }
    virtual void aidIs(AttributeId aid) noexcept { aid_ = aid; }
 
@@ -121,6 +131,8 @@ class FlowIn : public PtrInterface {
    EntityId entityId_;
    String8::Iterator* iter_ = nullptr;
    AttributeId aid_ = 0;
+   std::string received_;
+   std::uint32_t expected_ = 0;
    Ptr<FlowIn> next_;
 };
 

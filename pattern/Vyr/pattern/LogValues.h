@@ -98,11 +98,11 @@ U logReadRaw(NboAttrLog::In& in) {
 }
 }  // namespace detail
 
-// Reads a value. A one-byte identifier outside its range is refused with its
-// own text; a wider identifier or an enumeration the model does not know is
-// counted in the demultiplexer and kept as it came.
+// Reads a value. An identifier or enumeration value the model does not know
+// is refused with its own range text, or, where `keepUnknown`, counted in the
+// demultiplexer and kept as it came.
 template <class V>
-V logRead(NboAttrLog::In& in, NboAttrLog::Demuxer* demuxer) {
+V logRead(NboAttrLog::In& in, NboAttrLog::Demuxer* demuxer, bool keepUnknown = false) {
    if constexpr (IsPtr<V>::value) {
       return in.nextEntity<std::remove_const_t<typename V::element_type>>();
    } else if constexpr (std::is_same_v<V, Name> || std::is_same_v<V, String8>) {
@@ -114,20 +114,20 @@ V logRead(NboAttrLog::In& in, NboAttrLog::Demuxer* demuxer) {
    } else if constexpr (IsIdentifier<V>::value || std::is_enum_v<V>) {
       using Raw = typename std::conditional_t<std::is_enum_v<V>, std::underlying_type<V>, detail::RepOf<V>>::type;
       Raw const raw = detail::logReadRaw<Raw>(in);
-      if constexpr (IsIdentifier<V>::value && sizeof(Raw) == 1) {
-         return V::checked(raw);
-      } else {
-         Expect const guard(ExceptionIds::range);
-         try {
-            if constexpr (std::is_enum_v<V>) {
-               return enumFromNumber<V>(raw);
-            } else {
-               return V::checked(raw);
-            }
-         } catch (RangeException const&) {
-            if (demuxer) demuxer->unknownEnumsInc(1);
-            return static_cast<V>(raw);
+      auto const checked = [&] {
+         if constexpr (std::is_enum_v<V>) {
+            return enumFromNumber<V>(raw);
+         } else {
+            return V::checked(raw);
          }
+      };
+      if (!keepUnknown) return checked();
+      Expect const guard(ExceptionIds::range);
+      try {
+         return checked();
+      } catch (RangeException const&) {
+         if (demuxer) demuxer->unknownEnumsInc(1);
+         return static_cast<V>(raw);
       }
    } else if constexpr (std::is_same_v<V, int>) {
       return in.nextint();
@@ -163,10 +163,12 @@ inline constexpr bool takesNameFirst = []<class... P>(std::tuple<P...>*) {
 }(static_cast<decltype(detail::paramValues(T::Attributes::all))*>(nullptr));
 
 // Writes what T's constructor takes, in its order: the name where it takes
-// one, then its constructor parameters. References go as entity ids on `log`.
+// one (and `withName`), then its constructor parameters. References go as
+// entity ids on `log`.
 template <class T>
-void writeConstructorArgs(NboAttrLog::Out& out, T const& e, Ptr<NboAttrLog::Out> const& log) {
-   if constexpr (takesNameFirst<T>) out << String8(e.name());
+void writeConstructorArgs(NboAttrLog::Out& out, T const& e, Ptr<NboAttrLog::Out> const& log,
+                          bool withName = takesNameFirst<T>) {
+   if (withName) out << String8(e.name());
    T::Attributes::all.each([&](auto const& row) {
       using Row = std::remove_cvref_t<decltype(row)>;
       if constexpr (ConstructorParamRow<Row>) logWrite(out, readAccessed(row, e), log);
@@ -179,21 +181,32 @@ inline constexpr bool constructibleFromRecord = []<class... P>(std::tuple<P...>*
    return takesNameFirst<T> || std::is_constructible_v<T, P...>;
 }(static_cast<decltype(detail::paramValues(T::Attributes::all))*>(nullptr));
 
+// T's constructor parameters as a tuple, read in declaration order.
+template <class T>
+auto readParams(NboAttrLog::In& in, NboAttrLog::Demuxer* demuxer) {
+   constexpr auto& table = T::Attributes::all;
+   using Params = decltype(detail::paramValues(table));
+   constexpr auto positions = detail::paramRows<std::remove_cvref_t<decltype(table)>>();
+   Params params;
+   // A fold over the comma operator reads in declaration order.
+   [&]<std::size_t... I>(std::index_sequence<I...>) {
+      ((std::get<I>(params) = logRead<std::tuple_element_t<I, Params>>(
+            in, demuxer, (std::get<positions[I]>(table.rows).options & unknownKept) != 0)),
+       ...);
+   }
+   (std::make_index_sequence<positions.size()>());
+   return params;
+}
+
 // The constructor arguments of T as a tuple, read in the order written.
 template <class T>
 auto readConstructorArgs(NboAttrLog::In& in, NboAttrLog::Demuxer* demuxer) {
-   auto head = [&] {
-      if constexpr (takesNameFirst<T>) {
-         return std::tuple<Name>(Name(in.nextString()));
-      } else {
-         return std::tuple<>();
-      }
-   }();
-   decltype(detail::paramValues(T::Attributes::all)) params;
-   // A fold over the comma operator reads in declaration order.
-   std::apply([&](auto&... value) { ((value = logRead<std::remove_cvref_t<decltype(value)>>(in, demuxer)), ...); },
-              params);
-   return std::tuple_cat(std::move(head), std::move(params));
+   if constexpr (takesNameFirst<T>) {
+      Name name(in.nextString());
+      return std::tuple_cat(std::tuple<Name>(std::move(name)), readParams<T>(in, demuxer));
+   } else {
+      return readParams<T>(in, demuxer);
+   }
 }
 
 template <class T, class Tuple>

@@ -27,6 +27,8 @@ enum RowOption : unsigned {
    virtualMutator = 1u << 0,      // the mutator is virtual
    nullRemoves = 1u << 1,         // reference collection: storing null removes the entry
    notifiesOnTeardown = 1u << 2,  // the owner's destructor removes every member, each removal heard
+   flaggedHeader = 1u << 3,       // an update's header says (1, 0, 0, 0), not the value's width
+   unknownKept = 1u << 4,         // a value the model does not know arrives as it came, and is counted
 };
 
 // What a row is. Constructor parameters are the key, constructor values and
@@ -127,11 +129,19 @@ struct Collection {
    // them. Null for the rest.
    NotifyFn notifyFn = nullptr;
    DelAtFn delAtFn = nullptr;
+   // The name the owner gives a member of a key, for members that take a
+   // name but are keyed by something else. Null for the rest.
+   Name (*nameOf)(K const&) = nullptr;
 
    constexpr Collection through(NotifyFn notify, DelAtFn delAt) const {
       Collection c = *this;
       c.notifyFn = notify;
       c.delAtFn = delAt;
+      return c;
+   }
+   constexpr Collection named(Name (*memberName)(K const&)) const {
+      Collection c = *this;
+      c.nameOf = memberName;
       return c;
    }
 };
@@ -189,7 +199,7 @@ constexpr DerivedValue<E, V> derivedValue(AttributeId id, char const* name, V (E
 template <class E, class Map, class R, class K>
 constexpr Collection<E, Map, R, K> collection(AttributeId id, char const* name, Map E::*map, void (R::*hook)(K),
                                               unsigned options = notifiesOnTeardown) {
-   return {id, name, map, hook, options, nullptr, nullptr};
+   return {id, name, map, hook, options, nullptr, nullptr, nullptr};
 }
 
 template <class E, class Map, class R, class K>
@@ -221,6 +231,22 @@ template <class... Rows>
 constexpr Table<Rows...> table(Rows const&... rows) {
    return {{rows...}};
 }
+
+// A derived type's rows: its base's first, then its own.
+template <class... Rows>
+constexpr Table<Rows...> tableOf(std::tuple<Rows...> const& rows) {
+   return {rows};
+}
+template <class T>
+constexpr auto fullTableOf() {
+   if constexpr (requires { typename T::VyrModelBase; }) {
+      return tableOf(std::tuple_cat(fullTableOf<typename T::VyrModelBase>().rows, T::Attributes::all.rows));
+   } else {
+      return T::Attributes::all;
+   }
+}
+template <class T>
+inline constexpr auto fullTable = fullTableOf<T>();
 
 template <class Row>
 concept ConstructorParamRow = requires {

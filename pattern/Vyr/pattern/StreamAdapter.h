@@ -84,18 +84,44 @@ class DirtyMap : public HashMap<DirtyEntry<K>, K> {
 
 namespace detail {
 
+// An instantiating collection: its members have stream adapters of their own.
 template <class Row>
 inline constexpr bool isCollectionRow = Row::kind == RowKind::collection;
 template <class Row>
+inline constexpr bool isReferenceRow = Row::kind == RowKind::referenceCollection;
+// A collection of either kind: its members travel by key.
+template <class Row>
+inline constexpr bool isKeyedRow = isCollectionRow<Row> || isReferenceRow<Row>;
+template <class Row>
 inline constexpr bool isScalarRow = Row::kind == RowKind::mutableValue;
+// A string travels in parts.
+template <class Row>
+constexpr bool stringRow() {
+   if constexpr (isScalarRow<Row>) {
+      return std::is_same_v<typename Row::Value, String8>;
+   } else {
+      return false;
+   }
+}
+template <class Row>
+inline constexpr bool isStringRow = stringRow<Row>();
 // The rows a stream adapter writes after the entity exists.
 template <class Row>
-inline constexpr bool isReplicatedRow = isCollectionRow<Row> || isScalarRow<Row>;
+inline constexpr bool isReplicatedRow = isKeyedRow<Row> || isScalarRow<Row>;
+// A value without a hook is nobody's to hear, and does not travel.
+template <class Row>
+constexpr bool replicates(Row const& row) noexcept {
+   if constexpr (isScalarRow<Row>) {
+      return row.hook != nullptr;
+   } else {
+      return isReplicatedRow<Row>;
+   }
+}
 
 struct NoDirtyMap {};
 template <class Row>
 auto dirtyMapOf() {
-   if constexpr (isCollectionRow<Row>) {
+   if constexpr (isKeyedRow<Row>) {
       return DirtyMap<typename Row::Key>();
    } else {
       return NoDirtyMap();
@@ -141,27 +167,29 @@ std::uint32_t bitOf(Table const& table, AttributeId id) noexcept {
 // of each collection whose records are owed.
 template <class T>
 class EntityFlowOut : public NboAttrLog::FlowOut {
-   using Table = std::remove_cvref_t<decltype(T::Attributes::all)>;
+   using Table = std::remove_cvref_t<decltype(fullTable<T>)>;
 
  public:
    EntityFlowOut(Ptr<NboAttrLog::Out> const& out, StreamAdapter* adapter, ConnectDesc const& desc, bool b,
                  AttributeId start)
        : NboAttrLog::FlowOut(out, adapter, desc, b, start) {
       auto const s = static_cast<std::uint32_t>(start);
-      T::Attributes::all.each([&](auto const& row) {
+      fullTable<T>.each([&](auto const& row) {
          using Row = std::remove_cvref_t<decltype(row)>;
          auto const id = static_cast<std::uint32_t>(row.id);
-         if constexpr (detail::isCollectionRow<Row>) bitIs(row.id, s > id);
+         if constexpr (detail::isKeyedRow<Row>) bitIs(row.id, s > id);
          // A mutable constructor value travels in the record that announces
          // the entity; only the others are owed.
-         if constexpr (detail::isScalarRow<Row> && !ConstructorParamRow<Row>) bitIs(row.id, s <= id);
+         if constexpr (detail::isScalarRow<Row> && !ConstructorParamRow<Row>) {
+            if (detail::replicates(row)) bitIs(row.id, s <= id);
+         }
       });
    }
 
    std::uint32_t vyrDirtyBitSet0() const noexcept { return dirty_; }
-   bool bit(AttributeId id) const noexcept { return (dirty_ & detail::bitOf(T::Attributes::all, id)) != 0; }
+   bool bit(AttributeId id) const noexcept { return (dirty_ & detail::bitOf(fullTable<T>, id)) != 0; }
    void bitIs(AttributeId id, bool on) noexcept {
-      std::uint32_t const b = detail::bitOf(T::Attributes::all, id);
+      std::uint32_t const b = detail::bitOf(fullTable<T>, id);
       dirty_ = on ? dirty_ | b : dirty_ & ~b;
    }
 
@@ -173,9 +201,9 @@ class EntityFlowOut : public NboAttrLog::FlowOut {
    bool hasDirtyAttributes() const override {
       if (NboAttrLog::FlowOut::hasDirtyAttributes()) return true;
       bool dirty = false;
-      detail::eachRowIndexed(T::Attributes::all, [&](auto const& row, auto index) {
+      detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
          using Row = std::remove_cvref_t<decltype(row)>;
-         if constexpr (detail::isCollectionRow<Row>) {
+         if constexpr (detail::isKeyedRow<Row>) {
             dirty = dirty || !std::get<decltype(index)::value>(maps_).empty() || !bit(row.id);
          }
          if constexpr (detail::isScalarRow<Row>) dirty = dirty || bit(row.id);
@@ -189,6 +217,17 @@ class EntityFlowOut : public NboAttrLog::FlowOut {
 };
 
 // ------------------------------------------------------------ the adapter
+
+// Whether a reference collection keys its entries by their targets' names:
+// its records then carry no key.
+template <class Row>
+inline constexpr bool keyedByTargetName = !requires(typename Row::Key k, TargetPtr<Row> t) {
+   new typename Row::Member(k, t);
+};
+
+// Whether an element record of a collection starts with the member's name.
+template <class Row>
+inline constexpr bool elementNamed = takesNameFirst<typename Row::Member>&& std::is_same_v<typename Row::Key, Name>;
 
 template <class T>
 class EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
@@ -254,13 +293,45 @@ class EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    void writeScalar(Row const& row, Ptr<NboAttrLog::Out> const& out);
    template <class Row>
    void scalarIn(Row const& row, NboAttrLog::In& in, bool own);
+   // Whether the string went out whole; false while parts are owed.
+   template <class Row>
+   bool stringWriter(Row const& row);
+   template <class Row>
+   void stringIn(Row const& row, NboAttrLog::In& in, bool own);
+   // Parks a position in a string being sent; a slot that another string's
+   // position holds is left alone, and the string starts again next time.
+   void parkAt(Ptr<FlowOut> const& fo, AttributeId id, String8 const& value, std::uint32_t at);
+   // Forgets what arrived of a string that will not be finished.
+   void dropPartial(AttributeId id);
+
+   // What a collection holds under a key now: the member of an instantiating
+   // collection, the target of a reference collection; null when absent.
+   template <class Row>
+   static auto currentOf(Row const& row, T const& owner, typename Row::Key const& key) {
+      if constexpr (detail::isCollectionRow<Row>) {
+         return member(row, owner, key);
+      } else {
+         return reference(row, owner, key);
+      }
+   }
+   template <class Row, class It>
+   static auto currentAt(Row const&, It const& it) {
+      if constexpr (detail::isCollectionRow<Row>) {
+         return Ptr<Member<Row>>(it.get());
+      } else {
+         return it->value();
+      }
+   }
 
    // Whether the record went out, or nothing is owed for the key.
-   template <class Row, class Index>
-   bool elementWriter(Row const& row, Index, typename Row::Key const& key, Ptr<Member<Row>> const& e);
+   template <class Row, class Index, class P>
+   bool elementWriter(Row const& row, Index, typename Row::Key const& key, P const& e);
    template <class Row, class Index>
    bool writeElement(Row const& row, Index, typename Row::Key const& key, Ptr<Member<Row>> const& e,
                      Ptr<NboAttrLog::Out> const& out);
+   template <class Row, class Index>
+   bool writeReference(Row const& row, Index, typename Row::Key const& key, TargetPtr<Row> const& target,
+                       Ptr<NboAttrLog::Out> const& out);
    template <class Row>
    void attachElement(Row const& row, Ptr<Member<Row>> const& e, Ptr<NboAttrLog::Out> const& out);
    template <class Row>
@@ -276,6 +347,8 @@ class EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
                   std::uint32_t consumedBefore);
    template <class Row>
    void removalIn(Row const& row, NboAttrLog::In& in, bool own);
+   template <class Row>
+   void referenceIn(Row const& row, NboAttrLog::In& in, bool own);
    template <class Row>
    void sweep(Row const& row, AttrTransactionType type);
 
@@ -383,8 +456,8 @@ template <class T>
 void EntityStreamAdapter<T>::collectionStep() {
    if (!streamDemuxer() || demuxerCount() > 1 || !flag(StreamFlag::active)) return;
    AttrTransactionType const type = syncMode() == 2 ? transactionBegin : transactionEnd;
-   T::Attributes::all.each([&](auto const& row) {
-      if constexpr (detail::isCollectionRow<std::remove_cvref_t<decltype(row)>>) handleAttrTransaction(row.id, type, 0);
+   fullTable<T>.each([&](auto const& row) {
+      if constexpr (detail::isKeyedRow<std::remove_cvref_t<decltype(row)>>) handleAttrTransaction(row.id, type, 0);
    });
 }
 
@@ -420,10 +493,10 @@ void EntityStreamAdapter<T>::waitFor(AttributeId id, Owe&& owe) {
 template <class T>
 template <class F>
 void EntityStreamAdapter<T>::eachReplicated(AttributeId id, F&& f) {
-   detail::eachRowIndexed(T::Attributes::all, [&](auto const& row, auto index) {
+   detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
       using Row = std::remove_cvref_t<decltype(row)>;
       if constexpr (detail::isReplicatedRow<Row>) {
-         if (row.id == id) f(row, index);
+         if (row.id == id && detail::replicates(row)) f(row, index);
       }
    });
 }
@@ -432,12 +505,13 @@ template <class T>
 void EntityStreamAdapter<T>::heard(AttributeId id, void const* key) {
    eachReplicated(id, [&](auto const& row, auto index) {
       using Row = std::remove_cvref_t<decltype(row)>;
-      if constexpr (detail::isScalarRow<Row>) {
+      if constexpr (detail::isStringRow<Row>) {
+         stringWriter(row);
+      } else if constexpr (detail::isScalarRow<Row>) {
          scalarWriter(row);
       } else if (key) {
          auto const& k = *static_cast<typename Row::Key const*>(key);
-         T* const e = typedEntity();
-         elementWriter(row, index, k, e ? member(row, *e, k) : nullptr);
+         if (T* const e = typedEntity()) elementWriter(row, index, k, currentOf(row, *e, k));
       }
    });
 }
@@ -503,7 +577,11 @@ void EntityStreamAdapter<T>::writeScalar(Row const& row, Ptr<NboAttrLog::Out> co
          }
       }
    } else {
-      out->nextHeaderIs({entityId(), row.id, 0, logWidth<V>(), 0, 0});
+      if (row.options & flaggedHeader) {
+         out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
+      } else {
+         out->nextHeaderIs({entityId(), row.id, 0, logWidth<V>(), 0, 0});
+      }
       *out << TransactToken::begin;
       logWrite(*out, readAccessed(row, e), out);
       *out << TransactToken::end;
@@ -513,12 +591,148 @@ void EntityStreamAdapter<T>::writeScalar(Row const& row, Ptr<NboAttrLog::Out> co
 template <class T>
 template <class Row>
 void EntityStreamAdapter<T>::scalarIn(Row const& row, NboAttrLog::In& in, bool own) {
-   auto const value = logRead<typename Row::Value>(in, streamDemuxer());
+   auto const value = logRead<typename Row::Value>(in, streamDemuxer(), (row.options & unknownKept) != 0);
    if (own) {
-      write(row, *typedEntity(), value);
+      write(row, static_cast<typename Row::Entity&>(*typedEntity()), value);
    } else {
       scalarWriter(row);
    }
+}
+
+// ------------------------------------------------------------ strings
+
+// A string goes in parts: each carries the whole length, its offset and its
+// bytes. Outside a flow-out pass the first part goes at once when there is
+// room and the rest waits; inside a pass parts go while the output takes
+// more, and a stop parks the position for the next pass. A change while a
+// position of the old value is parked aborts that transfer at the peer.
+template <class T>
+template <class Row>
+bool EntityStreamAdapter<T>::stringWriter(Row const& row) {
+   using NboAttrLog::TransactToken;
+   if (flag(StreamFlag::syncGuard)) return false;
+   if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return false;
+   ActiveConsumed const consumed(*this);
+   if (flag(StreamFlag::active | StreamFlag::stale | StreamFlag::suppressed) || !flag(StreamFlag::writing)) {
+      return true;
+   }
+   Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
+   if (!out || !typedEntity()) return true;
+   if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
+      doThrowReadOnly(cachedDescriptor(T::_fwkType(), row.name), row.name);
+   }
+   String8 const value = readAccessed(row, *typedEntity());
+   if (value.size() > NboAttrLog::maxStringBytes) {
+      throwRangeException(format("attribute log: %s of %u bytes is longer than the longest string, %u bytes", row.name,
+                                 value.size(), NboAttrLog::maxStringBytes));
+   }
+   Ptr<FlowOut> fo = flag(StreamFlag::noFlowOut) ? nullptr : flowOut();
+   bool const parkedHere = fo && fo->valueIterAttr() == row.id;
+   if (fo && !flag(StreamFlag::scheduledFlowOut)) {
+      if (parkedHere && fo->valueIter()->body() != &value.data()) {
+         (void)NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
+         fo->pendingAbortIs(row.id);
+      }
+      fo->bitIs(row.id, true);
+      streamDemuxer()->scheduledIs(Ptr<StreamAdapter>(this));
+      return false;
+   }
+   std::uint32_t at = 0;
+   if (parkedHere) {
+      auto const parked = NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
+      if (parked.body() == &value.data()) {
+         at = static_cast<std::uint32_t>(parked.index());
+      } else {
+         sendTransactionMarker(row.id, transactionAbort, 0);
+      }
+   }
+   for (;;) {
+      if (fo ? !continueFlowOut() : !(out->hasSufficientBuffer() && announced() && !flag(StreamFlag::alwaysDefer))) {
+         break;
+      }
+      std::uint32_t const n = std::min(NboAttrLog::stringPartBytes, value.size() - at);
+      out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
+      *out << TransactToken::begin << value.size() << at;
+      *out << String8(std::string_view(value.charPtr() + at, n)) << TransactToken::end;
+      at += n;
+      if (at >= value.size()) return true;
+      if (!fo) break;
+   }
+   if (!fo) {
+      deferTo(row.id);
+      fo = flowOut();
+      if (!fo) return false;
+      fo->bitIs(row.id, true);
+   }
+   parkAt(fo, row.id, value, at);
+   return false;
+}
+
+template <class T>
+void EntityStreamAdapter<T>::parkAt(Ptr<FlowOut> const& fo, AttributeId id, String8 const& value, std::uint32_t at) {
+   if (fo->valueIter()) return;
+   NboAttrLog::vyrFlowOutValueEnq(StreamAdapter::flowOut(),
+                                  String8::IteratorConst(value, static_cast<std::int32_t>(at)));
+   fo->valueIterAttrIs(id);
+}
+
+// A part is applied when its string is whole. Parts come in order; one for
+// another string than the one being received, or beyond the longest string,
+// is an error and applies nothing.
+template <class T>
+template <class Row>
+void EntityStreamAdapter<T>::stringIn(Row const& row, NboAttrLog::In& in, bool own) {
+   if (!own) {
+      stringWriter(row);
+      return;
+   }
+   std::uint32_t const total = in.nextU32();
+   std::uint32_t const offset = in.nextU32();
+   std::uint32_t const n = in.nextU32();
+   if (total > NboAttrLog::maxStringBytes) {
+      throwRangeException(format("attribute log: %s of %u bytes is longer than the longest string, %u bytes", row.name,
+                                 total, NboAttrLog::maxStringBytes));
+   }
+   if (n > total - std::min(offset, total) || n > in.windowBytes()) {
+      throwRangeException(format("attribute log: a part of %s runs past its string", row.name));
+   }
+   NboAttrLog::Demuxer* const demuxer = streamDemuxer();
+   Ptr<NboAttrLog::FlowIn> const flowIn = demuxer ? demuxer->flowIn(entityId()) : nullptr;
+   bool const receiving = flowIn && flowIn->aid() != 0 && flowIn->expected() != 0;
+   if (receiving && flowIn->aid() != row.id) {
+      throwRangeException(format("attribute log: a part of %s while another string of %s arrives", row.name,
+                                 vyrNotifierEntity()->fullName().charPtr()));
+   }
+   std::size_t const have = receiving ? flowIn->received().size() : 0;
+   if (offset != have) {
+      throwRangeException(
+          format("attribute log: a part of %s at %u, where %zu bytes have arrived", row.name, offset, have));
+   }
+   if (receiving && flowIn->expected() != total) {
+      throwRangeException(format("attribute log: a part of %s of another length", row.name));
+   }
+   std::string bytes(n, '\0');
+   in.nextBytes(std::span<std::byte>(reinterpret_cast<std::byte*>(bytes.data()), n));
+   if (offset + n == total) {
+      String8 const whole = receiving ? String8(flowIn->received() + bytes) : String8(bytes);
+      dropPartial(row.id);
+      write(row, static_cast<typename Row::Entity&>(*typedEntity()), whole);
+      return;
+   }
+   if (!demuxer) return;
+   Ptr<NboAttrLog::FlowIn> const keep = demuxer->flowInIs(entityId());
+   keep->aidIs(row.id);
+   keep->expectedIs(total);
+   keep->received() += bytes;
+}
+
+template <class T>
+void EntityStreamAdapter<T>::dropPartial(AttributeId id) {
+   NboAttrLog::Demuxer* const demuxer = streamDemuxer();
+   Ptr<NboAttrLog::FlowIn> const flowIn = demuxer ? demuxer->flowIn(entityId()) : nullptr;
+   if (!flowIn || flowIn->aid() != id) return;
+   NboAttrLog::vyrFlowInIteratorDel<String8::Iterator>(flowIn.get(), id);
+   demuxer->flowInDel(entityId());
 }
 
 // ------------------------------------------------------------ elements
@@ -533,9 +747,8 @@ Ptr<typename EntityStreamAdapter<T>::template MemberAdapter<Row>> EntityStreamAd
 }
 
 template <class T>
-template <class Row, class Index>
-bool EntityStreamAdapter<T>::elementWriter(Row const& row, Index index, typename Row::Key const& key,
-                                           Ptr<Member<Row>> const& e) {
+template <class Row, class Index, class P>
+bool EntityStreamAdapter<T>::elementWriter(Row const& row, Index index, typename Row::Key const& key, P const& e) {
    if (flag(StreamFlag::syncGuard)) return true;
    bool const active = flag(StreamFlag::active);
    if (!active && handlingFlowInFor(row.id)) return true;
@@ -547,9 +760,16 @@ bool EntityStreamAdapter<T>::elementWriter(Row const& row, Index index, typename
       doThrowReadOnly(cachedDescriptor(T::_fwkType(), row.name), row.name);
    }
    if (active) {
-      attachElement(row, e, out);
+      if constexpr (detail::isCollectionRow<Row>) attachElement(row, e, out);
       return true;
    }
+   auto const write = [&] {
+      if constexpr (detail::isCollectionRow<Row>) {
+         return writeElement(row, index, key, e, out);
+      } else {
+         return writeReference(row, index, key, e, out);
+      }
+   };
    // A removal may be what a waiting reference waits for.
    if (!e) {
       if (NboAttrLog::Demuxer* const demuxer = streamDemuxer()) demuxer->waitersWake();
@@ -559,15 +779,13 @@ bool EntityStreamAdapter<T>::elementWriter(Row const& row, Index index, typename
       Ptr<FlowOut> const fo = flowOut();
       if (prepareImmediateTransmission(row.id, false) && sufficient) {
          fo->template dirtyMap<Index::value>().dirtyDel(key);
-         return writeElement(row, index, key, e, out);
+         return write();
       }
       fo->template dirtyMap<Index::value>().dirtyIs(key, true);
       streamDemuxer()->scheduledIs(Ptr<StreamAdapter>(this));
       return false;
    }
-   if (flag(StreamFlag::scheduledFlowOut) || (sufficient && !flag(StreamFlag::alwaysDefer))) {
-      return writeElement(row, index, key, e, out);
-   }
+   if (flag(StreamFlag::scheduledFlowOut) || (sufficient && !flag(StreamFlag::alwaysDefer))) return write();
    deferTo(row.id);
    if (Ptr<FlowOut> const fo = flowOut()) fo->template dirtyMap<Index::value>().dirtyIs(key, true);
    return false;
@@ -603,6 +821,38 @@ bool EntityStreamAdapter<T>::writeElement(Row const& row, Index, typename Row::K
    return true;
 }
 
+// A reference collection's record: the key (unless the target's name is the
+// key) and the target's entity id, or, for a removal, the key alone.
+template <class T>
+template <class Row, class Index>
+bool EntityStreamAdapter<T>::writeReference(Row const& row, Index, typename Row::Key const& key,
+                                            TargetPtr<Row> const& target, Ptr<NboAttrLog::Out> const& out) {
+   using NboAttrLog::TransactToken;
+   for (;;) {
+      try {
+         Expect const guard(ExceptionIds::attrLogRecord);
+         if (!target) {
+            out->nextHeaderIs({entityId(), -row.id, 1, 0, 0, 0});
+            *out << TransactToken::begin;
+            logWrite(*out, key, out);
+            *out << TransactToken::end;
+            return true;
+         }
+         EntityId const id = target->entityId(out, false, true, true);
+         out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
+         *out << TransactToken::begin;
+         if constexpr (!keyedByTargetName<Row>) logWrite(*out, key, out);
+         *out << id << TransactToken::end;
+         return true;
+      } catch (AttrLogRecordException const&) {
+         continue;
+      } catch (EntityIdUnavailableException const&) {
+         waitFor(row.id, [&](FlowOut& fo) { fo.template dirtyMap<Index::value>().dirtyIs(key, true); });
+         return false;
+      }
+   }
+}
+
 // Makes or refreshes the element's adapter on this log, and writes the
 // element record that tells the peer its id.
 template <class T>
@@ -627,7 +877,7 @@ Ptr<typename EntityStreamAdapter<T>::template MemberAdapter<Row>> EntityStreamAd
          Expect const guard(ExceptionIds::attrLogRecord);
          out->nextHeaderIs({entityId(), row.id, 1, 0, NboAttrLog::elementRecordWord, 0});
          *out << TransactToken::begin;
-         writeConstructorArgs(*out, *e, out);
+         writeConstructorArgs(*out, *e, out, elementNamed<Row>);
          out->announcesIs(adapter.get());
          *out << adapter->entityId() << TransactToken::end;
          return adapter;
@@ -640,7 +890,7 @@ Ptr<typename EntityStreamAdapter<T>::template MemberAdapter<Row>> EntityStreamAd
 template <class T>
 void EntityStreamAdapter<T>::childAttrLogIs(AttributeId id, Ptr<Entity> const& element) {
    bool found = false;
-   T::Attributes::all.each([&](auto const& row) {
+   fullTable<T>.each([&](auto const& row) {
       using Row = std::remove_cvref_t<decltype(row)>;
       if constexpr (detail::isCollectionRow<Row>) {
          if (row.id != id) return;
@@ -681,7 +931,19 @@ void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool 
                                        std::uint32_t consumedBefore) {
    using M = Member<Row>;
    NboAttrLog::Demuxer* const demuxer = streamDemuxer();
-   auto const args = readConstructorArgs<M>(in, demuxer);
+   auto const args = [&] {
+      if constexpr (elementNamed<Row>) {
+         return readConstructorArgs<M>(in, demuxer);
+      } else if constexpr (takesNameFirst<M>) {
+         // Named by the owner from its key.
+         auto params = readParams<M>(in, demuxer);
+         auto const k =
+             std::apply([](auto const&... a) { return keyOfArgs<M, typename Row::Key>(Name(), a...); }, params);
+         return std::tuple_cat(std::tuple<Name>(row.nameOf ? row.nameOf(k) : Name()), std::move(params));
+      } else {
+         return readParams<M>(in, demuxer);
+      }
+   }();
    auto const key = std::apply([](auto const&... a) { return keyOfArgs<M, typename Row::Key>(a...); }, args);
    if (elementLength != 0) {
       std::uint32_t const consumed = consumedBefore - in.windowBytes();
@@ -725,11 +987,46 @@ template <class T>
 template <class Row>
 void EntityStreamAdapter<T>::removalIn(Row const& row, NboAttrLog::In& in, bool own) {
    auto const key = logRead<typename Row::Key>(in, streamDemuxer());
-   if (own) {
+   if (!own) return heard(row.id, &key);
+   if constexpr (detail::isCollectionRow<Row>) {
       memberDel(row, *typedEntity(), key);
    } else {
-      heard(row.id, &key);
+      referenceDel(row, *typedEntity(), key);
    }
+}
+
+// A reference collection's entry, applied through the owner's setter; the
+// entry counts as sent again for a resync.
+template <class T>
+template <class Row>
+void EntityStreamAdapter<T>::referenceIn(Row const& row, NboAttrLog::In& in, bool own) {
+   NboAttrLog::Demuxer* const demuxer = streamDemuxer();
+   auto const key = [&] {
+      if constexpr (keyedByTargetName<Row>) {
+         return typename Row::Key();
+      } else {
+         return logRead<typename Row::Key>(in, demuxer);
+      }
+   }();
+   auto const target = logRead<TargetPtr<Row>>(in, demuxer);
+   T& owner = *typedEntity();
+   if constexpr (keyedByTargetName<Row>) {
+      if (!target) throwRangeException(row.nullRefusedText);
+      if (!own) return heard(row.id, &static_cast<typename Row::Key const&>(target->name()));
+      referenceIs(row, owner, target);
+   } else {
+      if (!own) return heard(row.id, &key);
+      referenceIs(row, owner, key, target);
+   }
+   owner.accessCountInc();
+   auto const entryKey = [&] {
+      if constexpr (keyedByTargetName<Row>) {
+         return typename Row::Key(target->name());
+      } else {
+         return key;
+      }
+   }();
+   if (auto* const entry = (owner.*row.map).find(entryKey)) entry->vyrMarkedForDeletionIs(false);
 }
 
 // ------------------------------------------------------------ collections
@@ -767,7 +1064,7 @@ bool EntityStreamAdapter<T>::collectionPass(Row const& row, Index index) {
          NboAttrLog::vyrFlowOutBookmarkEnq(StreamAdapter::flowOut(), key);
          return false;
       }
-      bool const sent = elementWriter(row, index, key, Ptr<Member<Row>>(it.get()));
+      bool const sent = elementWriter(row, index, key, currentAt(row, it));
       if (!fo) continue;
       if (fo->interrupted()) {
          // Waits for an entity id; written again on resume.
@@ -792,7 +1089,7 @@ bool EntityStreamAdapter<T>::keyedPass(Row const& row, Index index, Ptr<FlowOut>
    for (typename std::remove_reference_t<decltype(dirty)>::Iterator it(&dirty); it;) {
       if (!continueFlowOut()) return false;
       auto const key = it->key();
-      elementWriter(row, index, key, member(row, *typedEntity(), key));
+      elementWriter(row, index, key, currentOf(row, *typedEntity(), key));
       if (fo->interrupted()) return false;
       dirty.dirtyDel(key);
       it.advance();
@@ -811,16 +1108,27 @@ void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
    do {
       stamp = map.stamp();
       for (typename Row::MapType::Iterator it(&map); it; it.advance()) {
-         Ptr<MemberAdapter<Row>> const adapter = elementAdapter<Row>(*it);
-         if (type == transactionBegin) {
-            if (adapter) adapter->flagIs(StreamFlag::stale, true);
-         } else if (!adapter || adapter->flag(StreamFlag::stale)) {
-            // Not sent again by the peer: gone there. Not sent back.
-            FlagScope const applying(this, StreamFlag::active);
-            if (row.delAtFn) {
-               (owner->*row.delAtFn)(it);
-            } else {
-               memberDel(row, *owner, it);
+         if constexpr (detail::isCollectionRow<Row>) {
+            // The mark is on the member's adapter: a member without one was never sent here.
+            Ptr<MemberAdapter<Row>> const adapter = elementAdapter<Row>(*it);
+            if (type == transactionBegin) {
+               if (adapter) adapter->flagIs(StreamFlag::stale, true);
+            } else if (!adapter || adapter->flag(StreamFlag::stale)) {
+               // Not sent again by the peer: gone there. Not sent back.
+               FlagScope const applying(this, StreamFlag::active);
+               if (row.delAtFn) {
+                  (owner->*row.delAtFn)(it);
+               } else {
+                  memberDel(row, *owner, it);
+               }
+            }
+         } else {
+            // The mark is on the entry itself.
+            if (type == transactionBegin) {
+               it->vyrMarkedForDeletionIs(true);
+            } else if (it->vyrMarkedForDeletion()) {
+               FlagScope const applying(this, StreamFlag::active);
+               referenceDel(row, *owner, it);
             }
          }
       }
@@ -829,9 +1137,13 @@ void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
 
 template <class T>
 void EntityStreamAdapter<T>::handleAttrTransaction(AttributeId id, AttrTransactionType type, std::uint32_t n) {
-   T::Attributes::all.each([&](auto const& row) {
-      if constexpr (detail::isCollectionRow<std::remove_cvref_t<decltype(row)>>) {
+   fullTable<T>.each([&](auto const& row) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (detail::isKeyedRow<Row>) {
          if (row.id == id) sweep(row, type);
+      } else if constexpr (detail::isStringRow<Row>) {
+         // A string that will not be finished: what arrived of it is dropped.
+         if (row.id == id && type != transactionBegin) dropPartial(id);
       }
    });
    StreamAdapter::handleAttrTransaction(id, type, n);
@@ -851,7 +1163,7 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
       }
    }
    AttributeId first = 0;
-   T::Attributes::all.each([&](auto const& row) {
+   fullTable<T>.each([&](auto const& row) {
       if constexpr (detail::isReplicatedRow<std::remove_cvref_t<decltype(row)>>) {
          if (first == 0) first = row.id;
       }
@@ -868,7 +1180,7 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
    // stop says where the next pass begins.
    AttributeId resume = 0;
    enum { going, stopped, atNext } state = going;
-   detail::eachRowIndexed(T::Attributes::all, [&](auto const& row, auto index) {
+   detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
       using Row = std::remove_cvref_t<decltype(row)>;
       if constexpr (detail::isReplicatedRow<Row>) {
          if (state == stopped || row.id < id) return;
@@ -879,8 +1191,13 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
          }
          fo->attrIdIs(row.id);
          bool done = true;
-         if constexpr (detail::isCollectionRow<Row>) {
+         if constexpr (detail::isKeyedRow<Row>) {
             done = collectionPass(row, index);
+         } else if constexpr (detail::isStringRow<Row>) {
+            if (fo->bit(row.id) || fo->valueIterAttr() == row.id) {
+               done = stringWriter(row);
+               fo->bitIs(row.id, !done);
+            }
          } else if (fo->bit(row.id)) {
             scalarWriter(row);
          }
@@ -897,11 +1214,18 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
 
 template <class T>
 void EntityStreamAdapter<T>::freeResyncState(Ptr<NboAttrLog::FlowOut> const& fo) {
-   if (!fo || !fo->bookmark()) return;
-   T::Attributes::all.each([&](auto const& row) {
-      if constexpr (detail::isCollectionRow<std::remove_cvref_t<decltype(row)>>) {
+   if (!fo) return;
+   // A transfer begun and dropped is aborted at the peer.
+   if (fo->valueIter()) {
+      fo->pendingAbortIs(fo->valueIterAttr());
+      (void)NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
+   }
+   if (!fo->bookmark()) return;
+   fullTable<T>.each([&](auto const& row) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (detail::isKeyedRow<Row>) {
          if (row.id == fo->attrId()) {
-            (void)NboAttrLog::vyrFlowOutBookmarkDeq<typename std::remove_cvref_t<decltype(row)>::Key>(fo);
+            (void)NboAttrLog::vyrFlowOutBookmarkDeq<typename Row::Key>(fo);
             fo->pendingAbortIs(row.id);
          }
       }
@@ -910,12 +1234,19 @@ void EntityStreamAdapter<T>::freeResyncState(Ptr<NboAttrLog::FlowOut> const& fo)
 
 template <class T>
 void EntityStreamAdapter<T>::vyrInstantiateSerialize() {
-   detail::eachRowIndexed(T::Attributes::all, [&](auto const& row, auto index) {
-      if constexpr (detail::isCollectionRow<std::remove_cvref_t<decltype(row)>>) collectionPass(row, index);
+   detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+      if constexpr (detail::isKeyedRow<std::remove_cvref_t<decltype(row)>>) collectionPass(row, index);
    });
 }
 
 // ------------------------------------------------------------ whole entity
+
+// A type's qualified name, then its model bases', most derived first.
+template <class T>
+void writeTypeNames(NboAttrLog::Out& out) {
+   out << String8(T::Attributes::qualifiedName);
+   if constexpr (requires { typename T::VyrModelBase; }) writeTypeNames<typename T::VyrModelBase>(out);
+}
 
 template <class T>
 void EntityStreamAdapter<T>::doSerializeOrphan() {
@@ -930,7 +1261,7 @@ void EntityStreamAdapter<T>::doSerializeOrphan() {
          out->nextHeaderIs({NboAttrLog::wholeEntityRecordId, NboAttrLog::FrameworkId::wholeEntity, 1, 0, 0, 0});
          *out << TransactToken::begin;
          out->currentPayloadSectionIs(PayloadSection::typeId);
-         *out << String8(T::Attributes::qualifiedName);
+         writeTypeNames<T>(*out);
          out->currentPayloadSectionIs(PayloadSection::constructorValues);
          writeConstructorArgs(*out, *e, out);
          out->currentPayloadSectionIs(PayloadSection::ownId);
@@ -971,7 +1302,7 @@ void EntityStreamAdapter<T>::handleAttrDeserialization(AttributeId id, Deseriali
       while (consumedBefore - reader->windowBytes() < block) {
          AttributeId const inner = reader->nextint();
          bool known = false;
-         T::Attributes::all.each([&](auto const& row) {
+         fullTable<T>.each([&](auto const& row) {
             if constexpr (detail::isCollectionRow<std::remove_cvref_t<decltype(row)>>) {
                known = known || inner == row.id || inner == -row.id;
             }
@@ -988,17 +1319,25 @@ void EntityStreamAdapter<T>::handleAttrDeserialization(AttributeId id, Deseriali
    }
    if (id == NboAttrLog::FrameworkId::syncMode) return syncModeMessage(*reader);
    bool handled = false;
-   T::Attributes::all.each([&](auto const& row) {
+   fullTable<T>.each([&](auto const& row) {
       using Row = std::remove_cvref_t<decltype(row)>;
       if constexpr (detail::isScalarRow<Row>) {
-         if (id == row.id) {
+         if (id == row.id && detail::replicates(row)) {
             handled = true;
-            scalarIn(row, *reader, own);
+            if constexpr (detail::isStringRow<Row>) {
+               stringIn(row, *reader, own);
+            } else {
+               scalarIn(row, *reader, own);
+            }
          }
-      } else if constexpr (detail::isCollectionRow<Row>) {
+      } else if constexpr (detail::isKeyedRow<Row>) {
          if (id == row.id) {
             handled = true;
-            elementIn(row, *reader, own, elementLength, consumedBefore);
+            if constexpr (detail::isCollectionRow<Row>) {
+               elementIn(row, *reader, own, elementLength, consumedBefore);
+            } else {
+               referenceIn(row, *reader, own);
+            }
          } else if (id == -row.id) {
             handled = true;
             removalIn(row, *reader, own);
@@ -1028,7 +1367,7 @@ void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
    StreamAdapter::doRemountSelf(out);
    T* const owner = typedEntity();
    if (!owner || !leaving) return;
-   T::Attributes::all.each([&](auto const& row) {
+   fullTable<T>.each([&](auto const& row) {
       using Row = std::remove_cvref_t<decltype(row)>;
       if constexpr (detail::isCollectionRow<Row>) {
          for (typename Row::MapType::IteratorConst it(&(owner->*row.map)); it; it.advance()) {
@@ -1072,7 +1411,8 @@ ValidPtr<Entity::VyrNboAttrLogSa> ModelEntity<T, Base>::vyrNboAttrLogSaIs(PtrInt
                                                                           Ptr<NboAttrLog::Out> const& out,
                                                                           PtrInterface* context) {
    if (!out) throwNullValidPtr();
-   VyrType const* const type = T::_fwkType();
+   // The entity's own type: a derived type keeps its reactors in its base's list.
+   VyrType const* const type = this->fwkType();
    Ptr<Entity::VyrNboAttrLogSa> const present = vyrNboAttrLogSa(out);
    if (present && type->isStreamAdapterOf(present.get())) {
       auto const mask = PtrInterface::NotifieeConst::Vyr_BitSet::notificationBitMask();
