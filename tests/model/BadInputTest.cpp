@@ -6,6 +6,8 @@
 #include "Wire.h"
 
 #include <Ostrel/Config.h>
+#include <OstrelSlot/SlotStatus.h>
+#include <OstrelSlot/Status.h>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +122,64 @@ TEST(BadOutput, AValueTooLargeForOneRecordIsAnErrorAtTheSender) {
    std::vector<std::byte> buffer(64);
    EXPECT_THROW(links.owner->take(buffer), Vyr::RangeException);
    EXPECT_THROW(links.owner->take(buffer), Vyr::RangeException) << "the link stays closed";
+}
+
+}  // namespace
+
+namespace {
+
+// A slot status mirrored, to hand its adapter parts of strings.
+struct StatusInStep {
+   Vyr::Ptr<Hardware::PowerSupplySlot::Status> root = Hardware::PowerSupplySlot::statusFactory("statuses");
+   Mirrored<Hardware::PowerSupplySlot::Status> end{[this] {
+      root->slotStatusIs("ss", nullptr);
+      return root;
+   }()};
+   // The slot status is the owner's second adapter, id 5 on the wire.
+   static Wire part(std::int32_t attr, std::uint32_t total, std::uint32_t offset, std::string_view bytes) {
+      return Wire::record(5, attr, 1, 0, 0, 0, Wire().u32(total).u32(offset).str(bytes));
+   }
+   std::string refusalOf(Wire const& bytes) {
+      try {
+         end.links.mirror->give(bytes.bytes);
+      } catch (Vyr::Exception const& e) {
+         return e.what();
+      }
+      return "accepted";
+   }
+};
+
+TEST(BadInput, APartOfAnotherStringThanTheOneArrivingAppliesNothing) {
+   StatusInStep s;
+   EXPECT_EQ(s.refusalOf(StatusInStep::part(388, 10, 0, "abcd")), "accepted");
+   EXPECT_EQ(s.refusalOf(StatusInStep::part(389, 3, 0, "xyz")),
+             "attribute log: a part of identifierName while another string of statuses/ss arrives");
+   auto copy = s.end.copy->slotStatus("ss");
+   EXPECT_EQ(str(copy->serialNum()), "");
+   EXPECT_EQ(str(copy->identifierName()), "");
+}
+
+TEST(BadInput, PartsOutOfOrderOrPastTheirStringAreRefused) {
+   struct Case {
+      char const* what;
+      Wire bytes;
+      std::string error;
+   };
+   Case const cases[] = {
+       {"a gap", Wire().then(StatusInStep::part(388, 10, 0, "ab")).then(StatusInStep::part(388, 10, 5, "fg")),
+        "attribute log: a part of serialNum at 5, where 2 bytes have arrived"},
+       {"another length", Wire().then(StatusInStep::part(388, 10, 0, "ab")).then(StatusInStep::part(388, 11, 2, "c")),
+        "attribute log: a part of serialNum of another length"},
+       {"past its string", StatusInStep::part(388, 2, 0, "abc"),
+        "attribute log: a part of serialNum runs past its string"},
+       {"longer than the longest", StatusInStep::part(388, Vyr::NboAttrLog::maxStringBytes + 1, 0, "a"),
+        "attribute log: serialNum of 16777217 bytes is longer than the longest string, 16777216 bytes"},
+   };
+   for (Case const& c : cases) {
+      StatusInStep s;
+      EXPECT_EQ(s.refusalOf(c.bytes), c.error) << c.what;
+      EXPECT_EQ(str(s.end.copy->slotStatus("ss")->serialNum()), "") << c.what;
+   }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // settings, the status directory, slots with their FRU data, fixed supplies.
 #include "Fixtures.h"
 #include "Links.h"
+#include "Wire.h"
 
 #include <Ostrel/CellConfig.h>
 #include <Ostrel/CliConfig.h>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -162,6 +164,37 @@ TEST(RootsReplication, StringsOfEverySizeArriveWholeAndAreAppliedOnce) {
       EXPECT_EQ(count->heard, size == 0 ? 0 : 1) << size;
       EXPECT_EQ(str(copy->identifierName()), "id");
    }
+}
+
+// A string that changes while the rest of its old value waits is sent anew;
+// the peer drops what it had of the old one and applies the new one once.
+TEST(RootsReplication, AStringChangedWhileItsTransferWaitsIsAbortedAndSentAfresh) {
+   struct Count : Slot::SlotStatus::Notifiee {
+      int heard = 0;
+      void onSerialNum() override { ++heard; }
+   };
+   auto status = Slot::statusFactory("slots");
+   auto slotStatus = status->slotStatusIs("s1", nullptr);
+   auto owner = Vyr::make<Vyr::Link>("mirror", 64 * 1024);
+   auto mirror = Vyr::make<Vyr::Link>("owner", 64 * 1024);
+   owner->mountIs(status);
+   Wire sent = taken(*owner);
+   mirror->give(sent.bytes);
+   auto copy = mirror->mirror<Slot::Status>("slots")->slotStatus("s1");
+   auto const count = watching<Count>(copy);
+   slotStatus->serialNumIs(Vyr::String8(std::string(300000, 'o')));
+   std::vector<std::byte> some(40000);
+   std::size_t const n = owner->take(some);
+   mirror->give({some.data(), n});
+   slotStatus->serialNumIs("new");
+   Wire const rest = taken(*owner);
+   mirror->give(rest.bytes);
+   EXPECT_EQ(str(copy->serialNum()), "new");
+   EXPECT_EQ(count->heard, 1);
+   Wire const abort = Wire::marker(5, 388, 1);
+   EXPECT_NE(std::search(rest.bytes.begin(), rest.bytes.end(), abort.bytes.begin(), abort.bytes.end()),
+             rest.bytes.end())
+       << "no abort of the old value";
 }
 
 TEST(RootsReplication, AStringLongerThanTheLongestIsAnErrorAtTheSender) {
