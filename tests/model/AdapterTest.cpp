@@ -6,6 +6,7 @@
 #include "Wire.h"
 
 #include <Ostrel/Config.h>
+#include <Ostrel/PowerStatusPtrDir.h>
 
 #include <Vyr/log/StreamAdapter.h>
 
@@ -193,6 +194,24 @@ TEST(Adapter, ALinkReleasedFromAHookItRunsGoesWhenItsCallReturns) {
    mirror->give({buffer.data(), n});
    EXPECT_FALSE(end.links.mirror);
    EXPECT_EQ(fan->maxRpm(), 1000u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Adapter, ADirectoryRecordOfNoStatusFromAForeignReaderIsTheDirectorysRangeError) {
+   Mirrored<PS::PowerStatusPtrDir> end(PS::powerStatusPtrDirFactory("dir"));
+   auto adapter = end.root->vyrNboAttrLogSa(logOf(*end.links.owner));
+   auto in = Vyr::make<Vyr::NboAttrLog::In>(64, &end.links.owner->demuxer());
+   in->given(Wire().u64(0).bytes);
+   try {
+      adapter->handleAttrDeserialization(258, {}, 0, in);
+      ADD_FAILURE() << "taken";
+   } catch (Vyr::RangeException const& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "null _status parameter to mutator for Hardware::PowerSupply::PowerStatusPtrDir::status not allowed\"");
+   }
 }
 
 }  // namespace

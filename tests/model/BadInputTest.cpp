@@ -73,7 +73,7 @@ TEST(BadInput, BadRecordsCloseTheLinkWithAClearErrorAndChangeNothing) {
         "attribute log: unknown entity type No::Such"},
        {"a reference of the wrong class", deviceRecord(7, 3, 12), "Entity is the wrong type"},
        {"a reference to an id never announced", deviceRecord(7, 40, 12),
-        "attribute log: a reference to entity id 41, which this end does not know"},
+        "attribute log: owner refers to entity id 41, which this end does not know"},
        {"an id in use for another entity", Wire::wholeEntity("Environment::Cooling::FanConfig", Wire().str("f"), 3),
         "attribute log: entity id 2 is in use for another entity"},
        {"an id of this end's own", Wire::wholeEntity("Environment::Cooling::FanConfig", Wire().str("f"), 4),

@@ -64,8 +64,8 @@ Ptr<Entity> Demuxer::entity(EntityId id) const {
    Ptr<StreamAdapter> const adapter = reactor(id);
    Entity* const e = adapter ? adapter->vyrNotifierEntity() : nullptr;
    if (!e) {
-      throwRangeException(format("attribute log: a reference to entity id %llu, which this end does not know",
-                                 static_cast<unsigned long long>(id)));
+      throwRangeException(format("attribute log: %s refers to entity id %llu, which this end does not know",
+                                 out_ ? out_->peerName().charPtr() : "the peer", static_cast<unsigned long long>(id)));
    }
    return Ptr<Entity>(e);
 }

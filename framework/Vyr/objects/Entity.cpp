@@ -52,6 +52,12 @@ Entity::~Entity() {
    }
 }
 
+std::size_t Entity::liveCount() {
+   auto& r = registry();
+   std::lock_guard lock(r.mutex);
+   return r.live.size();
+}
+
 Name Entity::name() const { return name_; }
 Ptr<Entity const> Entity::parent() const { return Ptr<Entity const>(parent_); }
 Ptr<Entity> Entity::parent() { return Ptr<Entity>(parent_); }

@@ -13,6 +13,7 @@
 #include <Vyr/objects/String.h>
 #include <Vyr/objects/Text.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Vyr {
@@ -72,6 +73,9 @@ class Entity : public PtrInterface {
    // A number no other entity of this process has had, for the text form of
    // references.
    std::uint64_t vyrSerial() const noexcept { return serial_; }
+
+   // How many entities this process holds now, type objects included.
+   static std::size_t liveCount();
 
    std::uint32_t changeCount() const noexcept { return changeCount_; }
    std::uint32_t accessCount() const noexcept { return accessCount_; }
