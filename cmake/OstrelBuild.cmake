@@ -8,6 +8,10 @@ function(ostrel_warnings target)
    if(OSTREL_WERROR)
       target_compile_options(${target} PRIVATE -Werror)
    endif()
+   # At -O3 GCC 12 warns of copies inside the standard library that cannot happen.
+   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overread -Wno-array-bounds)
+   endif()
 endfunction()
 
 # ostrel_library(<name> SOURCES <file>... HEADER_ROOTS <dir>... [LINKS <target>...])

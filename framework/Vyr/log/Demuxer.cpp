@@ -49,7 +49,15 @@ void Demuxer::reactorIs(EntityId id, Ptr<StreamAdapter> const& adapter) {
       throwRangeException(
           format("attribute log: entity id %llu is in use for another entity", static_cast<unsigned long long>(id)));
    }
-   if (Entity const* const e = adapter->vyrNotifierEntity()) history_[e->vyrSerial()] = id;
+   if (Entity const* const e = adapter->vyrNotifierEntity()) {
+      history_[e->vyrSerial()] = id;
+      // What the ids of entities gone meanwhile were is of no use: forgotten
+      // once the table has doubled, so churn leaves nothing behind.
+      if (history_.size() >= 2 * historyKept_ + 64) {
+         std::erase_if(history_, [](auto const& entry) { return !Entity::isLive(entry.first); });
+         historyKept_ = history_.size();
+      }
+   }
 }
 
 Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) noexcept {

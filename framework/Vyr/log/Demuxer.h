@@ -95,6 +95,7 @@ class Demuxer : public PtrInterface {
    // The ids an entity ever had here, by its serial: a reconnect tells a
    // new entity from one that came back.
    std::unordered_map<std::uint64_t, EntityId> history_;
+   std::size_t historyKept_ = 0;
    std::deque<Ptr<StreamAdapter>> scheduled_;
    // Copies given to mirrorIs, and the named entities the peer announced.
    std::map<std::pair<std::string, std::string>, Ptr<Entity>> mirrors_;

@@ -58,6 +58,12 @@ std::size_t Entity::liveCount() {
    return r.live.size();
 }
 
+bool Entity::isLive(std::uint64_t serial) {
+   auto& r = registry();
+   std::lock_guard lock(r.mutex);
+   return r.live.count(serial) != 0;
+}
+
 Name Entity::name() const { return name_; }
 Ptr<Entity const> Entity::parent() const { return Ptr<Entity const>(parent_); }
 Ptr<Entity> Entity::parent() { return Ptr<Entity>(parent_); }

@@ -76,6 +76,8 @@ class Entity : public PtrInterface {
 
    // How many entities this process holds now, type objects included.
    static std::size_t liveCount();
+   // Whether the entity of that serial number still lives.
+   static bool isLive(std::uint64_t serial);
 
    std::uint32_t changeCount() const noexcept { return changeCount_; }
    std::uint32_t accessCount() const noexcept { return accessCount_; }

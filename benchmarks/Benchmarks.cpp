@@ -1,0 +1,228 @@
+// What a change, a look-up and a mirrored change cost, each against a
+// baseline measured in the same run. Allocations are counted per iteration.
+//
+//    ./dev bench
+#include <Ostrel/Ostrel.h>
+#include <Vyr/Vyr.h>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+std::atomic<long> allocations{0};
+std::atomic<long> outstanding{0};
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+   allocations.fetch_add(1, std::memory_order_relaxed);
+   outstanding.fetch_add(static_cast<long>(n), std::memory_order_relaxed);
+   auto* p = static_cast<std::size_t*>(std::malloc(n + sizeof(std::max_align_t)));
+   if (!p) throw std::bad_alloc();
+   *p = n;
+   return reinterpret_cast<char*>(p) + sizeof(std::max_align_t);
+}
+void operator delete(void* p) noexcept {
+   if (!p) return;
+   auto* base = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - sizeof(std::max_align_t));
+   outstanding.fetch_sub(static_cast<long>(*base), std::memory_order_relaxed);
+   std::free(base);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+namespace PS = Hardware::PowerSupply;
+
+// Counts allocations over the timed loop of a benchmark.
+class Allocations {
+ public:
+   explicit Allocations(benchmark::State& state) : state_(state), start_(allocations.load()) {}
+   ~Allocations() {
+      state_.counters["allocs/op"] =
+          benchmark::Counter(static_cast<double>(allocations.load() - start_), benchmark::Counter::kAvgIterations);
+   }
+
+ private:
+   benchmark::State& state_;
+   long start_;
+};
+
+struct Heard : PS::Fan::Notifiee {
+   long heard = 0;
+   void onMaxRpm() override { ++heard; }
+};
+
+Vyr::Ptr<PS::Fan> lonelyFan() { return Vyr::make<PS::Fan>(PS::FanId(1), nullptr, nullptr); }
+
+void ChangeWithNoReactor(benchmark::State& state) {
+   auto fan = lonelyFan();
+   unsigned rpm = 0;
+   Allocations const counted(state);
+   for (auto _ : state) fan->maxRpmIs(++rpm);
+}
+BENCHMARK(ChangeWithNoReactor);
+
+void ChangeHeardByReactors(benchmark::State& state) {
+   auto fan = lonelyFan();
+   std::vector<Vyr::Ptr<Heard>> reactors;
+   for (int i = 0; i < state.range(0); ++i) {
+      auto r = Vyr::make<Heard>();
+      r->isRegisteredNotifieeIs(true);
+      r->notifierIs(fan);
+      reactors.push_back(r);
+   }
+   unsigned rpm = 0;
+   Allocations const counted(state);
+   for (auto _ : state) fan->maxRpmIs(++rpm);
+}
+BENCHMARK(ChangeHeardByReactors)->Arg(1)->Arg(8);
+
+// The bare loop a change is held against: counted pointers copied into a
+// vector, then one virtual call each.
+void BareSnapshotLoop(benchmark::State& state) {
+   std::vector<Vyr::Ptr<Heard>> reactors;
+   for (int i = 0; i < state.range(0); ++i) reactors.push_back(Vyr::make<Heard>());
+   Allocations const counted(state);
+   for (auto _ : state) {
+      std::vector<Vyr::Ptr<Vyr::PtrInterface::NotifieeConst>> snapshot(reactors.begin(), reactors.end());
+      for (auto const& r : snapshot) static_cast<PS::Fan::NotifieeConst&>(*r).onMaxRpm();
+      benchmark::DoNotOptimize(snapshot.data());
+   }
+}
+BENCHMARK(BareSnapshotLoop)->Arg(1)->Arg(8);
+
+Vyr::Ptr<PS::Config> rootOf(unsigned devices) {
+   auto config = PS::configFactory("psu");
+   for (unsigned slot = 0; slot < devices; ++slot)
+      config->powerSupplyIs(slot, slot, slot, nullptr, Fru::GenerationId(1));
+   return config;
+}
+
+void KeyedLookUp(benchmark::State& state) {
+   auto const config = rootOf(static_cast<unsigned>(state.range(0)));
+   unsigned slot = 0;
+   Allocations const counted(state);
+   for (auto _ : state) {
+      benchmark::DoNotOptimize(config->powerSupply().find(slot));
+      slot = (slot + 7919) % static_cast<unsigned>(state.range(0));
+   }
+}
+BENCHMARK(KeyedLookUp)->Arg(100000);
+
+void UnorderedMapLookUp(benchmark::State& state) {
+   auto const config = rootOf(static_cast<unsigned>(state.range(0)));
+   std::unordered_map<unsigned, PS::Device*> map;
+   for (PS::Device* d : config->powerSupply()) map.emplace(d->slot(), d);
+   unsigned slot = 0;
+   for (auto _ : state) {
+      benchmark::DoNotOptimize(map.find(slot)->second);
+      slot = (slot + 7919) % static_cast<unsigned>(state.range(0));
+   }
+}
+BENCHMARK(UnorderedMapLookUp)->Arg(100000);
+
+// One change written, taken, given and applied on the mirror, in batches of 64.
+void MirroredChange(benchmark::State& state) {
+   auto config = PS::configFactory("psu");
+   auto fan = config->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1))->fanIs(PS::FanId(1), nullptr, nullptr);
+   auto owner = Vyr::make<Vyr::Link>("mirror");
+   auto mirror = Vyr::make<Vyr::Link>("owner");
+   owner->mountIs(config);
+   std::vector<std::byte> buffer(256 * 1024);
+   auto const pump = [&] {
+      while (std::size_t const n = owner->take(buffer)) mirror->give({buffer.data(), n});
+   };
+   pump();
+   unsigned rpm = 0;
+   Allocations const counted(state);
+   for (auto _ : state) {
+      for (int i = 0; i < 64; ++i) fan->maxRpmIs(++rpm);
+      pump();
+   }
+   state.SetItemsProcessed(state.iterations() * 64);
+}
+BENCHMARK(MirroredChange);
+
+void LocalChangeBatch(benchmark::State& state) {
+   auto fan = lonelyFan();
+   auto r = Vyr::make<Heard>();
+   r->isRegisteredNotifieeIs(true);
+   r->notifierIs(fan);
+   unsigned rpm = 0;
+   for (auto _ : state) {
+      for (int i = 0; i < 64; ++i) fan->maxRpmIs(++rpm);
+   }
+   state.SetItemsProcessed(state.iterations() * 64);
+}
+BENCHMARK(LocalChangeBatch);
+
+void FirstMount(benchmark::State& state) {
+   auto const config = rootOf(static_cast<unsigned>(state.range(0)));
+   std::vector<std::byte> buffer(256 * 1024);
+   for (auto _ : state) {
+      auto owner = Vyr::make<Vyr::Link>("mirror");
+      auto mirror = Vyr::make<Vyr::Link>("owner");
+      owner->mountIs(config);
+      while (std::size_t const n = owner->take(buffer)) mirror->give({buffer.data(), n});
+   }
+   state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(FirstMount)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Changes to 100 fans while the peer reads nothing: what stays owed is one
+// record per fan; the heap grows by little more than the output.
+void ChangesWhileThePeerReadsNothing(benchmark::State& state) {
+   auto config = PS::configFactory("psu");
+   std::vector<Vyr::Ptr<PS::Fan>> fans;
+   for (unsigned slot = 0; slot < 25; ++slot) {
+      auto d = config->powerSupplyIs(slot, slot, slot, nullptr, Fru::GenerationId(1));
+      for (unsigned id = 1; id <= 4; ++id)
+         fans.push_back(d->fanIs(PS::FanId(static_cast<std::uint8_t>(id)), nullptr, nullptr));
+   }
+   auto owner = Vyr::make<Vyr::Link>("mirror", 64 * 1024);
+   owner->mountIs(config);
+   long const before = outstanding.load();
+   unsigned rpm = 0;
+   for (auto _ : state) {
+      for (int i = 0; i < 10000; ++i, ++rpm) fans[rpm % fans.size()]->maxRpmIs(rpm);
+   }
+   state.counters["heap growth KiB"] = static_cast<double>(outstanding.load() - before) / 1024;
+}
+BENCHMARK(ChangesWhileThePeerReadsNothing)->Iterations(100);
+
+// Devices made and deleted over one link while the peer keeps reading: the
+// heap stays where it was at both ends.
+void ChurnOverALink(benchmark::State& state) {
+   auto config = PS::configFactory("psu");
+   auto owner = Vyr::make<Vyr::Link>("mirror");
+   auto mirror = Vyr::make<Vyr::Link>("owner");
+   owner->mountIs(config);
+   std::vector<std::byte> buffer(256 * 1024);
+   auto const pump = [&] {
+      while (std::size_t const n = owner->take(buffer)) mirror->give({buffer.data(), n});
+   };
+   pump();
+   long before = 0;
+   unsigned slot = 0;
+   for (auto _ : state) {
+      for (int i = 0; i < 1000; ++i, ++slot) {
+         config->powerSupplyIs(slot % 64, 1, 1, nullptr, Fru::GenerationId(1));
+         config->powerSupplyDel(slot % 64);
+      }
+      pump();
+      if (before == 0) before = outstanding.load();
+   }
+   state.counters["heap growth KiB"] = static_cast<double>(outstanding.load() - before) / 1024;
+}
+BENCHMARK(ChurnOverALink)->Iterations(1000);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,71 @@
+// Writes the fuzz corpus: real traffic between two ends that have every kind
+// of root. Usage: make-corpus <folder>; it writes <folder>/give/* and
+// <folder>/text/*.
+#include "World.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::byte> taken(Vyr::Link& link) {
+   std::vector<std::byte> all;
+   std::vector<std::byte> buffer(64 * 1024);
+   while (std::size_t const n = link.take(buffer)) all.insert(all.end(), buffer.begin(), buffer.begin() + n);
+   return all;
+}
+
+void write(std::filesystem::path const& file, std::uint8_t mode, std::vector<std::byte> const& bytes) {
+   std::ofstream out(file, std::ios::binary);
+   out.put(static_cast<char>(mode));
+   out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+   if (argc != 2) return 2;
+   std::filesystem::path const folder(argv[1]);
+   std::filesystem::create_directories(folder / "give");
+   std::filesystem::create_directories(folder / "text");
+   namespace PS = FuzzWorld::PS;
+
+   // What an owner sends after its mount, for a mirror; what a mirror sends
+   // back, for an owner.
+   auto roots = FuzzWorld::roots();
+   auto owner = Vyr::make<Vyr::Link>("mirror");
+   auto mirror = Vyr::make<Vyr::Link>("owner");
+   for (auto const& root : roots) owner->mountIs(root);
+   mirror->give(taken(*owner));
+   auto psu = Vyr::dynamicPtrCast<PS::Config>(roots[0]);
+   psu->powerSupply(1)->fan(PS::FanId(2))->maxRpmIs(8000);
+   psu->powerSupplyIs(5, 6, 7, nullptr, Fru::GenerationId(8));
+   psu->powerSupplyDel(1);
+   std::vector<std::byte> const changes = taken(*owner);
+   write(folder / "give" / "owner-changes", 0x80 | 7, changes);
+   mirror->give(changes);
+   auto copy = mirror->mirror<PS::Config>("psu");
+   copy->powerSupply(5)->readyIs(true);
+   copy->powerSupply(5)->fanIs(PS::FanId(1), nullptr, nullptr);
+   write(folder / "give" / "mirror-writes", 3, taken(*mirror));
+   write(folder / "give" / "empty", 0, {});
+
+   for (auto const& [name, text] : std::vector<std::pair<std::string, std::string>>{
+            {"fan-id", std::string("\x00", 1) + "3"},
+            {"temp-sensor-id", std::string("\x01", 1) + "4"},
+            {"fan-type", std::string("\x02", 1) + "'rpm'"},
+            {"slot-state", std::string("\x03", 1) + "'present'"},
+            {"double", std::string("\x04", 1) + "-1.5e3"},
+            {"unsigned", std::string("\x05", 1) + "18446744073709551615"},
+            {"name", std::string("\x06", 1) + "\"psu\""},
+            {"bool", std::string("\x07", 1) + "true"},
+            {"reference", std::string("\x08", 1) + "null"},
+        }) {
+      std::ofstream(folder / "text" / name, std::ios::binary) << text;
+   }
+   std::printf("corpus written to %s\n", folder.c_str());
+   return 0;
+}
