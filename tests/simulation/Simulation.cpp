@@ -86,19 +86,30 @@ class World {
                    Vyr::make<PS::PowerStatusPtrDir>("dir")};
       b_.copies = {Vyr::make<PS::Config>("psu"), Vyr::make<PS::CellConfig>("cells"), Vyr::make<PS::CliConfig>("cli"),
                    Vyr::make<Slot::Config>("slots")};
+      // Enough to send that a mount fills the outputs many times over.
+      for (unsigned slot = 100; slot < 600; ++slot) {
+         auto d = psu_->powerSupplyIs(slot, slot, slot, nullptr, Fru::GenerationId(slot));
+         d->fanIs(PS::FanId(1), nullptr, nullptr)->maxRpmIs(slot);
+      }
       connect();
    }
 
    // One step of the world; the number of idle comparisons made so far.
    void step() {
+      // Changes come faster than small reads drain them, so the outputs stay
+      // near full between the rare drains.
       unsigned const roll = below(random_, 100);
-      if (roll < 45) {
-         try {
-            change();
-         } catch (Vyr::NameInUseException const&) {
-            // A refused re-creation changes nothing.
+      if (roll < 50) {
+         // Now and then a burst, to fill the outputs.
+         int const changes = below(random_, 20) == 0 ? 150 : 1;
+         for (int i = 0; i < changes; ++i) {
+            try {
+               change();
+            } catch (Vyr::NameInUseException const&) {
+               // A refused re-creation changes nothing.
+            }
          }
-      } else if (roll < 90) {
+      } else if (roll < 95) {
          move(below(random_, 2) == 0);
       } else if (roll < 99) {
          drain();
@@ -143,7 +154,7 @@ class World {
    void move(bool aToB) {
       auto& from = links_[aToB ? 0 : 1];
       auto& to = links_[aToB ? 1 : 0];
-      std::vector<std::byte> buffer(1 + below(random_, 3000));
+      std::vector<std::byte> buffer(1 + below(random_, 700));
       std::size_t const n = from->take(buffer);
       to->give({buffer.data(), n});
    }
@@ -161,7 +172,7 @@ class World {
       unsigned const r = static_cast<unsigned>(random_());
       switch (below(random_, 9)) {
          case 0: {
-            unsigned const slot = r % 12;
+            unsigned const slot = r % 40;
             if (r % 4 == 0) {
                psu_->powerSupplyDel(slot);
             } else {
@@ -171,7 +182,7 @@ class World {
             break;
          }
          case 1:
-            if (auto d = psu_->powerSupply(r % 12)) {
+            if (auto d = psu_->powerSupply(r % 40)) {
                auto fan = d->fanIs(PS::FanId(1 + r % 4), nullptr, nullptr);
                fan->maxRpmIs(r % 30000);
                if (r % 5 == 0) {
@@ -183,7 +194,7 @@ class World {
             }
             break;
          case 2:
-            if (auto d = psu_->powerSupply(r % 12)) {
+            if (auto d = psu_->powerSupply(r % 40)) {
                auto status = Vyr::make<Environment::Temperature::TempSensorStatus>(nameAt("t", r % 50));
                status->temperatureIs(r % 90);
                if (r % 3) {
