@@ -105,26 +105,32 @@ Vyr::Ptr<PS::Config> rootOf(unsigned devices) {
    return config;
 }
 
+// The same keys in the same random order for both look-ups.
+std::vector<unsigned> randomSlots(unsigned n) {
+   std::vector<unsigned> slots(1 << 16);
+   std::uint32_t x = 12345;
+   for (unsigned& s : slots) s = (x = x * 1664525u + 1013904223u) % n;
+   return slots;
+}
+
 void KeyedLookUp(benchmark::State& state) {
-   auto const config = rootOf(static_cast<unsigned>(state.range(0)));
-   unsigned slot = 0;
+   auto const n = static_cast<unsigned>(state.range(0));
+   auto const config = rootOf(n);
+   auto const slots = randomSlots(n);
+   std::size_t i = 0;
    Allocations const counted(state);
-   for (auto _ : state) {
-      benchmark::DoNotOptimize(config->powerSupply().find(slot));
-      slot = (slot + 7919) % static_cast<unsigned>(state.range(0));
-   }
+   for (auto _ : state) benchmark::DoNotOptimize(config->powerSupply().find(slots[i++ & 0xffff]));
 }
 BENCHMARK(KeyedLookUp)->Arg(100000);
 
 void UnorderedMapLookUp(benchmark::State& state) {
-   auto const config = rootOf(static_cast<unsigned>(state.range(0)));
+   auto const n = static_cast<unsigned>(state.range(0));
+   auto const config = rootOf(n);
    std::unordered_map<unsigned, PS::Device*> map;
    for (PS::Device* d : config->powerSupply()) map.emplace(d->slot(), d);
-   unsigned slot = 0;
-   for (auto _ : state) {
-      benchmark::DoNotOptimize(map.find(slot)->second);
-      slot = (slot + 7919) % static_cast<unsigned>(state.range(0));
-   }
+   auto const slots = randomSlots(n);
+   std::size_t i = 0;
+   for (auto _ : state) benchmark::DoNotOptimize(map.find(slots[i++ & 0xffff])->second);
 }
 BENCHMARK(UnorderedMapLookUp)->Arg(100000);
 

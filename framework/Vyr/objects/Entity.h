@@ -116,6 +116,14 @@ class Entity::NotifieeConst : public PtrInterface::NotifieeConst {
       (void)id;
       (void)key;
    }
+   // Whether the reactor overrides vyrHeard: the walk calls it only then.
+   bool vyrHearsAll() const noexcept { return hearsAll_; }
+
+ protected:
+   void vyrHearsAllIs(bool on) noexcept { hearsAll_ = on; }
+
+ private:
+   bool hearsAll_ = false;
 };
 
 class Entity::Notifiee : public Entity::NotifieeConst {};

@@ -43,12 +43,9 @@ void throwInternalException(String8 message) { throw InternalException(std::move
 void throwNameInUseException(String8 message) { throw NameInUseException(std::move(message)); }
 void throwNullValidPtr() { throwRangeException("null ValidPtr"); }
 
-namespace {
-thread_local Expect* innermostGuard = nullptr;
-}
+// The initial-exec model keeps each guard's thread-local a plain load.
+[[gnu::tls_model("initial-exec")]] thread_local Expect* Expect::innermostGuard = nullptr;
 
-Expect::Expect(unsigned id) noexcept : id_(id), outer_(innermostGuard) { innermostGuard = this; }
-Expect::~Expect() { innermostGuard = outer_; }
 bool Expect::active() noexcept { return innermostGuard != nullptr; }
 unsigned Expect::innermost() noexcept { return innermostGuard ? innermostGuard->id_ : 0; }
 

@@ -104,8 +104,9 @@ class EntityIdUnavailableException : public Exception {
 // of the protocol being run. Guards nest; the innermost one counts.
 class Expect {
  public:
-   explicit Expect(unsigned id) noexcept;
-   ~Expect();
+   // Every notification sets one, so both are inline.
+   explicit Expect(unsigned id) noexcept : id_(id), outer_(innermostGuard) { innermostGuard = this; }
+   ~Expect() { innermostGuard = outer_; }
    Expect(Expect const&) = delete;
    Expect& operator=(Expect const&) = delete;
 
@@ -114,6 +115,7 @@ class Expect {
    static unsigned innermost() noexcept;
 
  private:
+   [[gnu::tls_model("initial-exec")]] static thread_local Expect* innermostGuard;
    unsigned id_;
    Expect* outer_;
 };

@@ -59,7 +59,7 @@ template <class R, class List, class Hook>
 void notifyReactors(List const& list, AttributeId id, Hook&& hook, void const* key = nullptr) {
    tellReactors<R>(list, id, [&](R& r) {
       hook(r);
-      r.vyrHeard(id, key);
+      if (r.vyrHearsAll()) r.vyrHeard(id, key);
    });
 }
 

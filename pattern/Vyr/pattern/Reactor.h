@@ -101,6 +101,7 @@ template <class E, class Owner>
 class OwnerReactor : public E::Notifiee {
  public:
    OwnerReactor(Ptr<E> const& entity, Owner* owner) : owner_(owner) {
+      this->vyrHearsAllIs(true);
       this->isRegisteredNotifieeIs(true);
       this->notifierIs(entity);
       this->isWeakReferenceIs(true);

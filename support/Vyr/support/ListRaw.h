@@ -139,8 +139,9 @@ template <class R>
 class SnapshotIterator<ListRaw<R>> {
  public:
    explicit SnapshotIterator(ListRaw<R> const& list) {
+      // Nothing runs while the copy is made, so the links can be followed bare.
       slots_.reserve(list.count());
-      for (typename ListRaw<R>::LrIterator it(list); it; ++it) slots_.emplace_back(it.get());
+      for (R* cur = list.head(); cur; cur = static_cast<R*>(cur->vyrListNext())) slots_.emplace_back(cur);
    }
 
    bool done() const noexcept { return index_ >= slots_.size(); }
