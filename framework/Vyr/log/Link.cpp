@@ -10,11 +10,11 @@
 namespace Vyr {
 
 namespace {
-constexpr std::size_t minimumOutput = 64 * 1024;
+constexpr std::size_t minimumOutput = std::size_t{64} * 1024;
 // The reader's ring holds the largest frame twice, so a whole one always fits
 // behind the rest of the one before.
 constexpr std::uint32_t inputRing = 2 * (NboAttrLog::Out::maxMessageSize() + 64);
-constexpr std::size_t socketChunk = 64 * 1024;
+constexpr std::size_t socketChunk = std::size_t{64} * 1024;
 }  // namespace
 
 // One outermost call of the link: refuses re-entry from a hook the link is

@@ -122,7 +122,7 @@ class Out : public PtrInterface {
       passStart_ = committed_;
    }
    bool continueFlowOut() noexcept;
-   static constexpr std::uint64_t passShare = 4 * 32768;
+   static constexpr std::uint64_t passShare = std::uint64_t{4} * 32768;
 
  private:
    void put(std::uint64_t value, unsigned bytes);

@@ -50,6 +50,7 @@ namespace NboAttrLog {
 // the whole 64-bit comparison.
 struct StreamKey {
    EntityId id;
+   // NOLINTNEXTLINE(modernize-use-nullptr): the check misreads a defaulted comparison.
    friend constexpr auto operator<=>(StreamKey, StreamKey) noexcept = default;
 };
 constexpr std::uint32_t vyrKeyHash(StreamKey key) noexcept { return static_cast<std::uint32_t>(key.id >> 1); }

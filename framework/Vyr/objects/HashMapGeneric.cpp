@@ -163,13 +163,13 @@ void HashMapGeneric::grow() noexcept {
          cur = table_->next(cur);
       }
       if (prev) {
-         grown[2 * i] = buckets_[i];
+         grown[std::size_t{2} * i] = buckets_[i];
          if (cur) {
             cur->referencesInc();  // the new bucket's hold replaces prev's link
             table_->setNext(prev, nullptr);
          }
       }
-      grown[2 * i + 1] = cur;
+      grown[std::size_t{2} * i + 1] = cur;
    }
    buckets_ = std::move(grown);
    bits_ = static_cast<std::uint8_t>(newBits);

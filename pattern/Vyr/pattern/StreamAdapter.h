@@ -1438,7 +1438,7 @@ Ptr<Entity::VyrNboAttrLogSa> ModelEntity<T, Base>::vyrNboAttrLogSaDel(Ptr<NboAtt
    NboAttrLog::Demuxer* const demuxer =
        NboAttrLog::demuxFor(const_cast<NboAttrLog::Out*>(out.get())->reverseLog().get());
    if (!demuxer) return nullptr;
-   Ptr<Entity::VyrNboAttrLogSa> const present = vyrNboAttrLogSa(out);
+   Ptr<Entity::VyrNboAttrLogSa> present = vyrNboAttrLogSa(out);
    if (present) demuxer->reactorDel(present->entityId());
    return present;
 }

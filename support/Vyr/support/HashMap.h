@@ -68,7 +68,9 @@ class HashMapOver {
    };
 
    static KeyTable const& vyrVTable() noexcept {
-      static KeyTable const* const table = new KeyTable;
+      // Made once and never freed: maps may outlive every static. An allocation
+      // failure here ends the process, as nothing could be stored.
+      static KeyTable const* const table = new KeyTable;  // NOLINT(bugprone-unhandled-exception-at-new)
       return *table;
    }
    static std::uint32_t hashOf(K const& key) noexcept { return bitReverse(vyrKeyHash(key)); }

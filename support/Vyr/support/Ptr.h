@@ -50,7 +50,7 @@ class Ptr {
    }
 
    Ptr& operator=(Ptr const& o) noexcept {
-      ptrAssign(o.p_);
+      if (this != &o) ptrAssign(o.p_);
       return *this;
    }
    Ptr& operator=(Ptr&& o) noexcept {
