@@ -134,17 +134,27 @@ void UnorderedMapLookUp(benchmark::State& state) {
 }
 BENCHMARK(UnorderedMapLookUp)->Arg(100000);
 
+// A root mounted on one end of a link, and what moves its bytes to the other.
+struct Mirrored {
+   Vyr::Ptr<PS::Config> config = PS::configFactory("psu");
+   Vyr::Ptr<Vyr::Link> owner = Vyr::make<Vyr::Link>("mirror");
+   Vyr::Ptr<Vyr::Link> mirror = Vyr::make<Vyr::Link>("owner");
+   std::vector<std::byte> buffer = std::vector<std::byte>(256 * 1024);
+
+   Mirrored() {
+      owner->mountIs(config);
+      pump();
+   }
+   void pump() {
+      while (std::size_t const n = owner->take(buffer)) mirror->give({buffer.data(), n});
+   }
+};
+
 // One change written, taken, given and applied on the mirror, in batches of 64.
 void MirroredChange(benchmark::State& state) {
-   auto config = PS::configFactory("psu");
-   auto fan = config->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1))->fanIs(PS::FanId(1), nullptr, nullptr);
-   auto owner = Vyr::make<Vyr::Link>("mirror");
-   auto mirror = Vyr::make<Vyr::Link>("owner");
-   owner->mountIs(config);
-   std::vector<std::byte> buffer(256 * 1024);
-   auto const pump = [&] {
-      while (std::size_t const n = owner->take(buffer)) mirror->give({buffer.data(), n});
-   };
+   Mirrored m;
+   auto fan = m.config->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1))->fanIs(PS::FanId(1), nullptr, nullptr);
+   auto const pump = [&] { m.pump(); };
    pump();
    unsigned rpm = 0;
    Allocations const counted(state);
@@ -206,15 +216,9 @@ BENCHMARK(ChangesWhileThePeerReadsNothing)->Iterations(100);
 // Devices made and deleted over one link while the peer keeps reading: the
 // heap stays where it was at both ends.
 void ChurnOverALink(benchmark::State& state) {
-   auto config = PS::configFactory("psu");
-   auto owner = Vyr::make<Vyr::Link>("mirror");
-   auto mirror = Vyr::make<Vyr::Link>("owner");
-   owner->mountIs(config);
-   std::vector<std::byte> buffer(256 * 1024);
-   auto const pump = [&] {
-      while (std::size_t const n = owner->take(buffer)) mirror->give({buffer.data(), n});
-   };
-   pump();
+   Mirrored m;
+   auto& config = m.config;
+   auto const pump = [&] { m.pump(); };
    long before = 0;
    unsigned slot = 0;
    for (auto _ : state) {

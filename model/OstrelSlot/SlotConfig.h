@@ -68,8 +68,9 @@ struct SlotConfig::Attributes {
        Vyr::constructorValue(388, "powerSupplyBaseUdexDesc", &SlotConfig::powerSupplyBaseUdexDesc_);
    static constexpr auto powerSupplyAlternateBaseUdexDesc =
        Vyr::constructorValue(389, "powerSupplyAlternateBaseUdexDesc", &SlotConfig::powerSupplyAlternateBaseUdexDesc_);
-   static constexpr auto slotCoolingIndependent = Vyr::mutableConstructorValue(
-       390, "slotCoolingIndependent", &SlotConfig::slotCoolingIndependent_, &R::onSlotCoolingIndependent);
+   static constexpr auto slotCoolingIndependent =
+       Vyr::mutableConstructorValue(390, "slotCoolingIndependent", &SlotConfig::slotCoolingIndependent_,
+                                    &R::onSlotCoolingIndependent, Vyr::notReplayed);
    static constexpr auto all =
        Vyr::table(slotId, powerOk, powerSupplyBaseUdexDesc, powerSupplyAlternateBaseUdexDesc, slotCoolingIndependent);
 };

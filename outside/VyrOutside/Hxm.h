@@ -56,11 +56,11 @@ struct HxmConfig::Attributes {
    static constexpr char const* qualifiedName = "Hardware::HxmConfig";
    static constexpr unsigned v = Vyr::virtualMutator;
    static constexpr auto seepromOffset =
-       Vyr::mutableValue(258, "seepromOffset", &HxmConfig::seepromOffset_, &R::onSeepromOffset, v)
+       Vyr::mutableValue(258, "seepromOffset", &HxmConfig::seepromOffset_, &R::onSeepromOffset, v | Vyr::notReplayed)
            .through<&HxmConfig::seepromOffsetIs>();
    static constexpr auto redundantSeepromOffset =
        Vyr::mutableValue(259, "redundantSeepromOffset", &HxmConfig::redundantSeepromOffset_,
-                         &R::onRedundantSeepromOffset, v)
+                         &R::onRedundantSeepromOffset, v | Vyr::notReplayed)
            .through<&HxmConfig::redundantSeepromOffsetIs>();
    static constexpr auto seepromEightBitAddr =
        Vyr::mutableValue(260, "seepromEightBitAddr", &HxmConfig::seepromEightBitAddr_, &R::onSeepromEightBitAddr, v)

@@ -34,16 +34,18 @@ class KytalAgentId : public Vyr::Identifier<KytalAgentId, std::uint8_t, 0, 0xff>
    static Vyr::VyrType const* _fwkType();
 };
 
-class SmbusId : public Vyr::Identifier<SmbusId, std::uint8_t, 0, 0xff> {
+// A bus number; the log carries it in one byte and refuses the top bit.
+class SmbusId : public Vyr::Identifier<SmbusId, std::uint8_t, 0, 0x7f> {
  public:
    static constexpr char shortName[] = "SmbusId";
    static constexpr char qualifiedName[] = "Hardware::SmbusId";
+   static constexpr char const* rangeText_ = "SmbusId::value > 0x7f not allowed";
    using Identifier::Identifier;
    static Vyr::VyrType const* _fwkType();
 };
 
-// A 7-bit device address on the bus.
-class SmbusDeviceId : public Vyr::Identifier<SmbusDeviceId, std::uint8_t, 0, 0x7f> {
+// A device address on the bus, taken as the byte it is.
+class SmbusDeviceId : public Vyr::Identifier<SmbusDeviceId, std::uint8_t, 0, 0xff> {
  public:
    static constexpr char shortName[] = "SmbusDeviceId";
    static constexpr char qualifiedName[] = "Hardware::SmbusDeviceId";

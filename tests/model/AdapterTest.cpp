@@ -7,6 +7,8 @@
 
 #include <Ostrel/Config.h>
 #include <Ostrel/PowerStatusPtrDir.h>
+#include <OstrelSlot/Config.h>
+#include <OstrelSlot/SlotConfig.h>
 
 #include <Vyr/log/StreamAdapter.h>
 
@@ -52,6 +54,42 @@ TEST(Adapter, AnUpdateFromAForeignReaderIsReadAndAnsweredWithTheOwnValue) {
    adapter->handleAttrDeserialization(261, {}, 0, foreignReader(Wire().u32(5)));
    EXPECT_EQ(end.fan->maxRpm(), 900u);
    EXPECT_EQ(taken(*end.links.owner), Wire::record(adapter->entityId(), 261, 0, 4, 0, 0, Wire().u32(900)));
+}
+
+// A slot configuration answers only the FRU settings that have a writer of
+// their own; its offsets and its cooling flag are read and dropped.
+TEST(Adapter, ASlotConfigurationAnswersAForeignInputOrAReplayOnlyForItsOwnWriters) {
+   namespace Slot = Hardware::PowerSupplySlot;
+   auto config = Slot::configFactory("slots");
+   auto slot = config->slotConfigIs("s1", Fru::SlotId(1), nullptr, nullptr, nullptr, true);
+   slot->diagsModeIs(true);
+   Mirrored<Slot::Config> end(config);
+   auto adapter = slot->vyrNboAttrLogSa(logOf(*end.links.owner));
+   ASSERT_TRUE(adapter);
+   Vyr::EntityId const id = adapter->entityId();
+   struct Case {
+      Vyr::AttributeId id;
+      Wire payload;
+      Wire answer;
+   };
+   Case const cases[] = {
+       {258, Wire().u64(5), Wire()},
+       {259, Wire().u64(5), Wire()},
+       {260, Wire().u8(1), Wire::record(id, 260, 0, 1, 0, 0, Wire().u8(0))},
+       {261, Wire().u8(0), Wire::record(id, 261, 0, 1, 0, 0, Wire().u8(1))},
+       {390, Wire().u8(0), Wire()},
+   };
+   for (Case const& c : cases) {
+      auto in = foreignReader(c.payload);
+      adapter->handleAttrDeserialization(c.id, {}, 0, in);
+      EXPECT_EQ(in->unread(), 0u) << c.id;
+      EXPECT_EQ(taken(*end.links.owner), c.answer) << c.id;
+      adapter->doNotification(c.id, nullptr);
+      EXPECT_EQ(taken(*end.links.owner), c.answer) << "replayed " << c.id;
+   }
+   adapter->doNotification(-260, nullptr);
+   EXPECT_EQ(taken(*end.links.owner), Wire()) << "a removal id is no scalar's";
+   EXPECT_FALSE(slot->seepromOffset() == 5 || !slot->slotCoolingIndependent() || !slot->diagsMode());
 }
 
 TEST(Adapter, AWrappedElementIsAppliedAndItsUnknownTrailingFieldsSkipped) {

@@ -53,6 +53,24 @@ Wire deviceRecord(std::uint32_t slot, std::uint64_t udexDescId, std::uint64_t ow
    return Wire::record(3, 258, 1, 0, 151, 0, Wire().u32(slot).u64(0).u64(0).u64(udexDescId).u32(0).u64(ownId));
 }
 
+Wire udexDescRecord(std::uint8_t kytalAccelId, std::uint8_t busId) {
+   return Wire::record(3, 259, 1, 0, 151, 0,
+                       Wire()
+                           .str("bus1")
+                           .u64(0)
+                           .u8(kytalAccelId)
+                           .u8(busId)
+                           .u8(0xff)
+                           .u32(1)
+                           .u8(0)
+                           .u32(10)
+                           .u32(20)
+                           .u8(0)
+                           .u32(30)
+                           .u8(0xff)
+                           .u64(12));
+}
+
 TEST(BadInput, BadRecordsCloseTheLinkWithAClearErrorAndChangeNothing) {
    struct Case {
       char const* what;
@@ -82,6 +100,8 @@ TEST(BadInput, BadRecordsCloseTheLinkWithAClearErrorAndChangeNothing) {
         "TempSensorId::value < TempSensorId::min or > TempSensorId::max not allowed"},
        {"an attribute the entity does not have", Wire::record(3, 300, 0, 0, 0, 0, Wire()),
         "attribute log: attribute id 300 is not one of psu"},
+       {"an accelerator id with its top bit set", udexDescRecord(0x80, 2), "KytalAccelId::value > 0x7f not allowed"},
+       {"a bus id with its top bit set", udexDescRecord(1, 0xff), "SmbusId::value > 0x7f not allowed"},
        {"a transaction marker of an unknown type", Wire::record(3, 137, 0, 9, 0, 0, Wire().i32(258).u8(7).u32(0)),
         "attribute log: transaction marker of type 7"},
    };
@@ -91,6 +111,15 @@ TEST(BadInput, BadRecordsCloseTheLinkWithAClearErrorAndChangeNothing) {
       EXPECT_EQ(end.refusalOf(c.bytes), c.error) << c.what;
       EXPECT_EQ(differenceOf(*end.config, *end.copy), "") << c.what;
    }
+}
+
+TEST(BadInput, DeviceAndAgentIdsAreTakenAsTheBytesTheyAre) {
+   InStep end;
+   EXPECT_EQ(end.refusalOf(udexDescRecord(1, 2)), "accepted");
+   auto desc = end.copy->udexDesc("bus1");
+   ASSERT_TRUE(desc);
+   EXPECT_EQ(desc->deviceId(), Hardware::SmbusDeviceId(0xff));
+   EXPECT_EQ(desc->smbusAgentId(), Hardware::KytalAgentId(0xff));
 }
 
 TEST(BadInput, ARecordForAForgottenEntityIsDropped) {

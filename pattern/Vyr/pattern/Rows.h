@@ -29,6 +29,8 @@ enum RowOption : unsigned {
    notifiesOnTeardown = 1u << 2,  // the owner's destructor removes every member, each removal heard
    flaggedHeader = 1u << 3,       // an update's header says (1, 0, 0, 0), not the value's width
    unknownKept = 1u << 4,         // a value the model does not know arrives as it came, and is counted
+   notReplayed = 1u << 5,         // the stream adapter's own writer is not run again for a replay or a
+                                  // foreign input, which reads the value and drops it
 };
 
 // What a row is. Constructor parameters are the key, constructor values and

@@ -518,7 +518,15 @@ void EntityStreamAdapter<T>::heard(AttributeId id, void const* key) {
 
 template <class T>
 void EntityStreamAdapter<T>::doNotification(AttributeId id, void const* key) {
-   heard(id < 0 ? -id : id, key);
+   // A collection's hook takes its removal id too; a scalar's only its own.
+   eachReplicated(id < 0 ? -id : id, [&](auto const& row, auto) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (detail::isScalarRow<Row>) {
+         if (id > 0 && (row.options & notReplayed) == 0) heard(id, key);
+      } else {
+         heard(row.id, key);
+      }
+   });
 }
 
 // ------------------------------------------------------------ scalars
@@ -594,7 +602,7 @@ void EntityStreamAdapter<T>::scalarIn(Row const& row, NboAttrLog::In& in, bool o
    auto const value = logRead<typename Row::Value>(in, streamDemuxer(), (row.options & unknownKept) != 0);
    if (own) {
       write(row, static_cast<typename Row::Entity&>(*typedEntity()), value);
-   } else {
+   } else if ((row.options & notReplayed) == 0) {
       scalarWriter(row);
    }
 }
@@ -1163,9 +1171,13 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
       }
    }
    AttributeId first = 0;
+   AttributeId last = 0;
+   bool replicated = false;
    fullTable<T>.each([&](auto const& row) {
       if constexpr (detail::isReplicatedRow<std::remove_cvref_t<decltype(row)>>) {
          if (first == 0) first = row.id;
+         last = row.id;
+         replicated = replicated || row.id == id;
       }
    });
    if (first == 0 || id < first) {
@@ -1174,10 +1186,14 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
       if (first == 0) return 0;
       if (!continueFlowOut()) return first;
       id = first;
+   } else if (!replicated) {
+      return 0;
    }
    if (!fo) return 0;
-   // Each replicated attribute from `id` on, while the output takes more; a
-   // stop says where the next pass begins.
+   // Each replicated attribute from `id` on while the output takes more. Where
+   // it stops, the result says where the next pass begins: the attribute
+   // itself when it is unfinished, else the next one, which a finished pass
+   // over a collection or string names only while something is still dirty.
    AttributeId resume = 0;
    enum { going, stopped, atNext } state = going;
    detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
@@ -1191,6 +1207,7 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
          }
          fo->attrIdIs(row.id);
          bool done = true;
+         constexpr bool passed = detail::isKeyedRow<Row> || detail::isStringRow<Row>;
          if constexpr (detail::isKeyedRow<Row>) {
             done = collectionPass(row, index);
          } else if constexpr (detail::isStringRow<Row>) {
@@ -1201,11 +1218,18 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
          } else if (fo->bit(row.id)) {
             scalarWriter(row);
          }
-         if (fo->interrupted() || !done) {
+         if (fo->interrupted() || (row.id == last && !done)) {
             resume = row.id;
             state = stopped;
-         } else if (!continueFlowOut()) {
+         } else if (row.id == last || continueFlowOut()) {
+            return;
+         } else if (!done) {
+            resume = row.id;
+            state = stopped;
+         } else if (!passed || fo->hasDirtyAttributes()) {
             state = atNext;
+         } else {
+            state = stopped;
          }
       }
    });
