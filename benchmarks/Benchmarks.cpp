@@ -123,6 +123,10 @@ void KeyedLookUp(benchmark::State& state) {
 }
 BENCHMARK(KeyedLookUp)->Arg(100000);
 
+// With `ReadTheMember`, each device found has its key read (no counter
+// changes): the memory that a map whose members carry their own keys and
+// links must touch.
+template <bool ReadTheMember>
 void UnorderedMapLookUp(benchmark::State& state) {
    auto const n = static_cast<unsigned>(state.range(0));
    auto const config = rootOf(n);
@@ -130,9 +134,17 @@ void UnorderedMapLookUp(benchmark::State& state) {
    for (PS::Device* d : config->powerSupply()) map.emplace(d->slot(), d);
    auto const slots = randomSlots(n);
    std::size_t i = 0;
-   for (auto _ : state) benchmark::DoNotOptimize(map.find(slots[i++ & 0xffff])->second);
+   for (auto _ : state) {
+      PS::Device const* const found = map.find(slots[i++ & 0xffff])->second;
+      if constexpr (ReadTheMember) {
+         benchmark::DoNotOptimize(vyrMapKey(*found));
+      } else {
+         benchmark::DoNotOptimize(found);
+      }
+   }
 }
-BENCHMARK(UnorderedMapLookUp)->Arg(100000);
+BENCHMARK_TEMPLATE(UnorderedMapLookUp, false)->Arg(100000);
+BENCHMARK_TEMPLATE(UnorderedMapLookUp, true)->Arg(100000);
 
 // A root mounted on one end of a link, and what moves its bytes to the other.
 struct Mirrored {

@@ -30,5 +30,8 @@ FanType sequenceToValue(Vyr::StrepIterator& it, Vyr::StrepIterator const& end, F
 // The type object of the enumeration.
 Vyr::VyrType const* _fwkType_FanType();
 inline Vyr::VyrType const* vyrTypeObject(FanType*) { return _fwkType_FanType(); }
+// Its reflective interface and type object (defined in Vyr/pattern/Reflection.h).
+using FanType_GenericIf_ = Vyr::EnumGenericIf<FanType>;
+using FanType__Type = Vyr::EnumType<FanType>;
 
 }  // namespace Hardware::PowerSupply

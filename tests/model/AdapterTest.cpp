@@ -56,6 +56,21 @@ TEST(Adapter, AnUpdateFromAForeignReaderIsReadAndAnsweredWithTheOwnValue) {
    EXPECT_EQ(taken(*end.links.owner), Wire::record(adapter->entityId(), 261, 0, 4, 0, 0, Wire().u32(900)));
 }
 
+TEST(Adapter, AWrapperReachesTheBaseUntouchedOnATypeWithoutInstantiatingCollections) {
+   Mounted end;
+   auto adapter = end.fan->vyrNboAttrLogSa(logOf(*end.links.owner));
+   auto in = foreignReader(Wire().u16(8).u16(8).i32(7).i32(261).u32(0));
+   std::string error;
+   try {
+      adapter->handleAttrDeserialization(144, {}, 0, in);
+   } catch (Vyr::Exception const& e) {
+      error = e.what();
+   }
+   EXPECT_EQ(error, "attribute log: attribute id 144 is not one of " + str(end.fan->fullName()));
+   EXPECT_EQ(in->unread(), 16u);
+   EXPECT_EQ(end.fan->maxRpm(), 900u);
+}
+
 // A slot configuration answers only the FRU settings that have a writer of
 // their own; its offsets and its cooling flag are read and dropped.
 TEST(Adapter, ASlotConfigurationAnswersAForeignInputOrAReplayOnlyForItsOwnWriters) {

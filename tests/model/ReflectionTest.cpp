@@ -8,6 +8,7 @@
 #include <Ostrel/Ostrel.h>
 #include <OstrelFixed/OstrelFixed.h>
 #include <OstrelSlot/OstrelSlot.h>
+#include <Vyr/pattern/Reflection.h>
 
 #include <gtest/gtest.h>
 
@@ -423,6 +424,13 @@ TEST(IdentifierInterface, IsMadeFromOneInRangeValueOrItsText) {
          EXPECT_FALSE(made->isConst()) << c.what;
       }
    }
+   // The makers callers name.
+   auto const readOnlyFan = PS::FanId::GenericIf_::GenericIf_Is(PS::FanId(3), true);
+   EXPECT_EQ(strRep(readOnlyFan), "3");
+   EXPECT_TRUE(readOnlyFan->isConst());
+   EXPECT_TRUE(dynamic_cast<PS::FanId::GenericIf_*>(readOnlyFan.get()));
+   EXPECT_EQ(PS::FanId(3).fwkType(), PS::FanId::_fwkType());
+   EXPECT_TRUE(dynamic_cast<PS::FanId::_Type const*>(PS::FanId::_fwkType()));
    // The other identifiers alike, each with its own range.
    EXPECT_EQ(strRep(parsed(PS::VoltageSensorId::_fwkType(), "5")), "5");
    EXPECT_EQ(refusal([&] { parsed(PS::FanId::_fwkType(), "5"); }),
@@ -440,6 +448,10 @@ TEST(EnumerationInterface, AnswersItsValueAsAWritableCopy) {
    EXPECT_EQ(strRep(copy), "'clock'");
    EXPECT_FALSE(copy->isConst());
    EXPECT_EQ(strRep(type->genericIf(static_cast<void const*>(nullptr), false)), "'rpm'");
+   auto const made = PS::FanType_GenericIf_::GenericIf_Is(PS::FanType::clock, true);
+   EXPECT_EQ(strRep(made), "'clock'");
+   EXPECT_TRUE(made->isConst() && dynamic_cast<PS::FanType_GenericIf_*>(made.get()));
+   EXPECT_TRUE(dynamic_cast<PS::FanType__Type const*>(type));
 
    EXPECT_EQ(refusal([&] { readOnly->attributeId("rpm"); }), "unknown attribute: rpm");
    EXPECT_EQ(refusal([&] { op(clock, 2, get); }), "unknown attribute: FanType");

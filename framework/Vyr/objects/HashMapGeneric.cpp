@@ -83,16 +83,6 @@ void HashMapGeneric::emptyAllBuckets() noexcept {
    ++stamp_;
 }
 
-PtrInterface* HashMapGeneric::find(void const* key, std::uint32_t hash) const noexcept {
-   if (!buckets_) return nullptr;
-   for (PtrInterface* m = head(bucketOf(hash, bits_)); m; m = table_->next(m)) {
-      std::uint32_t const hm = table_->hash(m);
-      if (hm > hash) break;
-      if (hm == hash && table_->keyEquals(key, m)) return m;
-   }
-   return nullptr;
-}
-
 PtrInterface* HashMapGeneric::firstAtOrAfter(void const* key, PtrInterface const* other, std::uint32_t hash,
                                              bool inclusive, std::int32_t* bucket) const noexcept {
    if (!buckets_) {

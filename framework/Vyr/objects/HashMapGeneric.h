@@ -64,7 +64,19 @@ class HashMapGeneric {
    // Unlinks every member, in a loop: a long chain is not released recursively.
    void emptyAllBuckets() noexcept;
 
-   PtrInterface* find(void const* key, std::uint32_t hash) const noexcept;
+   // The member under `key`, or null. `keys` is the map's key table: given as
+   // its own final class, as a typed map does, the look-up makes no virtual call.
+   template <class Keys>
+   PtrInterface* find(void const* key, std::uint32_t hash, Keys const& keys) const noexcept {
+      if (!buckets_) return nullptr;
+      // Equal keys have equal hashes, so a hit needs no hash of the member.
+      for (PtrInterface* m = head(bucketOf(hash, bits_)); m; m = keys.next(m)) {
+         if (keys.keyEquals(key, m)) return m;
+         if (keys.hash(m) > hash) break;
+      }
+      return nullptr;
+   }
+   PtrInterface* find(void const* key, std::uint32_t hash) const noexcept { return find(key, hash, *table_); }
    // The member with `key`, else the first that follows it in map order, or
    // null; `*bucket` is its bucket, or bucketCount() when there is none.
    PtrInterface* startAtHash(void const* key, std::uint32_t hash, std::int32_t* bucket) const noexcept;

@@ -24,6 +24,13 @@
 
 namespace Vyr {
 
+// An enumeration's reflective interface and type object, defined with the
+// reflection (Vyr/pattern/Reflection.h).
+template <class E>
+class EnumGenericIf;
+template <class E>
+class EnumType;
+
 struct EnumDesc {
    static constexpr std::size_t most = 16;
 

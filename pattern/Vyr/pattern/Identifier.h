@@ -13,6 +13,8 @@
 //
 // Derived may give its own `rangeText`; by default it is
 // "<shortName>::value < <shortName>::min or > <shortName>::max not allowed".
+// Its reflective interface and type object are `Derived::GenericIf_` and
+// `Derived::_Type` (defined with the reflection, in Vyr/pattern/Reflection.h).
 #pragma once
 
 #include <Vyr/objects/Text.h>
@@ -25,6 +27,10 @@
 namespace Vyr {
 
 class VyrType;
+template <class X>
+class IdentifierGenericIf;
+template <class X>
+class IdentifierType;
 
 // Reads an integer at `it` and refuses it outside [min, max] with
 // `rangeText`; text that holds no integer is the reader's error, naming
@@ -40,6 +46,8 @@ class Identifier {
 
  public:
    using ValueType = Rep;
+   using GenericIf_ = IdentifierGenericIf<Derived>;
+   using _Type = IdentifierType<Derived>;
    static constexpr Rep min = Min;
    static constexpr Rep max = Max;
 
@@ -49,6 +57,7 @@ class Identifier {
        : value_(static_cast<Rep>(parseIdentifierValue(it, end, Min, Max, rangeText().charPtr()))) {}
 
    constexpr Rep value() const noexcept { return value_; }
+   VyrType const* fwkType() const { return Derived::_fwkType(); }
    constexpr bool inRange() const noexcept { return value_ >= Min && value_ <= Max; }
 
    // The identifier of `value`, refused outside the range.

@@ -132,6 +132,19 @@ class IdentifierGenericIf : public ValueGenericIf<X> {
    using ValueGenericIf<X>::ValueGenericIf;
    using Rep = typename X::ValueType;
 
+   // The interface of `value`, read-only when `isConst`.
+   static Ptr<GenericIf> GenericIf_Is(X value, bool isConst) { return X::_fwkType()->genericIf(&value, isConst); }
+
+   // From an argument list: none gives the first identifier, one value must
+   // be in range, a second is refused before the range is looked at.
+   static Ptr<GenericIf> genericIfListConstructor(Ptr<GenericIf const> const& arguments) {
+      auto const args = argumentsOf(arguments.get());
+      if (args.empty()) return GenericIf_Is(X(), false);
+      auto const value = unwrapValue<Rep>(args[0].get(), "value", false);
+      if (args.size() > 1) GenericIf::throwUnknownArgException(X::shortName);
+      return GenericIf_Is(X::checked(value), false);
+   }
+
    // Names are known from the type's records alone: an undescribed type has none.
    AttributeId attributeId(String8 const& name) const override {
       if (auto record = this->type()->typeAttr()->attr(name)) return record->attributeId();
@@ -163,14 +176,9 @@ class IdentifierType : public ValueType<X, IdentifierGenericIf<X>> {
    }
    using ValueType<X, IdentifierGenericIf<X>>::genericIf;
 
-   // From an argument list: none gives the first identifier, one value must
-   // be in range, a second is refused before the range is looked at.
+   // The const flag is not used: a value made from a list is writable.
    Ptr<GenericIf> genericIf(GenericIf const* arguments, bool) const override {
-      auto const args = argumentsOf(arguments);
-      if (args.empty()) return this->wrap(X(), false);
-      auto const value = unwrapValue<typename X::ValueType>(args[0].get(), "value", false);
-      if (args.size() > 1) GenericIf::throwUnknownArgException(X::shortName);
-      return this->wrap(X::checked(value), false);
+      return IdentifierGenericIf<X>::genericIfListConstructor(Ptr<GenericIf const>(arguments));
    }
 };
 
@@ -187,6 +195,11 @@ template <class E>
 class EnumGenericIf : public ValueGenericIf<E> {
  public:
    using ValueGenericIf<E>::ValueGenericIf;
+
+   // The interface of `value`, read-only when `isConst`.
+   static Ptr<GenericIf> GenericIf_Is(E value, bool isConst) {
+      return vyrTypeObject(static_cast<E*>(nullptr))->genericIf(&value, isConst);
+   }
 
    AttributeId attributeId(String8 const& name) const override {
       return name == "value" ? 1 : GenericIf::attributeId(name);

@@ -108,6 +108,12 @@ inline constexpr bool isStringRow = stringRow<Row>();
 // The rows a stream adapter writes after the entity exists.
 template <class Row>
 inline constexpr bool isReplicatedRow = isKeyedRow<Row> || isScalarRow<Row>;
+// Whether a table has an instantiating collection; only such a type reads
+// the wrapper that names one of them.
+template <class Table>
+constexpr bool hasCollectionRow(Table const& table) {
+   return table.any([](auto const& row) { return isCollectionRow<std::remove_cvref_t<decltype(row)>>; });
+}
 // A value without a hook is nobody's to hear, and does not travel.
 template <class Row>
 constexpr bool replicates(Row const& row) noexcept {
@@ -1320,7 +1326,8 @@ void EntityStreamAdapter<T>::handleAttrDeserialization(AttributeId id, Deseriali
    Ptr<NboAttrLog::FlowIn> const flowIn = demuxer ? demuxer->flowIn(entityId()) : nullptr;
    std::uint32_t const consumedBefore = reader->windowBytes();
    std::uint32_t elementLength = 0;
-   if (id == NboAttrLog::FrameworkId::wrapper || id == -NboAttrLog::FrameworkId::wrapper) {
+   bool const wrapped = id == NboAttrLog::FrameworkId::wrapper || id == -NboAttrLog::FrameworkId::wrapper;
+   if (detail::hasCollectionRow(fullTable<T>) && wrapped) {
       std::uint32_t const block = reader->nextU16();
       elementLength = reader->nextU16();
       while (consumedBefore - reader->windowBytes() < block) {

@@ -85,7 +85,7 @@ class HashMapOver {
    Engine const& engine() const noexcept { return engine_; }
 
    // The member under `key`, or null. Changes no counter.
-   V* find(K const& key) const noexcept { return cast(engine_.find(&key, hashOf(key))); }
+   V* find(K const& key) const noexcept { return cast(engine_.find(&key, hashOf(key), vyrVTable())); }
    V* operator[](K const& key) const noexcept { return find(key); }
 
    // Links a member under its key; a present key raises NameInUseException.
