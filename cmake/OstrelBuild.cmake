@@ -52,6 +52,9 @@ function(ostrel_library name)
       SOVERSION ${PROJECT_VERSION_MAJOR}
       # Installed side by side, so each library finds the ones it links.
       INSTALL_RPATH "$ORIGIN")
+   # Nothing replaces a library's functions from outside, so its own calls
+   # bind to them directly and may be inlined.
+   target_compile_options(${name} PRIVATE -fno-semantic-interposition)
    ostrel_warnings(${name})
    set_property(GLOBAL APPEND PROPERTY OSTREL_LIBRARIES ${name})
 endfunction()

@@ -344,6 +344,29 @@ TEST_F(DeviceEntity, ThrowingHookIsToldWithTheAttributeIdAndTheOthersStillHear) 
    EXPECT_EQ(fan->maxRpm(), 5000u);
 }
 
+// A hook runs under the notification guard; the report of its failure does not.
+TEST_F(DeviceEntity, HooksRunUnderTheNotificationGuardAndTheReportOutsideIt) {
+   struct Guarded : FanRecorder {
+      void onNotificationException(Vyr::AttributeId id) override {
+         FanRecorder::onNotificationException(id);
+         heard.push_back(Vyr::Expect::active() ? "guarded report" : "open report");
+      }
+   };
+   auto const fan = Vyr::make<Fan>(FanId(1), nullptr, nullptr);
+   auto const first = watching<Guarded>(fan);
+   auto const second = watching<Guarded>(fan);
+   for (auto* r : {first.get(), second.get()}) {
+      r->during = [r](std::string const&) {
+         r->heard.push_back(Vyr::Expect::innermost() == Vyr::ExceptionIds::notification ? "guarded" : "open");
+      };
+   }
+   first->throwOn = "maxRpm";
+   fan->maxRpmIs(5000);
+   EXPECT_EQ(first->heard, (Lines{"maxRpm", "guarded", "failed 261", "open report"}));
+   EXPECT_EQ(second->heard, (Lines{"maxRpm", "guarded"}));
+   EXPECT_FALSE(Vyr::Expect::active());
+}
+
 TEST_F(DeviceEntity, ReactorReleasedDuringAWalkIsNotCalledAfterwards) {
    auto next = watching<DeviceRecorder>(device_);
    auto nextHeard = std::make_shared<Lines>();

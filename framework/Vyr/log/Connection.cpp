@@ -70,8 +70,10 @@ std::byte Connection::In::peek(std::uint32_t offset) const {
 std::uint64_t Connection::In::nextBig(unsigned bytes) {
    need(bytes);
    std::uint64_t value = 0;
+   std::size_t at = position_ % ring_.size();
    for (unsigned i = 0; i < bytes; ++i) {
-      value = value << 8 | std::to_integer<std::uint64_t>(ring_[(position_ + i) % ring_.size()]);
+      value = value << 8 | std::to_integer<std::uint64_t>(ring_[at]);
+      if (++at == ring_.size()) at = 0;
    }
    position_ += bytes;
    return value;

@@ -47,7 +47,9 @@ void Out::requireOpen() const {
 
 void Out::put(std::uint64_t value, unsigned bytes) {
    if (bytes != frameLengthBytes || !record_.empty()) requireOpen();
-   for (unsigned i = bytes; i-- > 0;) record_.push_back(static_cast<std::byte>(value >> (8 * i)));
+   std::size_t const at = record_.size();
+   record_.resize(at + bytes);
+   for (unsigned i = 0; i < bytes; ++i) record_[at + i] = static_cast<std::byte>(value >> (8 * (bytes - 1 - i)));
 }
 
 Out& Out::operator<<(TransactToken token) {

@@ -114,6 +114,20 @@ class Expect {
    static bool active() noexcept;
    static unsigned innermost() noexcept;
 
+   // Lifts `guard`, the innermost live one, for a scope: what runs there is
+   // not under it. A walk that keeps one guard open for many calls lifts it
+   // around what it runs between them.
+   class Lapse {
+    public:
+      explicit Lapse(Expect& guard) noexcept : guard_(guard) { innermostGuard = guard.outer_; }
+      ~Lapse() { innermostGuard = &guard_; }
+      Lapse(Lapse const&) = delete;
+      Lapse& operator=(Lapse const&) = delete;
+
+    private:
+      Expect& guard_;
+   };
+
  private:
    [[gnu::tls_model("initial-exec")]] static thread_local Expect* innermostGuard;
    unsigned id_;

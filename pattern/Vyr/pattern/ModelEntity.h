@@ -36,21 +36,26 @@ char const* ownAttributeName(Table const& table, AttributeId id) noexcept {
 
 // Every reactor of the list, in list order, hears `hook` if it is an R; a
 // reactor that throws is reported to with `id`. Each reactor's turn runs
-// under an Expect guard for the notification id, closed before the report.
+// under an Expect guard for the notification id, lifted for the report: one
+// guard for the walk, which is all that is ever innermost between turns.
 template <class R, class List, class Hook>
 void tellReactors(List const& list, AttributeId id, Hook&& hook) {
    using Listed = typename List::value_type;
+   if (list.empty()) return;
+   Expect guard(ExceptionIds::notification);
    snapshotWalk(
        list,
        [&](Listed& r) {
-          Expect const guard(ExceptionIds::notification);
           if constexpr (std::is_same_v<R, typename Listed::Notifier::NotifieeConst>) {
              hook(static_cast<R&>(r));
           } else if (auto* typed = dynamic_cast<R*>(&r)) {
              hook(*typed);
           }
        },
-       [&](Listed& r) { r.onNotificationException(id); });
+       [&](Listed& r) {
+          Expect::Lapse const lifted(guard);
+          r.onNotificationException(id);
+       });
 }
 
 // A change of attribute `id`: each reactor hears its typed hook, then
