@@ -10,6 +10,7 @@
 #include <OstrelSlot/Config.h>
 #include <OstrelSlot/SlotConfig.h>
 
+#include <Vyr/log/Demuxer.h>
 #include <Vyr/log/StreamAdapter.h>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,24 @@ TEST(Adapter, AnUpdateFromAForeignReaderIsReadAndAnsweredWithTheOwnValue) {
    adapter->handleAttrDeserialization(261, {}, 0, foreignReader(Wire().u32(5)));
    EXPECT_EQ(end.fan->maxRpm(), 900u);
    EXPECT_EQ(taken(*end.links.owner), Wire::record(adapter->entityId(), 261, 0, 4, 0, 0, Wire().u32(900)));
+}
+
+// Where a pass over a device stops when the output has no room: a finished
+// collection names the next attribute only while something is dirty, a
+// scalar always names the next, and past the last there is nothing.
+TEST(Adapter, APassThatCannotGoOnSaysWhereTheNextBegins) {
+   Mounted end;
+   Vyr::NboAttrLog::Out const& out = end.links.owner->out();
+   for (unsigned rpm = 1; out.hasSufficientBuffer(); ++rpm) end.fan->maxRpmIs(rpm);
+   auto adapter = end.device->vyrNboAttrLogSa(logOf(*end.links.owner));
+   adapter->streamDemuxer()->createFlowOut(adapter, Vyr::ConnectDesc(), false, 0x7fffffff);
+   ASSERT_TRUE(adapter->flowOut());
+   EXPECT_EQ(adapter->handleAttrFlowOut(263), 0) << "nothing dirty";
+   EXPECT_EQ(adapter->handleAttrFlowOut(265), 266);
+   EXPECT_EQ(adapter->handleAttrFlowOut(267), 0);
+   end.device->readyIs(true);
+   ASSERT_TRUE(adapter->flowOut()->hasDirtyAttributes());
+   EXPECT_EQ(adapter->handleAttrFlowOut(263), 264) << "the change waits further on";
 }
 
 TEST(Adapter, AWrapperReachesTheBaseUntouchedOnATypeWithoutInstantiatingCollections) {

@@ -1213,7 +1213,7 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
          }
          fo->attrIdIs(row.id);
          bool done = true;
-         constexpr bool passed = detail::isKeyedRow<Row> || detail::isStringRow<Row>;
+         constexpr bool hasPass = detail::isKeyedRow<Row> || detail::isStringRow<Row>;
          if constexpr (detail::isKeyedRow<Row>) {
             done = collectionPass(row, index);
          } else if constexpr (detail::isStringRow<Row>) {
@@ -1232,7 +1232,7 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
          } else if (!done) {
             resume = row.id;
             state = stopped;
-         } else if (!passed || fo->hasDirtyAttributes()) {
+         } else if (!hasPass || fo->hasDirtyAttributes()) {
             state = atNext;
          } else {
             state = stopped;
