@@ -70,7 +70,8 @@ void assign(MutableValue<E, V, R, P> const& row, E& e, Arg&& value) {
    if (e.*row.field == value) return;
    e.*row.field = std::forward<Arg>(value);
    e.changeCountInc();
-   if (row.hook) notifyReactors<R>(E::vyrReactorList(e), row.id, [&](R& r) { (r.*row.hook)(); });
+   // The hook is read once: the calls cannot change it, but the compiler cannot know that.
+   if (auto const hook = row.hook) notifyReactors<R>(E::vyrReactorList(e), row.id, [hook](R& r) { (r.*hook)(); });
 }
 
 // A generic writer of a mutable value (reflection, a re-created element):
@@ -160,8 +161,9 @@ template <class Row>
 void notifyMember(Row const& row, typename Row::Entity const& owner, typename Row::Key const& key) {
    using R = typename Row::Reactor;
    using E = typename Row::Entity;
+   auto const hook = row.hook;
    notifyReactors<R>(
-       E::vyrReactorList(owner), row.id, [&](R& r) { (r.*row.hook)(key); }, &key);
+       E::vyrReactorList(owner), row.id, [hook, &key](R& r) { (r.*hook)(key); }, &key);
 }
 
 namespace detail {
