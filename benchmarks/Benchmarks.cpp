@@ -205,7 +205,8 @@ void FirstMount(benchmark::State& state) {
 BENCHMARK(FirstMount)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Changes to 100 fans while the peer reads nothing: what stays owed is one
-// record per fan; the heap grows by little more than the output.
+// record per fan; the heap grows by little more than the output (64 KiB),
+// and when the peer reads, that output and a record per fan go out.
 void ChangesWhileThePeerReadsNothing(benchmark::State& state) {
    auto config = PS::configFactory("psu");
    std::vector<Vyr::Ptr<PS::Fan>> fans;
@@ -215,13 +216,27 @@ void ChangesWhileThePeerReadsNothing(benchmark::State& state) {
          fans.push_back(d->fanIs(PS::FanId(static_cast<std::uint8_t>(id)), nullptr, nullptr));
    }
    auto owner = Vyr::make<Vyr::Link>("mirror", 64 * 1024);
+   auto mirror = Vyr::make<Vyr::Link>("owner");
    owner->mountIs(config);
+   std::vector<std::byte> buffer(64 * 1024);
+   while (std::size_t const n = owner->take(buffer)) mirror->give({buffer.data(), n});
    long const before = outstanding.load();
    unsigned rpm = 0;
    for (auto _ : state) {
       for (int i = 0; i < 10000; ++i, ++rpm) fans[rpm % fans.size()]->maxRpmIs(rpm);
    }
    state.counters["heap growth KiB"] = static_cast<double>(outstanding.load() - before) / 1024;
+   // Then the peer reads: what went out, counted in framed records.
+   std::vector<std::byte> sent;
+   while (std::size_t const n = owner->take(buffer)) sent.insert(sent.end(), buffer.begin(), buffer.begin() + n);
+   std::size_t records = 0;
+   for (std::size_t at = 0; at + 4 <= sent.size(); ++records) {
+      std::uint32_t length = 0;
+      for (std::size_t k = 0; k < 4; ++k) length = length << 8 | std::to_integer<std::uint32_t>(sent[at + k]);
+      at += 4 + length;
+   }
+   state.counters["then sent KiB"] = static_cast<double>(sent.size()) / 1024;
+   state.counters["then records"] = static_cast<double>(records);
 }
 BENCHMARK(ChangesWhileThePeerReadsNothing)->Iterations(100);
 
