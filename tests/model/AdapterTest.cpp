@@ -9,6 +9,8 @@
 #include <Ostrel/PowerStatusPtrDir.h>
 #include <OstrelSlot/Config.h>
 #include <OstrelSlot/SlotConfig.h>
+#include <OstrelSlot/SlotStatus.h>
+#include <OstrelSlot/Status.h>
 
 #include <Vyr/log/Demuxer.h>
 #include <Vyr/log/StreamAdapter.h>
@@ -124,6 +126,46 @@ TEST(Adapter, ASlotConfigurationAnswersAForeignInputOrAReplayOnlyForItsOwnWriter
    adapter->doNotification(-260, nullptr);
    EXPECT_EQ(taken(*end.links.owner), Wire()) << "a removal id is no scalar's";
    EXPECT_FALSE(slot->seepromOffset() == 5 || !slot->slotCoolingIndependent() || !slot->diagsMode());
+}
+
+// A state this end does not know is refused as a range error the conversion
+// was expected to raise, and nothing changes.
+TEST(Adapter, AnUnknownEnumerationValueIsAnExpectedRangeError) {
+   namespace Slot = Hardware::PowerSupplySlot;
+   auto status = Slot::statusFactory("slots");
+   auto slotStatus = status->slotStatusIs("s1", nullptr);
+   Mirrored<Slot::Status> end(status);
+   auto adapter = slotStatus->vyrNboAttrLogSa(logOf(*end.links.owner));
+   ASSERT_TRUE(adapter);
+   auto const before = slotStatus->state();
+   bool expected = false;
+   std::string error;
+   try {
+      adapter->handleAttrDeserialization(387, {}, 0, foreignReader(Wire().u32(99)));
+   } catch (Vyr::RangeException const& e) {
+      expected = e.expected();
+      error = e.what();
+   }
+   EXPECT_FALSE(error.empty());
+   EXPECT_TRUE(expected) << error;
+   EXPECT_EQ(slotStatus->state(), before);
+}
+
+// A string that waits for room is not read until its transfer starts, and a
+// transfer resumed at a parked position reads it no more.
+TEST(Adapter, AStringIsReadOnceWhenItsTransferStarts) {
+   namespace Slot = Hardware::PowerSupplySlot;
+   auto status = Slot::statusFactory("slots");
+   auto slotStatus = status->slotStatusIs("s1", nullptr);
+   Mirrored<Slot::Status> end(status);
+   Vyr::NboAttrLog::Out const& out = end.links.owner->out();
+   for (bool on = true; out.hasSufficientBuffer(); on = !on) slotStatus->alternateBusIs(on);
+   std::uint32_t const before = slotStatus->accessCount();
+   slotStatus->serialNumIs(Vyr::String8(std::string(3 * Vyr::NboAttrLog::stringPartBytes, 's')));
+   EXPECT_EQ(slotStatus->accessCount(), before) << "deferred unread";
+   end.links.pump(4096);
+   EXPECT_EQ(slotStatus->accessCount(), before + 1) << "read once, though sent over several passes";
+   EXPECT_EQ(end.copy->slotStatus("s1")->serialNum(), slotStatus->serialNum());
 }
 
 TEST(Adapter, AWrappedElementIsAppliedAndItsUnknownTrailingFieldsSkipped) {

@@ -121,8 +121,10 @@ V logRead(NboAttrLog::In& in, NboAttrLog::Demuxer* demuxer, bool keepUnknown = f
             return V::checked(raw);
          }
       };
-      if (!keepUnknown) return checked();
+      if (!keepUnknown && !std::is_enum_v<V>) return checked();
+      // An enumeration's number from a peer may be one this end does not know.
       Expect const guard(ExceptionIds::range);
+      if (!keepUnknown) return checked();
       try {
          return checked();
       } catch (RangeException const&) {

@@ -635,7 +635,9 @@ bool EntityStreamAdapter<T>::stringWriter(Row const& row) {
    if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
       doThrowReadOnly(cachedDescriptor(T::_fwkType(), row.name), row.name);
    }
-   String8 const value = readAccessed(row, *typedEntity());
+   // Looked at without counting: a transfer reads it when its first part goes.
+   typename Row::Entity const& e = *typedEntity();
+   String8 const value = e.*row.field;
    if (value.size() > NboAttrLog::maxStringBytes) {
       throwRangeException(format("attribute log: %s of %u bytes is longer than the longest string, %u bytes", row.name,
                                  value.size(), NboAttrLog::maxStringBytes));
@@ -652,10 +654,12 @@ bool EntityStreamAdapter<T>::stringWriter(Row const& row) {
       return false;
    }
    std::uint32_t at = 0;
+   bool resumed = false;
    if (parkedHere) {
       auto const parked = NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
       if (parked.body() == &value.data()) {
          at = static_cast<std::uint32_t>(parked.index());
+         resumed = true;
       } else {
          sendTransactionMarker(row.id, transactionAbort, 0);
       }
@@ -663,6 +667,10 @@ bool EntityStreamAdapter<T>::stringWriter(Row const& row) {
    for (;;) {
       if (fo ? !continueFlowOut() : !(out->hasSufficientBuffer() && announced() && !flag(StreamFlag::alwaysDefer))) {
          break;
+      }
+      if (!resumed) {
+         (void)readAccessed(row, e);
+         resumed = true;
       }
       std::uint32_t const n = std::min(NboAttrLog::stringPartBytes, value.size() - at);
       out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
@@ -678,7 +686,8 @@ bool EntityStreamAdapter<T>::stringWriter(Row const& row) {
       if (!fo) return false;
       fo->bitIs(row.id, true);
    }
-   parkAt(fo, row.id, value, at);
+   // A transfer that has not begun starts afresh; one under way keeps its place.
+   if (at > 0) parkAt(fo, row.id, value, at);
    return false;
 }
 
