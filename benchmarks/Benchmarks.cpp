@@ -113,19 +113,30 @@ std::vector<unsigned> randomSlots(unsigned n) {
    return slots;
 }
 
+// With `ReadTheMember`, each device found has its key read (no counter
+// changes): what a caller that uses what it found adds, on either side.
+template <bool ReadTheMember>
 void KeyedLookUp(benchmark::State& state) {
    auto const n = static_cast<unsigned>(state.range(0));
    auto const config = rootOf(n);
    auto const slots = randomSlots(n);
    std::size_t i = 0;
+   unsigned keys = 0;
    Allocations const counted(state);
-   for (auto _ : state) benchmark::DoNotOptimize(config->powerSupply().find(slots[i++ & 0xffff]));
+   for (auto _ : state) {
+      PS::Device const* const found = config->powerSupply().find(slots[i++ & 0xffff]);
+      if constexpr (ReadTheMember) {
+         // Summed, so that each key is loaded and not only its address taken.
+         keys += vyrMapKey(*found);
+         benchmark::DoNotOptimize(keys);
+      } else {
+         benchmark::DoNotOptimize(found);
+      }
+   }
 }
-BENCHMARK(KeyedLookUp)->Arg(100000);
+BENCHMARK_TEMPLATE(KeyedLookUp, false)->Arg(100000);
+BENCHMARK_TEMPLATE(KeyedLookUp, true)->Arg(100000);
 
-// With `ReadTheMember`, each device found has its key read (no counter
-// changes): the memory that a map whose members carry their own keys and
-// links must touch.
 template <bool ReadTheMember>
 void UnorderedMapLookUp(benchmark::State& state) {
    auto const n = static_cast<unsigned>(state.range(0));
@@ -134,10 +145,13 @@ void UnorderedMapLookUp(benchmark::State& state) {
    for (PS::Device* d : config->powerSupply()) map.emplace(d->slot(), d);
    auto const slots = randomSlots(n);
    std::size_t i = 0;
+   unsigned keys = 0;
    for (auto _ : state) {
       PS::Device const* const found = map.find(slots[i++ & 0xffff])->second;
       if constexpr (ReadTheMember) {
-         benchmark::DoNotOptimize(vyrMapKey(*found));
+         // Summed, so that each key is loaded and not only its address taken.
+         keys += vyrMapKey(*found);
+         benchmark::DoNotOptimize(keys);
       } else {
          benchmark::DoNotOptimize(found);
       }

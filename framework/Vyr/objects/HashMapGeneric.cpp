@@ -15,7 +15,7 @@ HashMapGeneric::~HashMapGeneric() { emptyAllBuckets(); }
 
 void HashMapGeneric::newMemberG(PtrInterface* member, void const* key) {
    std::uint32_t const h = table_->hash(member);
-   if (!buckets_) buckets_ = std::make_unique<PtrInterface*[]>(std::size_t(1) << bits_);
+   if (!buckets_) buckets_ = std::make_unique<Bucket[]>(std::size_t(1) << bits_);
 
    std::uint32_t const b = bucketOf(h, bits_);
    PtrInterface* prev = nullptr;
@@ -34,7 +34,7 @@ void HashMapGeneric::newMemberG(PtrInterface* member, void const* key) {
       table_->setNext(prev, member);  // moves prev's hold from `cur` to the member
    } else {
       member->referencesInc();  // the bucket's hold
-      buckets_[b] = member;
+      buckets_[b] = {member, h};
       if (cur) cur->referencesDec();  // the member's link holds it now
    }
    ++size_;
@@ -59,7 +59,7 @@ bool HashMapGeneric::deleteMember(PtrInterface* member) noexcept {
       table_->setNext(prev, following);
    } else {
       if (following) following->referencesInc();
-      buckets_[b] = following;
+      headIs(b, following);
       member->referencesDec();
    }
    table_->setNext(member, nullptr);
@@ -72,7 +72,7 @@ void HashMapGeneric::emptyAllBuckets() noexcept {
    if (!buckets_ || size_ == 0) return;
    std::uint32_t const n = bucketCount();
    for (std::uint32_t b = 0; b < n; ++b) {
-      auto current = Ptr<PtrInterface>::adopt(std::exchange(buckets_[b], nullptr));
+      auto current = Ptr<PtrInterface>::adopt(std::exchange(buckets_[b].head, nullptr));
       while (current) {
          Ptr<PtrInterface> following(table_->next(current.get()));
          table_->setNext(current.get(), nullptr);
@@ -127,9 +127,9 @@ PtrInterface* HashMapGeneric::findNextG(PtrInterface const* after, std::int32_t*
 PtrInterface* HashMapGeneric::findNextBucket(std::int32_t* bucket) const noexcept {
    auto const n = static_cast<std::int32_t>(bucketCount());
    for (std::int32_t b = *bucket + 1; b < n; ++b) {
-      if (buckets_[b]) {
+      if (PtrInterface* m = head(static_cast<std::uint32_t>(b))) {
          *bucket = b;
-         return buckets_[b];
+         return m;
       }
    }
    *bucket = n;
@@ -142,15 +142,17 @@ PtrInterface* HashMapGeneric::findNextBucket(std::int32_t* bucket) const noexcep
 void HashMapGeneric::grow() noexcept {
    std::uint32_t const oldCount = bucketCount();
    unsigned const newBits = bits_ + 1u;
-   std::unique_ptr<PtrInterface*[]> grown(new (std::nothrow) PtrInterface*[std::size_t(oldCount) * 2]());
+   std::unique_ptr<Bucket[]> grown(new (std::nothrow) Bucket[std::size_t(oldCount) * 2]());
    if (!grown) return;  // a fuller map is still a correct one
    std::uint32_t const splitBit = std::uint32_t(1) << (32 - newBits);
    for (std::uint32_t i = 0; i < oldCount; ++i) {
       PtrInterface* prev = nullptr;
-      PtrInterface* cur = buckets_[i];
-      while (cur && (table_->hash(cur) & splitBit) == 0) {
+      PtrInterface* cur = buckets_[i].head;
+      std::uint32_t curHash = buckets_[i].headHash;
+      while (cur && (curHash & splitBit) == 0) {
          prev = cur;
          cur = table_->next(cur);
+         if (cur) curHash = table_->hash(cur);
       }
       if (prev) {
          grown[std::size_t{2} * i] = buckets_[i];
@@ -159,7 +161,7 @@ void HashMapGeneric::grow() noexcept {
             table_->setNext(prev, nullptr);
          }
       }
-      grown[std::size_t{2} * i + 1] = cur;
+      if (cur) grown[std::size_t{2} * i + 1] = {cur, curHash};
    }
    buckets_ = std::move(grown);
    bits_ = static_cast<std::uint8_t>(newBits);

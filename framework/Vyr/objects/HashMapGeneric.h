@@ -23,6 +23,9 @@ namespace Vyr {
 // instantiation. Hashes are already bit-reversed.
 class HashMapVTableGeneric {
  public:
+   // Whether equal hashes mean equal keys; a final key table may say so.
+   static constexpr bool hashIsKey = false;
+
    virtual std::uint32_t hash(PtrInterface const* member) const noexcept = 0;
    virtual bool keyEquals(void const* key, PtrInterface const* member) const noexcept = 0;
    // Whether the probe orders before the member's key; the probe is `other`'s
@@ -69,8 +72,13 @@ class HashMapGeneric {
    template <class Keys>
    PtrInterface* find(void const* key, std::uint32_t hash, Keys const& keys) const noexcept {
       if (!buckets_) return nullptr;
-      // Equal keys have equal hashes, so a hit needs no hash of the member.
-      for (PtrInterface* m = head(bucketOf(hash, bits_)); m; m = keys.next(m)) {
+      // The head's hash, kept in its bucket, settles most look-ups before a
+      // member is read; equal keys have equal hashes.
+      Bucket const& b = buckets_[bucketOf(hash, bits_)];
+      PtrInterface* m = b.head;
+      if (!m || b.headHash > hash) return nullptr;
+      if (b.headHash == hash && (Keys::hashIsKey || keys.keyEquals(key, m))) return m;
+      while ((m = keys.next(m))) {
          if (keys.keyEquals(key, m)) return m;
          if (keys.hash(m) > hash) break;
       }
@@ -87,7 +95,14 @@ class HashMapGeneric {
    PtrInterface* findNextBucket(std::int32_t* bucket) const noexcept;
 
  private:
-   PtrInterface* head(std::uint32_t b) const noexcept { return buckets_[b]; }
+   // A chain's head and its hash.
+   struct Bucket {
+      PtrInterface* head = nullptr;
+      std::uint32_t headHash = 0;
+   };
+
+   PtrInterface* head(std::uint32_t b) const noexcept { return buckets_[b].head; }
+   void headIs(std::uint32_t b, PtrInterface* m) noexcept { buckets_[b] = {m, m ? table_->hash(m) : 0}; }
    // The first member of bucket `b` not ordered before the probe, or the
    // next bucket's head.
    PtrInterface* firstAtOrAfter(void const* key, PtrInterface const* other, std::uint32_t hash, bool inclusive,
@@ -95,7 +110,7 @@ class HashMapGeneric {
    void grow() noexcept;
 
    HashMapVTableGeneric const* table_;
-   std::unique_ptr<PtrInterface*[]> buckets_;
+   std::unique_ptr<Bucket[]> buckets_;
    std::uint32_t size_ = 0;
    std::uint32_t stamp_ = 0;
    std::uint8_t bits_;

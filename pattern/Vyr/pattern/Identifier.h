@@ -76,6 +76,7 @@ class Identifier {
    friend constexpr bool operator==(Derived a, Derived b) noexcept { return a.value_ == b.value_; }
    friend constexpr std::strong_ordering operator<=>(Derived a, Derived b) noexcept { return a.value_ <=> b.value_; }
    friend constexpr std::uint32_t vyrKeyHash(Derived id) noexcept { return id.value_; }
+   friend constexpr bool vyrKeyHashIsKey(Derived const*) noexcept { return sizeof(Rep) <= sizeof(std::uint32_t); }
    friend String8 valueToStrep(Derived const& id) { return valueToStrep(static_cast<unsigned long long>(id.value_)); }
    friend std::ostream& operator<<(std::ostream& os, Derived const& id) { return os << valueToStrep(id); }
    friend Derived sequenceToValue(StrepIterator& it, StrepIterator const& end, Derived*) { return Derived(it, end); }

@@ -10,6 +10,8 @@
 // argument-dependent lookup, and its key type through one:
 //    K   vyrMapKey(V const&);          V* vyrMapNext(V const&);
 //    void vyrMapNextIs(V&, V*);        std::uint32_t vyrKeyHash(K const&);
+// A key type whose hash is the whole key may also say so, and its look-ups
+// then read no member on a hit:   bool vyrKeyHashIsKey(K const*);
 // The hash of a key is the bit reversal of vyrKeyHash, so the bucket, which
 // is the hash's top bits, is decided by the key's low bits.
 #pragma once
@@ -36,6 +38,20 @@ constexpr std::uint32_t vyrKeyHash(I v) noexcept {
    return static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<I>>(v));
 }
 
+template <std::integral I>
+constexpr bool vyrKeyHashIsKey(I const*) noexcept {
+   return sizeof(I) <= sizeof(std::uint32_t);
+}
+
+template <class K>
+constexpr bool keyHashIsKey() noexcept {
+   if constexpr (requires(K const* k) { vyrKeyHashIsKey(k); }) {
+      return vyrKeyHashIsKey(static_cast<K const*>(nullptr));
+   } else {
+      return false;
+   }
+}
+
 template <class V, class K, class T, class Engine>
 class HashMapOver {
    using Member = typename Engine::Member;
@@ -49,6 +65,8 @@ class HashMapOver {
    // The key table of this instantiation: stateless, one per process, never freed.
    class KeyTable final : public Engine::VTable {
     public:
+      static constexpr bool hashIsKey = keyHashIsKey<K>();
+
       std::uint32_t hash(Member const* m) const noexcept override { return hashOf(vyrMapKey(member(m))); }
       bool keyEquals(void const* key, Member const* m) const noexcept override {
          return *static_cast<K const*>(key) == vyrMapKey(member(m));
