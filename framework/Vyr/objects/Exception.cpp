@@ -44,7 +44,7 @@ void throwNameInUseException(String8 message) { throw NameInUseException(std::mo
 void throwNullValidPtr() { throwRangeException("null ValidPtr"); }
 
 // The initial-exec model keeps each guard's thread-local a plain load.
-[[gnu::tls_model("initial-exec")]] thread_local Expect* Expect::innermostGuard = nullptr;
+[[gnu::tls_model("initial-exec")]] constinit thread_local Expect* Expect::innermostGuard = nullptr;
 
 bool Expect::active() noexcept { return innermostGuard != nullptr; }
 unsigned Expect::innermost() noexcept { return innermostGuard ? innermostGuard->id_ : 0; }

@@ -129,7 +129,8 @@ class Expect {
    };
 
  private:
-   [[gnu::tls_model("initial-exec")]] static thread_local Expect* innermostGuard;
+   // Constant-initialised, so no reader calls a thread-local initialiser first.
+   [[gnu::tls_model("initial-exec")]] static constinit thread_local Expect* innermostGuard;
    unsigned id_;
    Expect* outer_;
 };
