@@ -1,11 +1,12 @@
 // HashMapGeneric: the keyed-collection engine under every typed HashMap.
 //
 // Members are counted objects that carry their own chain link; the engine
-// reaches keys and links only through the map's key table. Each chain is kept
-// in (hash, key) order and a member's bucket is the top bits of its hash, so
-// map order is (hash, key) order whatever the number of buckets: growing
-// splits every chain in two in place, and a walk resumed after any number of
-// insertions, removals and growths visits each surviving member once.
+// reaches keys and links only through the map's key table. A bucket holds its
+// chain's head and the head's hash. Each chain is kept in (hash, key) order
+// and a member's bucket is the top bits of its hash, so map order is
+// (hash, key) order whatever the number of buckets: growing splits every
+// chain in two in place, and a walk resumed after any number of insertions,
+// removals and growths visits each surviving member once.
 //
 // Owned by the entity or flow that holds the map; used by one thread at a
 // time. The engine holds one reference on each chain head; every other member
