@@ -113,8 +113,20 @@ std::vector<unsigned> randomSlots(unsigned n) {
    return slots;
 }
 
-// With `ReadTheMember`, each device found has its key read (no counter
-// changes): what a caller that uses what it found adds, on either side.
+// What a look-up does with the device it found. With `ReadTheMember` it reads
+// the device's key (no counter changes): what a caller that uses what it found
+// adds, on either side. The keys are summed, so that each is loaded and not
+// only its address taken.
+template <bool ReadTheMember>
+void useFound(PS::Device const* found, unsigned& keys) {
+   if constexpr (ReadTheMember) {
+      keys += vyrMapKey(*found);
+      benchmark::DoNotOptimize(keys);
+   } else {
+      benchmark::DoNotOptimize(found);
+   }
+}
+
 template <bool ReadTheMember>
 void KeyedLookUp(benchmark::State& state) {
    auto const n = static_cast<unsigned>(state.range(0));
@@ -123,16 +135,7 @@ void KeyedLookUp(benchmark::State& state) {
    std::size_t i = 0;
    unsigned keys = 0;
    Allocations const counted(state);
-   for (auto _ : state) {
-      PS::Device const* const found = config->powerSupply().find(slots[i++ & 0xffff]);
-      if constexpr (ReadTheMember) {
-         // Summed, so that each key is loaded and not only its address taken.
-         keys += vyrMapKey(*found);
-         benchmark::DoNotOptimize(keys);
-      } else {
-         benchmark::DoNotOptimize(found);
-      }
-   }
+   for (auto _ : state) useFound<ReadTheMember>(config->powerSupply().find(slots[i++ & 0xffff]), keys);
 }
 BENCHMARK_TEMPLATE(KeyedLookUp, false)->Arg(100000);
 BENCHMARK_TEMPLATE(KeyedLookUp, true)->Arg(100000);
@@ -146,16 +149,7 @@ void UnorderedMapLookUp(benchmark::State& state) {
    auto const slots = randomSlots(n);
    std::size_t i = 0;
    unsigned keys = 0;
-   for (auto _ : state) {
-      PS::Device const* const found = map.find(slots[i++ & 0xffff])->second;
-      if constexpr (ReadTheMember) {
-         // Summed, so that each key is loaded and not only its address taken.
-         keys += vyrMapKey(*found);
-         benchmark::DoNotOptimize(keys);
-      } else {
-         benchmark::DoNotOptimize(found);
-      }
-   }
+   for (auto _ : state) useFound<ReadTheMember>(map.find(slots[i++ & 0xffff])->second, keys);
 }
 BENCHMARK_TEMPLATE(UnorderedMapLookUp, false)->Arg(100000);
 BENCHMARK_TEMPLATE(UnorderedMapLookUp, true)->Arg(100000);

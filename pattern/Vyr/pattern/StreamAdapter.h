@@ -164,6 +164,26 @@ std::uint32_t bitOf(Table const& table, AttributeId id) noexcept {
    return bit;
 }
 
+// Runs `write` until its record goes out whole: one cut short because an
+// entity had to be announced first is written again.
+template <class Write>
+void writeWhole(Write&& write) {
+   for (;;) {
+      try {
+         Expect const guard(ExceptionIds::attrLogRecord);
+         write();
+         return;
+      } catch (AttrLogRecordException const&) {
+         // The announcement went out; the record goes again.
+      }
+   }
+}
+
+[[noreturn]] inline void throwStringTooLong(char const* name, std::uint32_t bytes) {
+   throwRangeException(format("attribute log: %s of %u bytes is longer than the longest string, %u bytes", name, bytes,
+                              NboAttrLog::maxStringBytes));
+}
+
 }  // namespace detail
 
 // ------------------------------------------------------------ the flow-out
@@ -284,10 +304,14 @@ class EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    T* typedEntity() const noexcept { return const_cast<T*>(static_cast<T const*>(rawNotifier())); }
    Bits childBits() const noexcept { return Bits(vyr_bitSet().word() & StreamFlag::elementMask); }
    void deferTo(AttributeId id);
-   // A reference that the peer cannot take yet: what `owe` marks waits, and
-   // the flow-out stops at `id` until it can be written.
-   template <class Owe>
-   void waitFor(AttributeId id, Owe&& owe);
+   // Writes a record whole. When it names an entity that the peer cannot
+   // take yet, what `owe` marks waits, the flow-out stops at `id` until it
+   // can be written, and the result is false.
+   template <class Write, class Owe>
+   bool writeOrWait(AttributeId id, Write&& write, Owe&& owe);
+   // The record of a collection's removal: the key alone.
+   template <class Row>
+   void writeRemoval(Row const& row, typename Row::Key const& key, Ptr<NboAttrLog::Out> const& out);
    void collectionStep();
    void syncModeMessage(NboAttrLog::In& in);
    template <class F>
@@ -485,12 +509,18 @@ void EntityStreamAdapter<T>::deferTo(AttributeId id) {
 }
 
 template <class T>
-template <class Owe>
-void EntityStreamAdapter<T>::waitFor(AttributeId id, Owe&& owe) {
-   deferTo(id);
-   if (Ptr<FlowOut> const fo = flowOut()) {
-      owe(*fo);
-      fo->vyrDataBitsIs(fo->vyrDataBits() | FlowOutBit::interrupted);
+template <class Write, class Owe>
+bool EntityStreamAdapter<T>::writeOrWait(AttributeId id, Write&& write, Owe&& owe) {
+   try {
+      detail::writeWhole(write);
+      return true;
+   } catch (EntityIdUnavailableException const&) {
+      deferTo(id);
+      if (Ptr<FlowOut> const fo = flowOut()) {
+         owe(*fo);
+         fo->vyrDataBitsIs(fo->vyrDataBits() | FlowOutBit::interrupted);
+      }
+      return false;
    }
 }
 
@@ -575,21 +605,15 @@ void EntityStreamAdapter<T>::writeScalar(Row const& row, Ptr<NboAttrLog::Out> co
    T const& e = *typedEntity();
    using NboAttrLog::TransactToken;
    if constexpr (isReference<V>) {
-      for (;;) {
-         try {
-            Expect const guard(ExceptionIds::attrLogRecord);
-            V const target = readAccessed(row, e);
-            EntityId const id = target ? target->entityId(out, false, true, true) : 0;
-            out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
-            *out << TransactToken::begin << id << TransactToken::end;
-            return;
-         } catch (AttrLogRecordException const&) {
-            continue;
-         } catch (EntityIdUnavailableException const&) {
-            waitFor(row.id, [&](FlowOut& fo) { fo.bitIs(row.id, true); });
-            return;
-         }
-      }
+      (void)writeOrWait(
+          row.id,
+          [&] {
+             V const target = readAccessed(row, e);
+             EntityId const id = target ? target->entityId(out, false, true, true) : 0;
+             out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
+             *out << TransactToken::begin << id << TransactToken::end;
+          },
+          [&](FlowOut& fo) { fo.bitIs(row.id, true); });
    } else {
       if (row.options & flaggedHeader) {
          out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
@@ -638,10 +662,7 @@ bool EntityStreamAdapter<T>::stringWriter(Row const& row) {
    // Looked at without counting: a transfer reads it when its first part goes.
    typename Row::Entity const& e = *typedEntity();
    String8 const value = e.*row.field;
-   if (value.size() > NboAttrLog::maxStringBytes) {
-      throwRangeException(format("attribute log: %s of %u bytes is longer than the longest string, %u bytes", row.name,
-                                 value.size(), NboAttrLog::maxStringBytes));
-   }
+   if (value.size() > NboAttrLog::maxStringBytes) detail::throwStringTooLong(row.name, value.size());
    Ptr<FlowOut> fo = flag(StreamFlag::noFlowOut) ? nullptr : flowOut();
    bool const parkedHere = fo && fo->valueIterAttr() == row.id;
    if (fo && !flag(StreamFlag::scheduledFlowOut)) {
@@ -712,10 +733,7 @@ void EntityStreamAdapter<T>::stringIn(Row const& row, NboAttrLog::In& in, bool o
    std::uint32_t const total = in.nextU32();
    std::uint32_t const offset = in.nextU32();
    std::uint32_t const n = in.nextU32();
-   if (total > NboAttrLog::maxStringBytes) {
-      throwRangeException(format("attribute log: %s of %u bytes is longer than the longest string, %u bytes", row.name,
-                                 total, NboAttrLog::maxStringBytes));
-   }
+   if (total > NboAttrLog::maxStringBytes) detail::throwStringTooLong(row.name, total);
    if (n > total - std::min(offset, total) || n > in.windowBytes()) {
       throwRangeException(format("attribute log: a part of %s runs past its string", row.name));
    }
@@ -818,26 +836,15 @@ template <class T>
 template <class Row, class Index>
 bool EntityStreamAdapter<T>::writeElement(Row const& row, Index, typename Row::Key const& key,
                                           Ptr<Member<Row>> const& e, Ptr<NboAttrLog::Out> const& out) {
-   using NboAttrLog::TransactToken;
    if (!e) {
-      out->nextHeaderIs({entityId(), -row.id, 1, 0, 0, 0});
-      *out << TransactToken::begin;
-      logWrite(*out, key, out);
-      *out << TransactToken::end;
+      writeRemoval(row, key, out);
       return true;
    }
    Ptr<MemberAdapter<Row>> adapter;
-   for (;;) {
-      try {
-         Expect const guard(ExceptionIds::attrLogRecord);
-         adapter = elementAdapterIs(row, childBits(), e);
-         break;
-      } catch (AttrLogRecordException const&) {
-         continue;
-      } catch (EntityIdUnavailableException const&) {
-         waitFor(row.id, [&](FlowOut& fo) { fo.template dirtyMap<Index::value>().dirtyIs(key, true); });
-         return false;
-      }
+   if (!writeOrWait(
+           row.id, [&] { adapter = elementAdapterIs(row, childBits(), e); },
+           [&](FlowOut& fo) { fo.template dirtyMap<Index::value>().dirtyIs(key, true); })) {
+      return false;
    }
    doFixChildFlags(adapter);
    if (syncMode() == 2 || flag(StreamFlag::scheduledFlowOut)) adapter->doThis();
@@ -851,29 +858,31 @@ template <class Row, class Index>
 bool EntityStreamAdapter<T>::writeReference(Row const& row, Index, typename Row::Key const& key,
                                             TargetPtr<Row> const& target, Ptr<NboAttrLog::Out> const& out) {
    using NboAttrLog::TransactToken;
-   for (;;) {
-      try {
-         Expect const guard(ExceptionIds::attrLogRecord);
-         if (!target) {
-            out->nextHeaderIs({entityId(), -row.id, 1, 0, 0, 0});
-            *out << TransactToken::begin;
-            logWrite(*out, key, out);
-            *out << TransactToken::end;
-            return true;
-         }
-         EntityId const id = target->entityId(out, false, true, true);
-         out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
-         *out << TransactToken::begin;
-         if constexpr (!keyedByTargetName<Row>) logWrite(*out, key, out);
-         *out << id << TransactToken::end;
-         return true;
-      } catch (AttrLogRecordException const&) {
-         continue;
-      } catch (EntityIdUnavailableException const&) {
-         waitFor(row.id, [&](FlowOut& fo) { fo.template dirtyMap<Index::value>().dirtyIs(key, true); });
-         return false;
-      }
+   if (!target) {
+      writeRemoval(row, key, out);
+      return true;
    }
+   return writeOrWait(
+       row.id,
+       [&] {
+          EntityId const id = target->entityId(out, false, true, true);
+          out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
+          *out << TransactToken::begin;
+          if constexpr (!keyedByTargetName<Row>) logWrite(*out, key, out);
+          *out << id << TransactToken::end;
+       },
+       [&](FlowOut& fo) { fo.template dirtyMap<Index::value>().dirtyIs(key, true); });
+}
+
+template <class T>
+template <class Row>
+void EntityStreamAdapter<T>::writeRemoval(Row const& row, typename Row::Key const& key,
+                                          Ptr<NboAttrLog::Out> const& out) {
+   using NboAttrLog::TransactToken;
+   out->nextHeaderIs({entityId(), -row.id, 1, 0, 0, 0});
+   *out << TransactToken::begin;
+   logWrite(*out, key, out);
+   *out << TransactToken::end;
 }
 
 // Makes or refreshes the element's adapter on this log, and writes the
@@ -895,19 +904,14 @@ Ptr<typename EntityStreamAdapter<T>::template MemberAdapter<Row>> EntityStreamAd
       adapter = dynamicPtrCast<MemberAdapter<Row>>(e->vyrNboAttrLogSaIs(bits, 1, out, msgChannel()));
       adapter->vyrOnInit();
    }
-   for (;;) {
-      try {
-         Expect const guard(ExceptionIds::attrLogRecord);
-         out->nextHeaderIs({entityId(), row.id, 1, 0, NboAttrLog::elementRecordWord, 0});
-         *out << TransactToken::begin;
-         writeConstructorArgs(*out, *e, out, elementNamed<Row>);
-         out->announcesIs(adapter.get());
-         *out << adapter->entityId() << TransactToken::end;
-         return adapter;
-      } catch (AttrLogRecordException const&) {
-         continue;
-      }
-   }
+   detail::writeWhole([&] {
+      out->nextHeaderIs({entityId(), row.id, 1, 0, NboAttrLog::elementRecordWord, 0});
+      *out << TransactToken::begin;
+      writeConstructorArgs(*out, *e, out, elementNamed<Row>);
+      out->announcesIs(adapter.get());
+      *out << adapter->entityId() << TransactToken::end;
+   });
+   return adapter;
 }
 
 template <class T>
@@ -1294,23 +1298,17 @@ void EntityStreamAdapter<T>::doSerializeOrphan() {
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
    T const* const e = typedEntity();
    if (!out || !e) return;
-   for (;;) {
-      try {
-         Expect const guard(ExceptionIds::attrLogRecord);
-         out->nextHeaderIs({NboAttrLog::wholeEntityRecordId, NboAttrLog::FrameworkId::wholeEntity, 1, 0, 0, 0});
-         *out << TransactToken::begin;
-         out->currentPayloadSectionIs(PayloadSection::typeId);
-         writeTypeNames<T>(*out);
-         out->currentPayloadSectionIs(PayloadSection::constructorValues);
-         writeConstructorArgs(*out, *e, out);
-         out->currentPayloadSectionIs(PayloadSection::ownId);
-         out->announcesIs(this);
-         *out << entityId() << TransactToken::end;
-         break;
-      } catch (AttrLogRecordException const&) {
-         continue;
-      }
-   }
+   detail::writeWhole([&] {
+      out->nextHeaderIs({NboAttrLog::wholeEntityRecordId, NboAttrLog::FrameworkId::wholeEntity, 1, 0, 0, 0});
+      *out << TransactToken::begin;
+      out->currentPayloadSectionIs(PayloadSection::typeId);
+      writeTypeNames<T>(*out);
+      out->currentPayloadSectionIs(PayloadSection::constructorValues);
+      writeConstructorArgs(*out, *e, out);
+      out->currentPayloadSectionIs(PayloadSection::ownId);
+      out->announcesIs(this);
+      *out << entityId() << TransactToken::end;
+   });
    doThis();
 }
 
