@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -120,6 +121,16 @@ TEST_F(ReactorTest, NotifierOfAnotherClassLeavesTheReactorUnbound) {
    auto fresh = Vyr::make<WidgetWatch>();
    fresh->notifierIs(gadget);
    EXPECT_EQ(fresh->rawNotifier(), nullptr);
+}
+
+// A notification reads every listed reactor as the entity's own interface,
+// so one derived from the shared base alone would be called through the
+// wrong table: it cannot be made.
+struct BesideTheInterface : Reactor {};
+
+TEST_F(ReactorTest, OnlyTheEntitysOwnInterfaceMakesReactors) {
+   EXPECT_FALSE(std::is_default_constructible_v<BesideTheInterface>);
+   EXPECT_TRUE(std::is_default_constructible_v<WidgetWatch>);
 }
 
 TEST_F(ReactorTest, ReactivationPutsAPlainReactorLast) {

@@ -5,12 +5,19 @@
 #include "Links.h"
 #include "Wire.h"
 
+#include "Reflective.h"
+
+#include <Ostrel/CellConfig.h>
 #include <Ostrel/Config.h>
+#include <Ostrel/PowerStatusPtrDir.h>
+#include <Ostrel/StartUp.h>
 #include <OstrelSlot/SlotStatus.h>
 #include <OstrelSlot/Status.h>
+#include <Vyr/log/StreamAdapter.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -209,6 +216,191 @@ TEST(BadInput, PartsOutOfOrderOrPastTheirStringAreRefused) {
       EXPECT_EQ(s.refusalOf(c.bytes), c.error) << c.what;
       EXPECT_EQ(str(s.end.copy->slotStatus("ss")->serialNum()), "") << c.what;
    }
+}
+
+}  // namespace
+
+namespace {
+
+// A caller's mistake with entities: a null where one is needed, an iterator
+// that no longer stands in the collection, a binding to the wrong class.
+
+// Counts what an entity's reactors hear, whatever the hook.
+template <class E>
+struct Heard : E::NotifieeConst {
+   explicit Heard(Vyr::Ptr<E> const& e) {
+      this->vyrHearsAllIs(true);
+      this->isRegisteredNotifieeIs(true);
+      this->notifierIs(e);
+   }
+   void vyrHeard(Vyr::AttributeId, void const*) override { ++count; }
+   int count = 0;
+};
+
+// The message of the RangeException that `f` raises; "accepted" when none.
+std::string rangeErrorOf(std::function<void()> const& f) {
+   try {
+      f();
+   } catch (Vyr::RangeException const& e) {
+      return e.what();
+   }
+   return "accepted";
+}
+
+std::string const nullStatusText =
+    "null _status parameter to mutator for Hardware::PowerSupply::PowerStatusPtrDir::status not allowed\"";
+
+TEST(BadInput, ANullWhereAnEntityIsNeededIsARangeErrorAndChangesNothing) {
+   auto dir = PS::powerStatusPtrDirFactory("statuses");
+   dir->statusIs(Vyr::make<PS::Status>("s1"));
+   Mirrored<PS::Config> end{[] {
+      auto config = PS::configFactory("psu");
+      config->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1));
+      return config;
+   }()};
+   auto const out = Vyr::Ptr<Vyr::NboAttrLog::Out>(&end.links.owner->out());
+   auto const heardDir = Vyr::make<Heard<PS::PowerStatusPtrDir>>(dir);
+   auto const heardConfig = Vyr::make<Heard<PS::Config>>(end.root);
+   struct Case {
+      char const* what;
+      std::function<void()> call;
+      std::string error;
+   };
+   Case const cases[] = {
+       {"an entry made without looking up", [&] { dir->newStatus(nullptr); }, nullStatusText},
+       {"the directory's setter", [&] { dir->statusIs(nullptr); }, nullStatusText},
+       {"the directory's setter through reflection",
+        [&] { Reflective::op(Reflective::reflect(dir), 258, Reflective::set); }, nullStatusText},
+       {"a member's adapter for no member", [&] { end.root->childAttrLogIs(258, nullptr, out); },
+        "null element for Hardware::PowerSupply::Config::powerSupply not allowed"},
+       {"a root to mount", [&] { end.links.owner->mountIs(nullptr); }, "null ValidPtr"},
+       {"a copy to mirror", [&] { end.links.mirror->mirrorIs(nullptr); }, "null ValidPtr"},
+   };
+   for (Case const& c : cases) {
+      auto const dirChanges = dir->changeCount();
+      auto const configChanges = end.root->changeCount();
+      EXPECT_EQ(rangeErrorOf(c.call), c.error) << c.what;
+      EXPECT_EQ(dir->status().size(), 1u) << c.what;
+      EXPECT_EQ(dir->changeCount(), dirChanges) << c.what;
+      EXPECT_EQ(end.root->changeCount(), configChanges) << c.what;
+      EXPECT_EQ(heardDir->count + heardConfig->count, 0) << c.what;
+   }
+   end.links.pump();
+   EXPECT_EQ(differenceOf(*end.root, *end.copy), "");
+}
+
+TEST(BadInput, ANullThatTheModelTakesAsNoEntityStaysAllowed) {
+   auto cells = Vyr::make<PS::CellConfig>("cells");
+   auto config = PS::configFactory("psu");
+   auto device = config->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1));
+   EXPECT_EQ(rangeErrorOf([&] { cells->psuPresentGpoIs(Fru::SlotId(1), nullptr); }), "accepted");
+   EXPECT_EQ(rangeErrorOf([&] { cells->newPsuPresentGpo(Fru::SlotId(2), nullptr); }), "accepted");
+   EXPECT_EQ(rangeErrorOf([&] { device->powerSupplyEnvStatusIs(nullptr); }), "accepted");
+   EXPECT_EQ(rangeErrorOf([&] { device->fanIs(PS::FanId(1), nullptr, nullptr); }), "accepted");
+   EXPECT_EQ(device->udexDesc(), nullptr);
+}
+
+// Owners with a member under key 1 each, and iterators standing on them.
+struct TwoOwners {
+   Vyr::Ptr<PS::PowerStatusPtrDir> dirs[2] = {PS::powerStatusPtrDirFactory("a"), PS::powerStatusPtrDirFactory("b")};
+   Vyr::Ptr<PS::CellConfig> cells[2] = {Vyr::make<PS::CellConfig>("a"), Vyr::make<PS::CellConfig>("b")};
+   Vyr::Ptr<PS::Config> configs[2] = {PS::configFactory("a"), PS::configFactory("b")};
+   Vyr::Ptr<PS::Device> devices[2];
+
+   TwoOwners() {
+      for (int i = 0; i < 2; ++i) {
+         dirs[i]->statusIs(Vyr::make<PS::Status>("s1"));
+         cells[i]->psuPresentGpoIs(Fru::SlotId(1), Vyr::make<Fru::Gpo>("g1"));
+         devices[i] = configs[i]->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1));
+         devices[i]->fanIs(PS::FanId(1), nullptr, nullptr);
+      }
+   }
+};
+
+// What a removal through an iterator did: "removed", or "nothing" when it
+// returned null and the owner neither counted nor told anyone.
+template <class E, class Del>
+std::string removalThrough(Vyr::Ptr<E> const& owner, Del&& del) {
+   auto const heard = Vyr::make<Heard<E>>(owner);
+   auto const changes = owner->changeCount();
+   bool const returned = static_cast<bool>(del());
+   if (returned || owner->changeCount() != changes || heard->count != 0) return "removed";
+   return "nothing";
+}
+
+TEST(BadInput, RemovalThroughAStaleOrForeignIteratorRemovesNothing) {
+   struct Case {
+      char const* what;
+      // Removes from owner 0 through an iterator of owner `from`, after the
+      // member it stands on has left when `stale`.
+      std::function<std::string(TwoOwners&, int from, bool stale)> removal;
+      std::function<std::size_t(TwoOwners&, int)> size;
+   };
+   Case const cases[] = {
+       {"the status directory",
+        [](TwoOwners& o, int from, bool stale) {
+           PS::PowerStatusPtrDir::StatusMap::Iterator it(&o.dirs[from]->status());
+           if (stale) o.dirs[from]->statusDel("s1");
+           return removalThrough(o.dirs[0], [&] { return o.dirs[0]->statusDel(it); });
+        },
+        [](TwoOwners& o, int i) { return o.dirs[i]->status().size(); }},
+       {"the presence signals",
+        [](TwoOwners& o, int from, bool stale) {
+           PS::CellConfig::PsuPresentGpoMap::Iterator it(&o.cells[from]->psuPresentGpo());
+           if (stale) o.cells[from]->psuPresentGpoDel(Fru::SlotId(1));
+           return removalThrough(o.cells[0], [&] { return o.cells[0]->psuPresentGpoDel(it); });
+        },
+        [](TwoOwners& o, int i) { return o.cells[i]->psuPresentGpo().size(); }},
+       {"the devices",
+        [](TwoOwners& o, int from, bool stale) {
+           PS::Config::PowerSupplyMap::Iterator it(&o.configs[from]->powerSupply());
+           if (stale) o.configs[from]->powerSupplyDel(1);
+           return removalThrough(o.configs[0], [&] { return o.configs[0]->powerSupplyDel(it); });
+        },
+        [](TwoOwners& o, int i) { return o.configs[i]->powerSupply().size(); }},
+       {"a device's fans",
+        [](TwoOwners& o, int from, bool stale) {
+           PS::Device::FanMap::Iterator it(&o.devices[from]->fan());
+           if (stale) o.devices[from]->fanDel(PS::FanId(1));
+           return removalThrough(o.devices[0], [&] { return o.devices[0]->fanDel(it); });
+        },
+        [](TwoOwners& o, int i) { return o.devices[i]->fan().size(); }},
+   };
+   for (Case const& c : cases) {
+      {
+         TwoOwners o;
+         EXPECT_EQ(c.removal(o, 0, true), "nothing") << c.what << ", stale";
+         EXPECT_EQ(c.size(o, 0), 0u) << c.what;
+      }
+      {
+         TwoOwners o;
+         EXPECT_EQ(c.removal(o, 1, false), "nothing") << c.what << ", foreign";
+         EXPECT_EQ(c.size(o, 0), 1u) << c.what;
+         EXPECT_EQ(c.size(o, 1), 1u) << c.what;
+      }
+      {
+         TwoOwners o;
+         EXPECT_EQ(c.removal(o, 0, false), "removed") << c.what;
+         EXPECT_EQ(c.size(o, 0), 0u) << c.what;
+      }
+   }
+}
+
+TEST(BadInput, AStreamAdapterRefusesAnEntityOfAnotherClass) {
+   Mirrored<PS::Config> end{[] {
+      auto config = PS::configFactory("psu");
+      config->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1))->fanIs(PS::FanId(1), nullptr, nullptr);
+      return config;
+   }()};
+   auto const fan = end.root->powerSupply(1)->fan(PS::FanId(1));
+   auto const adapter = fan->vyrNboAttrLogSa(Vyr::Ptr<Vyr::NboAttrLog::Out const>(&end.links.owner->out()));
+   ASSERT_TRUE(adapter);
+   EXPECT_THROW(adapter->notifierIs(end.root), Vyr::RangeException);
+   EXPECT_EQ(adapter->rawNotifier(), fan.get());
+   fan->maxRpmIs(700);
+   end.root->powerSupply(1)->readyIs(true);
+   end.links.pump();
+   EXPECT_EQ(differenceOf(*end.root, *end.copy), "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <Vyr/log/StreamAdapter.h>
 
 #include <Vyr/objects/Exception.h>
+#include <Vyr/objects/ValidPtr.h>
 
 #include <sys/socket.h>
 #include <cerrno>
@@ -74,8 +75,9 @@ void Link::rethrow() const {
    if (std::exception_ptr const error = demuxer_->error()) std::rethrow_exception(error);
 }
 
+// A caller's null is refused before the call begins: it does not close the link.
 void Link::mountIs(Ptr<Entity> const& root, Access access) {
-   if (!root) throwRangeException("null ValidPtr");
+   (void)nonNull(root, "null ValidPtr");
    Call call(*this);
    call.run([&] {
       PtrInterface::NotifieeConst::Vyr_BitSet bits(StreamFlag::writing | StreamFlag::weak);
@@ -90,6 +92,7 @@ void Link::mountIs(Ptr<Entity> const& root, Access access) {
 }
 
 void Link::mirrorIs(Ptr<Entity> const& copy) {
+   (void)nonNull(copy, "null ValidPtr");
    Call call(*this);
    call.run([&] {
       demuxer_->mirrorIs(copy);

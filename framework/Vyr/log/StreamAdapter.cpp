@@ -143,4 +143,8 @@ StreamAdapter::HandlingScheduledFlowOutAnchor::~HandlingScheduledFlowOutAnchor()
    adapter_->flagIs(StreamFlag::scheduledFlowOut, saved_);
 }
 
+void throwWrongNotifier(char const* typeName) {
+   throwRangeException(String8("a stream adapter of ") + typeName + " bound to an entity of another class not allowed");
+}
+
 }  // namespace Vyr

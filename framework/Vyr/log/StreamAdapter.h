@@ -171,6 +171,9 @@ class Entity::VyrNboAttrLogSa : public StreamAdapter {
    using StreamAdapter::StreamAdapter;
 };
 
+// Raised when a stream adapter of `typeName` is bound to an entity of another class.
+[[noreturn]] void throwWrongNotifier(char const* typeName);
+
 namespace MsgChannel {
 // Which entity is being deserialised, for the process's message-channel
 // constrainer; this framework has none, so the guard keeps nothing.

@@ -42,6 +42,9 @@ void throwRangeException(String8 message) { throw RangeException(std::move(messa
 void throwInternalException(String8 message) { throw InternalException(std::move(message)); }
 void throwNameInUseException(String8 message) { throw NameInUseException(std::move(message)); }
 void throwNullValidPtr() { throwRangeException("null ValidPtr"); }
+void throwNullNotAllowed(char const* what, char const* owner, char const* attribute) {
+   throwRangeException(String8("null ") + what + " for " + owner + "::" + attribute + " not allowed");
+}
 
 // The initial-exec model keeps each guard's thread-local a plain load.
 [[gnu::tls_model("initial-exec")]] constinit thread_local Expect* Expect::innermostGuard = nullptr;

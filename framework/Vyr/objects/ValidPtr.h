@@ -1,5 +1,7 @@
 // ValidPtr<T>: a Ptr that is never null once made; made from null, it raises
-// the range error "null ValidPtr" and holds nothing.
+// the range error "null ValidPtr" and holds nothing. nonNull(p, refusal): p
+// itself, for a caller that needs an object there; a null p raises the range
+// error with the refusal's text.
 #pragma once
 
 #include <Vyr/objects/Exception.h>
@@ -8,6 +10,8 @@
 namespace Vyr {
 
 [[noreturn]] void throwNullValidPtr();
+// "null <what> for <owner>::<attribute> not allowed"
+[[noreturn]] void throwNullNotAllowed(char const* what, char const* owner, char const* attribute);
 
 template <class T>
 class ValidPtr : public Ptr<T> {
@@ -19,5 +23,11 @@ class ValidPtr : public Ptr<T> {
       if (!*this) throwNullValidPtr();
    }
 };
+
+template <class P>
+P const& nonNull(P const& p, char const* refusal) {
+   if (!p) throwRangeException(refusal);
+   return p;
+}
 
 }  // namespace Vyr

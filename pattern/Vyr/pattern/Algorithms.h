@@ -229,13 +229,14 @@ MemberPtr<Row> memberIs(Row const& row, typename Row::Entity& owner, Args const&
 }
 
 // Removes the member the iterator stands on, without moving the iterator;
-// its next step finds its place again.
+// its next step finds its place again. An iterator whose member has left, or
+// one of another collection, removes nothing and returns null.
 template <class Row>
 MemberPtr<Row> memberDel(Row const& row, typename Row::Entity& owner, typename Row::MapType::Iterator& it) {
    if (!it) return nullptr;
    MemberPtr<Row> m(it.get());
    auto const key = vyrMapKey(*m);
-   (owner.*row.map).deleteMember(m.get());
+   if (!(owner.*row.map).deleteMember(m.get())) return nullptr;
    owner.changeCountInc();
    m->parentIs(nullptr);
    detail::announce(row, owner, key);
@@ -274,9 +275,11 @@ TargetPtr<Row> reference(Row const& row, typename Row::Entity const& owner, type
    return entry ? entry->value() : nullptr;
 }
 
-// Links an entry without looking up, counting or notifying.
+// Links an entry without looking up, counting or notifying. An entry made
+// from its target alone is keyed by the target's name, so it needs one.
 template <class Row, class... Args>
 Ptr<typename Row::Member> newReference(Row const& row, typename Row::Entity& owner, Args const&... args) {
+   if constexpr (sizeof...(Args) == 1) (void)nonNull(args..., row.nullRefusedText);
    auto entry = make<typename Row::Member>(args...);
    (owner.*row.map).newMember(entry.get());
    return entry;
@@ -310,16 +313,16 @@ void referenceIs(Row const& row, typename Row::Entity& owner, typename Row::Key 
 // The setter of a collection keyed by its targets' names.
 template <class Row>
 void referenceIs(Row const& row, typename Row::Entity& owner, TargetPtr<Row> const& target) {
-   if (!target) throwRangeException(row.nullRefusedText);
-   referenceIs(row, owner, target->name(), target);
+   referenceIs(row, owner, nonNull(target, row.nullRefusedText)->name(), target);
 }
 
+// As memberDel: what the iterator stands on goes only if it is in this collection.
 template <class Row>
 TargetPtr<Row> referenceDel(Row const& row, typename Row::Entity& owner, typename Row::MapType::Iterator& it) {
    if (!it) return nullptr;
    Ptr<typename Row::Member> entry(it.get());
    auto const key = vyrMapKey(*entry);
-   (owner.*row.map).deleteMember(entry.get());
+   if (!(owner.*row.map).deleteMember(entry.get())) return nullptr;
    owner.changeCountInc();
    notifyMember(row, owner, key);
    return entry->value();

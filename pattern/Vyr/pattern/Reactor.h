@@ -13,7 +13,11 @@
 //
 // E provides `static ListRaw<EntityReactor<E>>& vyrReactorList(E const&)`
 // (ModelEntity does). A type that keeps its reactors in its base entity's
-// list derives its reactor interface from the base's instead.
+// list derives its reactor interface from the base's instead. Notification
+// reads every reactor of the list as an E::NotifieeConst, so only that class
+// (nested in E, or in the PlainEntity<E> base) may derive from this one: a
+// reactor derived from it directly does not compile, for its constructor is
+// private.
 #pragma once
 
 #include <Vyr/objects/Entity.h>
@@ -22,10 +26,16 @@
 
 namespace Vyr {
 
+template <class T>
+class PlainEntity;
+
 template <class E>
 class EntityReactor : public Entity::NotifieeConst {
  public:
    using Notifier = E;
+   friend E;
+   template <class>
+   friend class PlainEntity;
 
    // The watched entity; null when unbound.
    Ptr<E const> notifier() const noexcept { return Ptr<E const>(typedNotifier()); }
@@ -57,7 +67,6 @@ class EntityReactor : public Entity::NotifieeConst {
    }
 
  protected:
-   EntityReactor() { vyr_bitSetIs(Vyr_BitSet(Vyr_BitSet::adapterInitial)); }
    // A destroyed reactor always leaves its list, marked for deletion or not:
    // the next notification must not reach freed memory.
    ~EntityReactor() override {
@@ -68,6 +77,9 @@ class EntityReactor : public Entity::NotifieeConst {
    }
 
  private:
+   // Private: reactors derive from E::NotifieeConst, its only heir.
+   EntityReactor() { vyr_bitSetIs(Vyr_BitSet(Vyr_BitSet::adapterInitial)); }
+
    EntityReactor* self() const noexcept { return const_cast<EntityReactor*>(this); }
 
    void link(E const& n) const {

@@ -452,8 +452,10 @@ EntityStreamAdapter<T>::~EntityStreamAdapter() {
    }
 }
 
+// The class is tested here once, so that the entity can be read as a T.
 template <class T>
 void EntityStreamAdapter<T>::notifierIs(Ptr<PtrInterface const> const& n) {
+   if (n && !dynamic_cast<T const*>(n.get())) throwWrongNotifier(T::Attributes::qualifiedName);
    if (companion_) companion_->notifierIs(n);
    PtrInterface::NotifieeConst::notifierIs(n);
    isRegisteredNotifieeIs(false);
@@ -921,6 +923,7 @@ void EntityStreamAdapter<T>::childAttrLogIs(AttributeId id, Ptr<Entity> const& e
       using Row = std::remove_cvref_t<decltype(row)>;
       if constexpr (detail::isCollectionRow<Row>) {
          if (row.id != id) return;
+         if (!element) throwNullNotAllowed("element", T::Attributes::qualifiedName, row.name);
          auto* const e = dynamic_cast<Member<Row>*>(element.get());
          if (!e) throwRangeException(String8("attribute log: ") + element->fullName() + " is no member of " + row.name);
          found = true;
