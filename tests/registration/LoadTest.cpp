@@ -4,11 +4,13 @@
 #include "Load.h"
 
 #include <Vyr/Vyr.h>
+#include <Vyr/log/Link.h>
 #include <Vyr/reflection/Introspection.h>
 #include <Vyr/reflection/Type.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,29 @@ TEST(Load, WithoutAReadyRegistryTheTypesStayUndescribedButBound) {
                                return expect(lines.empty(), "nothing described") +
                                       expect(fan != nullptr, "the fan's type is bound") +
                                       expect(fan && !fan->typeAttr()->attr("maxRpm"), "no records made");
+                            }),
+               testing::ExitedWithCode(0), "");
+}
+
+// Whether a type was described or not, its entities travel: a root made by
+// name through its type object reaches the other end of a link.
+TEST(Load, WithoutAReadyRegistryARootStillReplicates) {
+   EXPECT_EXIT(loadAndCheck(false,
+                            [](Lines const&) {
+                               char const* const name = "Hardware::PowerSupply::Config";
+                               auto const* type = Vyr::VyrType::typeNode(name);
+                               if (!type) return expect(false, "the root's type is bound");
+                               auto owner = Vyr::make<Vyr::Link>("mirror");
+                               auto mirror = Vyr::make<Vyr::Link>("owner");
+                               owner->mountIs(type->newEntity("psu", nullptr));
+                               std::array<std::byte, 4096> buffer{};
+                               try {
+                                  while (std::size_t const n = owner->take(buffer)) mirror->give({buffer.data(), n});
+                               } catch (std::exception const& e) {
+                                  return expect(false, e.what());
+                               }
+                               return expect(type->isEntity(), "the type is an entity type") +
+                                      expect(mirror->demuxer().mirror(name, "psu") != nullptr, "the root arrived");
                             }),
                testing::ExitedWithCode(0), "");
 }

@@ -14,12 +14,16 @@
 #include <Vyr/reflection/GenericIf.h>
 #include <Vyr/reflection/Value.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace PS = Hardware::PowerSupply;
@@ -288,18 +292,24 @@ class World {
    int comparisons_ = 0;
 };
 
+// Whether seeds run at once, each pair of ends on a thread of its own; a
+// world is then released on another thread than the one that ran it.
+bool threaded = false;
+
 bool simulate(unsigned seed, int steps, long& comparisons) {
    std::size_t const before = Vyr::Entity::liveCount();
    try {
-      World world(seed);
-      for (int i = 0; i < steps; ++i) world.step();
-      world.finish();
-      comparisons += world.comparisons();
+      auto world = std::make_unique<World>(seed);
+      for (int i = 0; i < steps; ++i) world->step();
+      world->finish();
+      comparisons += world->comparisons();
+      if (threaded) std::thread([last = std::move(world)]() mutable { last.reset(); }).join();
    } catch (std::exception const& e) {
       std::fprintf(stderr, "seed %u: %s\n", seed, e.what());
       return false;
    }
-   if (Vyr::Entity::liveCount() != before) {
+   // Other threads' entities come and go meanwhile: counted once, at the end.
+   if (!threaded && Vyr::Entity::liveCount() != before) {
       std::fprintf(stderr, "seed %u: %zu entities left alive\n", seed, Vyr::Entity::liveCount() - before);
       return false;
    }
@@ -308,9 +318,42 @@ bool simulate(unsigned seed, int steps, long& comparisons) {
 
 }  // namespace
 
+// Runs the seeds from `first` on `threads` threads at once, seed i on thread
+// i modulo `threads`, with thread-safe pointers on.
+int simulateThreaded(unsigned first, unsigned count, int steps, unsigned threads, long& comparisons) {
+   threaded = true;
+   Vyr::VFPtrInterface::enableThreadSafePointers = true;
+   std::size_t const before = Vyr::Entity::liveCount();
+   std::atomic<int> failed{0};
+   std::atomic<long> compared{0};
+   std::vector<std::thread> pairs;
+   for (unsigned t = 0; t < threads; ++t) {
+      pairs.emplace_back([&, t] {
+         long mine = 0;
+         for (unsigned seed = first + t; seed < first + count; seed += threads) {
+            if (!simulate(seed, steps, mine)) failed.fetch_add(1);
+         }
+         compared.fetch_add(mine);
+      });
+   }
+   for (auto& p : pairs) p.join();
+   comparisons += compared.load();
+   if (Vyr::Entity::liveCount() != before) {
+      std::fprintf(stderr, "%zu entities left alive\n", Vyr::Entity::liveCount() - before);
+      failed.fetch_add(1);
+   }
+   return failed.load();
+}
+
 int main(int argc, char** argv) {
+   unsigned threads = 0;
+   if (argc > 2 && std::strcmp(argv[1], "--threads") == 0) {
+      threads = static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10));
+      argc -= 2;
+      argv += 2;
+   }
    if (argc < 2 || argc > 4) {
-      std::fprintf(stderr, "usage: simulation <first seed> [seeds] [steps]\n");
+      std::fprintf(stderr, "usage: simulation [--threads N] <first seed> [seeds] [steps]\n");
       return 2;
    }
    unsigned const first = static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10));
@@ -318,7 +361,11 @@ int main(int argc, char** argv) {
    int const steps = argc > 3 ? std::atoi(argv[3]) : 400;
    int failed = 0;
    long comparisons = 0;
-   for (unsigned seed = first; seed < first + count; ++seed) failed += simulate(seed, steps, comparisons) ? 0 : 1;
+   if (threads > 0) {
+      failed = simulateThreaded(first, count, steps, threads, comparisons);
+   } else {
+      for (unsigned seed = first; seed < first + count; ++seed) failed += simulate(seed, steps, comparisons) ? 0 : 1;
+   }
    std::printf("%u seeds from %u, %d steps each: %ld idle comparisons, %d failed\n", count, first, steps, comparisons,
                failed);
    return failed == 0 ? 0 : 1;

@@ -20,11 +20,45 @@ char const* typeNameOf(Entity const& e) {
 }
 }  // namespace
 
-Demuxer::Demuxer() { globalNboAttrLogDemuxerManager().live_.push_back(this); }
+Handover::Handover() noexcept = default;
+Handover::~Handover() = default;
+
+void Handover::goneIs(StreamAdapter* adapter, std::uint64_t serial) {
+   std::lock_guard lock(mutex_);
+   if (closed_) return;
+   gone_.push_back({Ptr<StreamAdapter>(adapter), serial});
+   pending_.store(true, std::memory_order_release);
+}
+
+std::vector<Handover::Gone> Handover::taken() {
+   std::vector<Gone> taken;
+   std::lock_guard lock(mutex_);
+   pending_.store(false, std::memory_order_relaxed);
+   taken.swap(gone_);
+   return taken;
+}
+
+void Handover::close() noexcept {
+   std::vector<Gone> dropped;
+   std::lock_guard lock(mutex_);
+   closed_ = true;
+   pending_.store(false, std::memory_order_relaxed);
+   dropped.swap(gone_);
+}
+
+Demuxer::Demuxer() {
+   DemuxerManager& manager = globalNboAttrLogDemuxerManager();
+   std::lock_guard lock(manager.mutex_);
+   manager.live_.push_back(this);
+}
 
 Demuxer::~Demuxer() {
+   {
+      DemuxerManager& manager = globalNboAttrLogDemuxerManager();
+      std::lock_guard lock(manager.mutex_);
+      std::erase(manager.live_, this);
+   }
    shutdown();
-   std::erase(globalNboAttrLogDemuxerManager().live_, this);
 }
 
 Ptr<FlowIn> Demuxer::flowInIs(EntityId const& id) {
@@ -79,8 +113,8 @@ Ptr<Entity> Demuxer::entity(EntityId id) const {
 }
 
 bool Demuxer::checkEphemeralEntityDeletion(Entity* element, EntityId const& id, bool) const noexcept {
-   if (!element) return false;
-   auto const had = history_.find(element->vyrSerial());
+   if (!element || element->vyrSerialGiven() == 0) return false;
+   auto const had = history_.find(element->vyrSerialGiven());
    return had != history_.end() && had->second != id;
 }
 
@@ -167,7 +201,15 @@ bool Demuxer::runPass(StreamAdapter& adapter) {
    }
 }
 
-void Demuxer::entityGone(StreamAdapter* adapter) noexcept {
+void Demuxer::handoversTake() noexcept {
+   handover_->threadIs(std::this_thread::get_id());
+   if (!handover_->pending()) return;
+   for (Handover::Gone const& gone : handover_->taken()) {
+      if (gone.adapter->streamDemuxer() == this) entityGone(gone.adapter.get(), gone.serial);
+   }
+}
+
+void Demuxer::entityGone(StreamAdapter* adapter, std::uint64_t serial) noexcept {
    Ptr<StreamAdapter> const hold(adapter);
    EntityId const id = adapter->entityId();
    try {
@@ -180,7 +222,7 @@ void Demuxer::entityGone(StreamAdapter* adapter) noexcept {
    }
    if (reactor(id).get() == adapter) reactorDel(id);
    flowInDel(id);
-   if (Entity const* const e = adapter->vyrNotifierEntity()) history_.erase(e->vyrSerial());
+   history_.erase(serial);
 }
 
 void Demuxer::deliver(In& in) {
@@ -318,6 +360,7 @@ void Demuxer::connectionIs(Ptr<Out> const& out, Ptr<In> const& in) noexcept {
 }
 
 void Demuxer::shutdown() noexcept {
+   handover_->close();
    for (Ptr<StreamAdapter> const& adapter : scheduled_) adapter->queued_ = false;
    scheduled_.clear();
    auto adapters = std::move(adapters_);
@@ -337,8 +380,11 @@ void Demuxer::shutdown() noexcept {
 
 std::vector<Ptr<Demuxer>> DemuxerManager::demuxers() const {
    std::vector<Ptr<Demuxer>> all;
+   std::lock_guard lock(mutex_);
    all.reserve(live_.size());
-   for (Demuxer* d : live_) all.emplace_back(d);
+   for (Demuxer* d : live_) {
+      if (d->referencesIncIfLive()) all.push_back(Ptr<Demuxer>::adopt(d));
+   }
    return all;
 }
 

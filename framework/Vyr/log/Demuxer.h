@@ -5,25 +5,62 @@
 //
 // Owned by one Link and used on its thread. Its tables hold adapters
 // counted; an adapter leaves them when its entity is destroyed or forgotten.
+// An entity whose last pointer goes on another thread reaches it through its
+// hand-over, which the link's next call drains.
 #pragma once
 
 #include <Vyr/log/NboAttrLog.h>
 #include <Vyr/log/NboAttrLogFlow.h>
 #include <Vyr/objects/HashMap.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <exception>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace Vyr {
 
 class StreamAdapter;
 
 namespace NboAttrLog {
+
+// What other threads leave for a link: the adapters whose entities went
+// there. Each adapter holds its link's hand-over, so a thread that hands one
+// over never touches the link, and a link that goes first closes it.
+class Handover : public PtrInterface {
+ public:
+   struct Gone {
+      Ptr<StreamAdapter> adapter;
+      std::uint64_t serial;
+   };
+   Handover() noexcept;
+   ~Handover() override;
+
+   // The link's thread: the one that made it or that called it last.
+   void threadIs(std::thread::id thread) noexcept { thread_.store(thread, std::memory_order_relaxed); }
+   bool elsewhere() const noexcept { return thread_.load(std::memory_order_relaxed) != std::this_thread::get_id(); }
+
+   // Keeps the adapter of an entity gone for the link; nothing once closed.
+   void goneIs(StreamAdapter* adapter, std::uint64_t serial);
+   bool pending() const noexcept { return pending_.load(std::memory_order_acquire); }
+   std::vector<Gone> taken();
+   // The link is going: what waits is dropped, and nothing more is kept.
+   void close() noexcept;
+
+ private:
+   std::atomic<std::thread::id> thread_{std::this_thread::get_id()};
+   std::atomic<bool> pending_{false};
+   std::mutex mutex_;
+   bool closed_ = false;
+   std::vector<Gone> gone_;
+};
 
 class Demuxer : public PtrInterface {
  public:
@@ -62,8 +99,12 @@ class Demuxer : public PtrInterface {
    // Tells the adapters that wait for an entity id to try again.
    void waitersWake() noexcept { ++wakeEpoch_; }
 
-   // The entity of an adapter is going.
-   void entityGone(StreamAdapter* adapter) noexcept;
+   // The entity of an adapter is going: the peer forgets it.
+   void entityGone(StreamAdapter* adapter, std::uint64_t serial) noexcept;
+   Ptr<Handover> const& handover() const noexcept { return handover_; }
+   // Forgets the entities that went on other threads; the link's thread
+   // calls it, and is the link's thread from then on.
+   void handoversTake() noexcept;
    // Applies the records that are whole in the reader.
    void deliver(In& in);
 
@@ -106,16 +147,20 @@ class Demuxer : public PtrInterface {
    std::exception_ptr error_;
    Ptr<Out> out_;
    Ptr<In> in_;
+   Ptr<Handover> handover_ = make<Handover>();
 };
 
 // Every attribute-log demultiplexer of the process, for messages that reach
-// an entity on every log at once.
+// an entity on every log at once. Threads make and drop links at once, so
+// the list is locked; it holds its demultiplexers uncounted.
 class DemuxerManager {
  public:
+   // The demultiplexers not on their way out.
    std::vector<Ptr<Demuxer>> demuxers() const;
 
  private:
    friend class Demuxer;
+   mutable std::mutex mutex_;
    std::vector<Demuxer*> live_;
 };
 DemuxerManager& globalNboAttrLogDemuxerManager() noexcept;

@@ -29,6 +29,7 @@ class Link::Call {
       }
       link_.rethrow();
       ++link_.depth_;
+      link_.demuxer_->handoversTake();
    }
    ~Call() {
       --link_.depth_;
@@ -126,7 +127,9 @@ void Link::accept(std::span<std::byte const> bytes) {
    }
 }
 
-bool Link::idle() const { return out_->queued() == 0 && unsent_.empty() && !demuxer_->owesOutput(); }
+bool Link::idle() const {
+   return out_->queued() == 0 && unsent_.empty() && !demuxer_->owesOutput() && !demuxer_->handover()->pending();
+}
 
 bool Link::transfer(int socket) {
    Call call(*this);

@@ -12,7 +12,7 @@ using NboAttrLog::FrameworkId::transaction;
 
 StreamAdapter::StreamAdapter(Vyr_BitSet bits, unsigned /*flags*/, Ptr<NboAttrLog::Out> const& out,
                              PtrInterface* /*context*/)
-    : out_(out) {
+    : out_(out), handover_(out && out->demuxer() ? out->demuxer()->handover() : nullptr) {
    // Writing is the framework's bit, outside the part an owner passes on.
    bits.bitsIs(StreamFlag::writing, true);
    vyr_bitSetIs(bits);
@@ -125,7 +125,27 @@ void StreamAdapter::onNotificationException(AttributeId) {
 }
 
 void StreamAdapter::onZeroReferences() {
-   if (NboAttrLog::Demuxer* const demuxer = streamDemuxer()) demuxer->entityGone(this);
+   Entity const* const e = vyrNotifierEntity();
+   std::uint64_t const serial = e ? e->vyrSerialGiven() : 0;
+   if (handover_ && handover_->elsewhere() && isWeakReference()) {
+      // The entity's teardown here still reaches the adapter; its link has it
+      // once the entity has let go of it (handOverIfDue).
+      handingOver_ = Ptr<StreamAdapter>(this);
+      handingOverSerial_ = serial;
+      return;
+   }
+   if (NboAttrLog::Demuxer* const demuxer = streamDemuxer()) demuxer->entityGone(this, serial);
+}
+
+void StreamAdapter::handOverIfDue() noexcept {
+   if (!handingOver_) return;
+   Ptr<StreamAdapter> const self = std::move(handingOver_);
+   try {
+      handover_->goneIs(self.get(), handingOverSerial_);
+   } catch (...) {
+      // Without room to keep it, the peer learns of the entity's end when the
+      // link next sends the whole state.
+   }
 }
 
 void StreamAdapter::IsActiveAnchor::telIs(StreamAdapter* adapter) {

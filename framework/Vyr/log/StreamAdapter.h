@@ -7,7 +7,9 @@
 //
 // An adapter belongs to the thread of its Link. It is held by its entity's
 // callers, by its demultiplexer's table and by its flow-out queue; it holds
-// its entity counted, or weakly when its flags carry `weak`.
+// its entity counted, or weakly when its flags carry `weak`. Only when its
+// entity goes on another thread does it run there, and then it hands itself
+// over to its link.
 #pragma once
 
 #include <Vyr/log/NboAttrLog.h>
@@ -21,6 +23,9 @@
 namespace Vyr {
 
 class VyrAttr;
+namespace NboAttrLog {
+class Handover;
+}
 
 // The adapter's state flags, in its notification flag word.
 namespace StreamFlag {
@@ -119,8 +124,12 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
 
    // An error in one of the entity's reactors closes the link.
    void onNotificationException(AttributeId id) override;
-   // The entity is going: the peer forgets it.
+   // The entity is going: the peer forgets it. On a thread other than its
+   // link's, the adapter is handed over to the link once the entity is gone.
    void onZeroReferences() override;
+   // Called by the entity's destructor when it no longer touches the adapter.
+   bool handOverDue() const noexcept { return static_cast<bool>(handingOver_); }
+   void handOverIfDue() noexcept;
 
    // Marks the adapter active for one inbound update.
    class IsActiveAnchor {
@@ -153,6 +162,12 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
 
  private:
    Ptr<NboAttrLog::Out> out_;
+   // The hand-over of the log it was made for; never changed, so another
+   // thread may read it.
+   Ptr<NboAttrLog::Handover> const handover_;
+   // Set on the releasing thread while a hand-over waits for the entity's end.
+   Ptr<StreamAdapter> handingOver_;
+   std::uint64_t handingOverSerial_ = 0;
    Ptr<NboAttrLog::FlowOut> flowOut_;
    EntityId entityId_ = 0;
    SyncMode syncMode_ = 0;

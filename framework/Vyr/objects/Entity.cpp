@@ -13,18 +13,22 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace Vyr {
 
 namespace {
 
 std::atomic<std::uint64_t> lastSerial{0};
+std::atomic<std::size_t> liveEntities{0};
 
-// The live entities by serial number, so the text of a reference can be
-// read back without ever turning text into an address.
+// The entities that have a serial number, by that number, so the text of a
+// reference can be read back without ever turning text into an address. An
+// entity enters when its number is first asked for, so making and dropping
+// one takes no lock.
 struct Registry {
    std::mutex mutex;
-   std::unordered_map<std::uint64_t, Entity*> live;
+   std::unordered_map<std::uint64_t, Entity*> numbered;
 };
 Registry& registry() {
    static auto* r = new Registry;  // outlives every entity released at exit
@@ -33,35 +37,50 @@ Registry& registry() {
 
 }  // namespace
 
-Entity::Entity(Name name) : name_(std::move(name)), serial_(lastSerial.fetch_add(1, std::memory_order_relaxed) + 1) {
-   auto& r = registry();
-   std::lock_guard lock(r.mutex);
-   r.live.emplace(serial_, this);
-}
+Entity::Entity(Name name) : name_(std::move(name)) { liveEntities.fetch_add(1, std::memory_order_relaxed); }
 
 Entity::~Entity() {
-   {
+   liveEntities.fetch_sub(1, std::memory_order_relaxed);
+   if (serial_ != 0) {
       auto& r = registry();
       std::lock_guard lock(r.mutex);
-      r.live.erase(serial_);
+      r.numbered.erase(serial_);
    }
+   // An adapter released on another thread than its link's goes to the link
+   // once nothing here touches it or its companion: they wait, chained, to
+   // the end.
+   PtrInterface::NotifieeConst* due = nullptr;
    while (auto* r = weakReactors_) {
       weakReactors_ = r->weakNext_;
       r->weakPrev_ = r->weakNext_ = nullptr;
       r->notifier_ = nullptr;
+      if (r->isStreamAdapter() && static_cast<StreamAdapter*>(r)->handOverDue()) {
+         r->weakNext_ = due;
+         due = r;
+      }
+   }
+   while (auto* r = due) {
+      due = std::exchange(r->weakNext_, nullptr);
+      static_cast<StreamAdapter*>(r)->handOverIfDue();
    }
 }
 
-std::size_t Entity::liveCount() {
+std::uint64_t Entity::vyrSerial() const {
+   if (serial_ != 0) return serial_;
+   std::uint64_t const serial = lastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
    auto& r = registry();
    std::lock_guard lock(r.mutex);
-   return r.live.size();
+   r.numbered.emplace(serial, const_cast<Entity*>(this));
+   serial_ = serial;
+   return serial_;
 }
+
+std::size_t Entity::liveCount() { return liveEntities.load(std::memory_order_relaxed); }
 
 bool Entity::isLive(std::uint64_t serial) {
    auto& r = registry();
    std::lock_guard lock(r.mutex);
-   return r.live.count(serial) != 0;
+   return r.numbered.count(serial) != 0;
 }
 
 Name Entity::name() const { return name_; }
@@ -159,9 +178,9 @@ Ptr<Entity> sequenceToValueOfPtr(StrepIterator& it, StrepIterator const& end, En
    {
       auto& r = registry();
       std::lock_guard lock(r.mutex);
-      auto const entry = r.live.find(serial.value);
+      auto const entry = r.numbered.find(serial.value);
       // An entity whose count has reached zero is on its way out.
-      if (entry != r.live.end() && entry->second->references() > 0) found = Ptr<Entity>(entry->second);
+      if (entry != r.numbered.end() && entry->second->referencesIncIfLive()) found = Ptr<Entity>::adopt(entry->second);
    }
    if (!found) {
       throwRangeException(format("%.*s names no live entity", static_cast<int>(hash + 1 + serial.used), text.data()));

@@ -5,7 +5,7 @@
 //
 // Entities are made by factories, by their parents' collections or by type
 // objects, and are held through Ptr. Counters are plain adds: an entity
-// belongs to one thread at a time.
+// belongs to one thread at a time, and its last pointer may go on another.
 #pragma once
 
 #include <Vyr/objects/Notifiee.h>
@@ -71,8 +71,10 @@ class Entity : public PtrInterface {
    VyrType const* fwkType() const override;
 
    // A number no other entity of this process has had, for the text form of
-   // references.
-   std::uint64_t vyrSerial() const noexcept { return serial_; }
+   // references; given when first asked for.
+   std::uint64_t vyrSerial() const;
+   // That number, or 0 while none was asked for.
+   std::uint64_t vyrSerialGiven() const noexcept { return serial_; }
 
    // How many entities this process holds now, type objects included.
    static std::size_t liveCount();
@@ -95,7 +97,7 @@ class Entity : public PtrInterface {
    friend class PtrInterface::NotifieeConst;
 
    Name name_;
-   std::uint64_t serial_;
+   mutable std::uint64_t serial_ = 0;
    std::uint32_t changeCount_ = 0;
    mutable std::uint32_t accessCount_ = 0;
    std::uint32_t frameworkWord_ = frameworkWordInitial;

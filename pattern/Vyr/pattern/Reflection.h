@@ -601,7 +601,12 @@ class EntityTypeObject : public VyrType {
  public:
    using Described = T;
 
-   EntityTypeObject() : VyrType(shortNameOf(T::Attributes::qualifiedName), nullptr, baseType(), {}) {}
+   // An entity type whether or not the registry describes it: a record of
+   // one is applied by what the type object says of itself.
+   EntityTypeObject() : VyrType(shortNameOf(T::Attributes::qualifiedName), nullptr, baseType(), {}) {
+      this->isEntityIs(true);
+      this->hasGenericIfSupportIs(true);
+   }
 
    Ptr<GenericIf> genericIf_(PtrInterface* object, bool isConst) const override {
       auto gi = make<typename T::GenericIf_>(Ptr<T>(dynamic_cast<T*>(object)), isConst);

@@ -35,6 +35,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace Vyr {
 
@@ -1391,11 +1392,19 @@ void EntityStreamAdapter<T>::handleAttrDeserialization(AttributeId id, Deseriali
 template <class T>
 void EntityStreamAdapter<T>::syncModeMessage(NboAttrLog::In& in) {
    SyncMode const mode = SyncModeInstance(in.nextU32());
-   for (Ptr<NboAttrLog::Demuxer> const& demuxer : NboAttrLog::globalNboAttrLogDemuxerManager().demuxers()) {
-      Ptr<StreamAdapter> const other = demuxer->reactor(entityId());
-      if (!other || other->vyrNotifierEntity() != vyrNotifierEntity() || !NboAttrLog::Demuxer::isOwnId(entityId())) {
-         continue;
-      }
+   T* const entity = typedEntity();
+   if (!entity || !NboAttrLog::Demuxer::isOwnId(entityId())) return;
+   // Only the entity's own adapters can stand under its id on a log, so
+   // those are the logs to look in: the demultiplexers of other threads are
+   // theirs to read.
+   auto& reactors = T::vyrReactorList(*entity);
+   std::vector<Ptr<StreamAdapter>> same;
+   for (typename std::remove_reference_t<decltype(reactors)>::LrIterator it(reactors); it; ++it) {
+      auto* const adapter = const_cast<StreamAdapter*>(dynamic_cast<StreamAdapter const*>(it.get()->vyrRawReactor()));
+      NboAttrLog::Demuxer* const demuxer = adapter ? adapter->streamDemuxer() : nullptr;
+      if (demuxer && demuxer->reactor(entityId()).get() == adapter) same.emplace_back(adapter);
+   }
+   for (Ptr<StreamAdapter> const& other : same) {
       FlagScope const guard(other.get(), StreamFlag::syncGuard);
       other->syncModeIs(mode);
    }

@@ -44,6 +44,23 @@ class CountWord {
       }
    }
 
+   // Adds a reference unless the count has reached zero, so a table that
+   // lists objects uncounted can hand out those that are not on their way
+   // out; whether it added one.
+   bool referencesIncIfLive() const noexcept {
+      if (!threadSafe()) {
+         if ((word_ & countMask) == 0) return false;
+         ++word_;
+         return true;
+      }
+      std::atomic_ref<std::uint32_t> word(word_);
+      std::uint32_t seen = word.load(std::memory_order_relaxed);
+      do {
+         if ((seen & countMask) == 0) return false;
+      } while (!word.compare_exchange_weak(seen, seen + 1, std::memory_order_relaxed));
+      return true;
+   }
+
    // Drops one reference; returns the new word masked for the zero test.
    std::uint32_t referencesDecWord() const noexcept {
       std::uint32_t after;

@@ -1,0 +1,152 @@
+// Threads that each run links of their own, with thread-safe pointers on:
+// the process-wide tables stay whole, and an entity whose last pointer goes
+// on another thread is forgotten by its links on theirs.
+#include "Compare.h"
+#include "Fixtures.h"
+#include "Links.h"
+
+#include <Ostrel/Config.h>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace EntityFixtures;
+using Hardware::PowerSupply::FanId;
+
+class ThreadedLinksTest : public testing::Test {
+ protected:
+   void SetUp() override { Vyr::VFPtrInterface::enableThreadSafePointers = true; }
+   void TearDown() override { Vyr::VFPtrInterface::enableThreadSafePointers = false; }
+};
+
+// A thread that drops, one by one, the pointers it is given.
+class Dropper {
+ public:
+   Dropper() : thread_([this] { run(); }) {}
+   ~Dropper() {
+      {
+         std::lock_guard lock(mutex_);
+         done_ = true;
+      }
+      ready_.notify_one();
+      thread_.join();
+   }
+   Dropper(Dropper const&) = delete;
+   Dropper& operator=(Dropper const&) = delete;
+
+   void give(Vyr::Ptr<Vyr::Entity> e) {
+      {
+         std::lock_guard lock(mutex_);
+         given_.push_back(std::move(e));
+      }
+      ready_.notify_one();
+   }
+
+ private:
+   void run() {
+      std::unique_lock lock(mutex_);
+      for (;;) {
+         ready_.wait(lock, [&] { return done_ || !given_.empty(); });
+         if (given_.empty()) return;
+         Vyr::Ptr<Vyr::Entity> last = std::move(given_.front());
+         given_.pop_front();
+         lock.unlock();
+         last = nullptr;
+         lock.lock();
+      }
+   }
+
+   std::mutex mutex_;
+   std::condition_variable ready_;
+   std::deque<Vyr::Ptr<Vyr::Entity>> given_;
+   bool done_ = false;
+   std::thread thread_;
+};
+
+// Devices made, changed and removed from a root mounted on two links; the
+// last pointer to each goes on another thread while the links run here.
+TEST_F(ThreadedLinksTest, ADeviceReleasedLastOnAnotherThreadIsForgottenByEveryLinkOnItsOwn) {
+   auto config = PS::configFactory("psu");
+   config->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1));
+   LinkPair first;
+   LinkPair second;
+   for (LinkPair* links : {&first, &second}) {
+      links->owner->mountIs(config);
+      links->pump();
+   }
+   std::size_t const owned = first.owner->demuxer().reactors();
+   std::size_t const mirrored = first.mirror->demuxer().reactors();
+   {
+      Dropper dropper;
+      for (unsigned slot = 100; slot < 1100; ++slot) {
+         auto device = config->powerSupplyIs(slot, 1, 1, nullptr, Fru::GenerationId(1));
+         device->fanIs(FanId(1), nullptr, nullptr)->maxRpmIs(slot);
+         first.pump(512);
+         second.pump(512);
+         config->powerSupplyDel(slot);
+         dropper.give(std::move(device));
+         first.pump(512);
+         second.pump(512);
+      }
+   }
+   for (LinkPair* links : {&first, &second}) {
+      links->pump();
+      EXPECT_EQ(links->owner->demuxer().reactors(), owned);
+      EXPECT_EQ(links->mirror->demuxer().reactors(), mirrored);
+      EXPECT_EQ(differenceOf(*config, *links->mirror->mirror<PS::Config>("psu")), "");
+   }
+}
+
+// What waits for a link that goes first is dropped with it.
+TEST_F(ThreadedLinksTest, ALinkDestroyedWithAHandOverPendingFreesWhatWaited) {
+   auto config = PS::configFactory("psu");
+   std::size_t const before = Vyr::Entity::liveCount();
+   {
+      LinkPair links;
+      links.owner->mountIs(config);
+      auto device = config->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1));
+      device->fanIs(FanId(1), fanConfig(), fanStatus());
+      links.pump();
+      config->powerSupplyDel(1);
+      std::thread([last = std::move(device)]() mutable { last = nullptr; }).join();
+   }
+   EXPECT_EQ(Vyr::Entity::liveCount(), before);
+}
+
+// Threads that each make, mount, mirror and drop roots and links of their
+// own, all at once.
+TEST_F(ThreadedLinksTest, ThreadsEachRunningTheirOwnLinksLeaveEveryTableWhole) {
+   constexpr int threads = 6;
+   std::vector<std::string> differences(threads);
+   std::vector<std::thread> workers;
+   for (int t = 0; t < threads; ++t) {
+      workers.emplace_back([&differences, t] {
+         for (int round = 0; round < 20; ++round) {
+            auto config = PS::configFactory(Vyr::Name(("psu" + std::to_string(t)).c_str()));
+            Mirrored<PS::Config> end(config);
+            for (unsigned slot = 0; slot < 20; ++slot) {
+               config->powerSupplyIs(slot, slot, 1, nullptr, Fru::GenerationId(1))->fanIs(FanId(1), nullptr, nullptr);
+               if (slot % 3 == 0) config->powerSupplyDel(slot / 2);
+            }
+            end.links.pump(1024);
+            std::string const text = refText("Hardware::PowerSupply::Config", config);
+            if (Vyr::strepToValue<Vyr::Ptr<PS::Config>>(Vyr::String8(text.c_str())) != config)
+               differences[t] = "reference text";
+            if (differences[t].empty()) differences[t] = differenceOf(*config, *end.copy);
+            if (!differences[t].empty()) return;
+         }
+      });
+   }
+   for (auto& w : workers) w.join();
+   for (int t = 0; t < threads; ++t) EXPECT_EQ(differences[t], "") << "thread " << t;
+}
+
+}  // namespace
