@@ -8,8 +8,8 @@
 #include <Vyr/Vyr.h>
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 namespace PS = Hardware::PowerSupply;
 namespace Slot = Hardware::PowerSupplySlot;
