@@ -1,6 +1,7 @@
 # Functions shared by the library folders.
 
-option(OSTREL_WERROR "Treat compiler warnings as errors" ON)
+# Our presets and CI turn this on; a consumer's compiler may warn of what ours does not.
+option(OSTREL_WERROR "Treat compiler warnings as errors" OFF)
 
 function(ostrel_warnings target)
    target_compile_options(${target} PRIVATE

@@ -23,9 +23,16 @@ configure_package_config_file(
    ${CMAKE_CURRENT_LIST_DIR}/OstrelConfig.cmake.in
    ${PROJECT_BINARY_DIR}/OstrelConfig.cmake
    INSTALL_DESTINATION ${OSTREL_CMAKE_DIR})
+# Like the soname: before 1.0 a minor release may break what the last one
+# offered, so only the same minor version is accepted.
+if(PROJECT_VERSION_MAJOR EQUAL 0)
+   set(ostrel_compatibility SameMinorVersion)
+else()
+   set(ostrel_compatibility SameMajorVersion)
+endif()
 write_basic_package_version_file(
    ${PROJECT_BINARY_DIR}/OstrelConfigVersion.cmake
-   COMPATIBILITY SameMajorVersion)
+   COMPATIBILITY ${ostrel_compatibility})
 install(FILES
    ${PROJECT_BINARY_DIR}/OstrelConfig.cmake
    ${PROJECT_BINARY_DIR}/OstrelConfigVersion.cmake

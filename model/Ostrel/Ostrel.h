@@ -1,11 +1,14 @@
 // Everything of the power-supply model in one include: the identifiers and
 // the fan type, the device with its sensors and fans, the configuration
 // root, the presence signals, the poll settings, the status root and the
-// status directory, with the neighbouring models they refer to.
+// status directory, with the neighbouring models they refer to, and the
+// version of the libraries.
 //
 //    #include <Ostrel/Ostrel.h>
 //    auto config = Hardware::PowerSupply::configFactory("psu");
 #pragma once
+
+#include <Ostrel/Version.h>
 
 // The neighbouring models.
 #include <VyrOutside/Environment.h>

@@ -1,6 +1,7 @@
 // A user's program, built against the installed headers and libraries only:
-// it makes every kind of entity, changes and watches it, removes it, and
-// prints and parses every kind of value.
+// it makes every kind of entity, changes and watches it, removes it, changes
+// one by reflection, and prints and parses every kind of value. The umbrella
+// headers are all it includes.
 #include <Ostrel/Ostrel.h>
 #include <OstrelFixed/OstrelFixed.h>
 #include <OstrelSlot/OstrelSlot.h>
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace PS = Hardware::PowerSupply;
 namespace Slot = Hardware::PowerSupplySlot;
@@ -185,6 +187,25 @@ void fixedSupplies() {
    check(standalone->slotId() == Fru::SlotId(9) && status->name() == "fixedStatus", "fixed factories");
 }
 
+// A generic tool sets a fan's maxRpm knowing only the attribute's name.
+void reflection() {
+   auto fan = Vyr::make<PS::Fan>(PS::FanId(2), nullptr, nullptr);
+   auto heard = watch<PS::Fan, FanWatch>(fan);
+   auto generic = Vyr::VyrType::genericIf(fan.get(), false);
+   Vyr::GenericIf::AttributeOp const set{generic->attributeId("maxRpm"), Vyr::GenericIf::AttributeOp::set};
+   unsigned int const rpm = 7200;
+   generic->attributeOp(set, nullptr, Vyr::Builtin<unsigned int>::_fwkType()->genericIf(&rpm, false));
+   check(fan->maxRpm() == 7200 && heard->heard == 1, "a value set by reflection");
+}
+
+// The header's version is the package's, as CMake or pkg-config found it.
+void version() {
+   char parts[32];
+   std::snprintf(parts, sizeof parts, "%d.%d.%d", OSTREL_VERSION_MAJOR, OSTREL_VERSION_MINOR, OSTREL_VERSION_PATCH);
+   check(std::strcmp(parts, OSTREL_VERSION_STRING) == 0, "the version's parts make its string");
+   check(std::strcmp(OSTREL_VERSION_STRING, OSTREL_PACKAGE_VERSION) == 0, "the header's version is the package's");
+}
+
 void values() {
    check(roundTrips(PS::FanId(4)) && roundTrips(PS::TempSensorId(1)) && roundTrips(PS::VoltageSensorId(10)) &&
              roundTrips(PS::CurrentSensorId(7)) && roundTrips(PS::OutputVoltageSensorId(2)) &&
@@ -208,6 +229,8 @@ int main() {
    powerSupplies();
    slots();
    fixedSupplies();
+   reflection();
+   version();
    values();
    if (failures) return EXIT_FAILURE;
    std::puts("installed Ostrel works");

@@ -687,34 +687,3 @@ VyrType const* PlainEntity<T>::_fwkType() {
 
 #include <Vyr/pattern/ReflectionOps.h>
 #include <Vyr/pattern/StreamAdapter.h>
-
-namespace Vyr {
-template <class T>
-class PlainEntity<T>::VyrNboAttrLogSa : public EntityStreamAdapter<T> {
- public:
-   using EntityStreamAdapter<T>::EntityStreamAdapter;
-};
-
-template <class T>
-Ptr<Entity::VyrNboAttrLogSa> EntityTypeObject<T>::newStreamAdapter(Entity& entity,
-                                                                   PtrInterface::NotifieeConst::Vyr_BitSet bits,
-                                                                   unsigned flags, Ptr<NboAttrLog::Out> const& out,
-                                                                   PtrInterface* context) const {
-   return make<typename T::VyrNboAttrLogSa>(bits, Ptr<T>(&dynamic_cast<T&>(entity)), flags, out, context);
-}
-
-template <class T>
-bool EntityTypeObject<T>::isStreamAdapterOf(Entity::VyrNboAttrLogSa const* adapter) const {
-   return dynamic_cast<typename T::VyrNboAttrLogSa const*>(adapter) != nullptr;
-}
-
-template <class T>
-Ptr<Entity> EntityTypeObject<T>::newEntity(Ptr<NboAttrLog::In> const& in, PtrInterface::NotifieeConst::Vyr_BitSet bits,
-                                           unsigned flags, PtrInterface* context) const {
-   if constexpr (constructibleFromRecord<T>) {
-      return makeFromArgs<T>(readConstructorArgs<T>(*in, in->demuxer()));
-   } else {
-      return VyrType::newEntity(in, bits, flags, context);
-   }
-}
-}  // namespace Vyr

@@ -1519,6 +1519,38 @@ void ModelEntity<T, Base>::childAttrLogIs(AttributeId attr, Ptr<Entity> const& e
    mine->childAttrLogIs(attr, element);
 }
 
+// Here rather than with the type objects: this header includes Reflection.h
+// and is included at its end, so only here is the stream adapter complete
+// whichever of the two comes first.
+template <class T>
+class PlainEntity<T>::VyrNboAttrLogSa : public EntityStreamAdapter<T> {
+ public:
+   using EntityStreamAdapter<T>::EntityStreamAdapter;
+};
+
+template <class T>
+Ptr<Entity::VyrNboAttrLogSa> EntityTypeObject<T>::newStreamAdapter(Entity& entity,
+                                                                   PtrInterface::NotifieeConst::Vyr_BitSet bits,
+                                                                   unsigned flags, Ptr<NboAttrLog::Out> const& out,
+                                                                   PtrInterface* context) const {
+   return make<typename T::VyrNboAttrLogSa>(bits, Ptr<T>(&dynamic_cast<T&>(entity)), flags, out, context);
+}
+
+template <class T>
+bool EntityTypeObject<T>::isStreamAdapterOf(Entity::VyrNboAttrLogSa const* adapter) const {
+   return dynamic_cast<typename T::VyrNboAttrLogSa const*>(adapter) != nullptr;
+}
+
+template <class T>
+Ptr<Entity> EntityTypeObject<T>::newEntity(Ptr<NboAttrLog::In> const& in, PtrInterface::NotifieeConst::Vyr_BitSet bits,
+                                           unsigned flags, PtrInterface* context) const {
+   if constexpr (constructibleFromRecord<T>) {
+      return makeFromArgs<T>(readConstructorArgs<T>(*in, in->demuxer()));
+   } else {
+      return VyrType::newEntity(in, bits, flags, context);
+   }
+}
+
 }  // namespace Vyr
 
 // T's stream adapter.
