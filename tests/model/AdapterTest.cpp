@@ -174,7 +174,7 @@ TEST(Adapter, AWrappedElementIsAppliedAndItsUnknownTrailingFieldsSkipped) {
    // ids 7 and 258), the element at 52.
    Wire const wrapped = Wire::record(
        3, 144, 0, 0, 0, 0,
-       Wire().u16(12).u16(52).i32(7).i32(258).u32(0).u32(8).u64(80).u64(81).u64(0).u32(82).u32(0xfeedface).u64(40));
+       Wire().u16(12).u16(52).i32(7).i32(258).u32(0).u32(8).u64(80).u64(81).u64(0).u32(82).u32(0xfeedface).u64(41));
    end.links.mirror->give(wrapped.bytes);
    auto device = end.copy->powerSupply(8);
    ASSERT_TRUE(device);

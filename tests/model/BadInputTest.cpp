@@ -75,7 +75,7 @@ Wire udexDescRecord(std::uint8_t kytalAccelId, std::uint8_t busId) {
                            .u8(0)
                            .u32(30)
                            .u8(0xff)
-                           .u64(12));
+                           .u64(13));
 }
 
 TEST(BadInput, BadRecordsCloseTheLinkWithAClearErrorAndChangeNothing) {
@@ -96,8 +96,8 @@ TEST(BadInput, BadRecordsCloseTheLinkWithAClearErrorAndChangeNothing) {
         "attribute log: a string of 1000 bytes in a record with 1 left"},
        {"an unknown type", Wire::wholeEntity("No::Such", Wire().str("x"), 10),
         "attribute log: unknown entity type No::Such"},
-       {"a reference of the wrong class", deviceRecord(7, 3, 12), "Entity is the wrong type"},
-       {"a reference to an id never announced", deviceRecord(7, 40, 12),
+       {"a reference of the wrong class", deviceRecord(7, 3, 13), "Entity is the wrong type"},
+       {"a reference to an id never announced", deviceRecord(7, 40, 13),
         "attribute log: owner refers to entity id 41, which this end does not know"},
        {"an id in use for another entity", Wire::wholeEntity("Environment::Cooling::FanConfig", Wire().str("f"), 3),
         "attribute log: entity id 2 is in use for another entity"},
@@ -137,7 +137,7 @@ TEST(BadInput, ARecordForAForgottenEntityIsDropped) {
 
 TEST(BadInput, BytesCutAnywhereAreAppliedOnlyWhenARecordIsWhole) {
    InStep end;
-   Wire const record = deviceRecord(7, 0, 12);
+   Wire const record = deviceRecord(7, 0, 13);
    for (std::size_t i = 0; i + 1 < record.bytes.size(); ++i) {
       end.links.mirror->give({record.bytes.data() + i, 1});
       EXPECT_FALSE(end.copy->powerSupply(7)) << "applied after " << i + 1 << " bytes";

@@ -69,7 +69,19 @@ Ptr<FlowIn> Demuxer::flowInIs(EntityId const& id) {
 }
 
 void Demuxer::flowInDel(EntityId const& id) noexcept {
-   if (FlowIn* const present = flowIns_.find({id})) flowIns_.deleteMember(present);
+   if (FlowIn* const present = flowIns_.find({id})) {
+      partialBytes_ -= std::min(partialBytes_, present->received().size());
+      flowIns_.deleteMember(present);
+   }
+}
+
+void Demuxer::partialBytesInc(std::size_t n) {
+   if (n > limits_.partialStringBytes - std::min<std::size_t>(partialBytes_, limits_.partialStringBytes)) {
+      throwRangeException(
+          format("attribute log: partly received strings would hold %zu bytes, more than the %u a link takes",
+                 partialBytes_ + n, limits_.partialStringBytes));
+   }
+   partialBytes_ += n;
 }
 
 Ptr<StreamAdapter> Demuxer::reactor(EntityId id) const noexcept {
@@ -83,6 +95,7 @@ void Demuxer::reactorIs(EntityId id, Ptr<StreamAdapter> const& adapter) {
       throwRangeException(
           format("attribute log: entity id %llu is in use for another entity", static_cast<unsigned long long>(id)));
    }
+   if (fresh && !isOwnId(id)) ++peerEntities_;
    if (Entity const* const e = adapter->vyrNotifierEntity()) {
       history_[e->vyrSerial()] = id;
       // What the ids of entities gone meanwhile were is of no use: forgotten
@@ -99,6 +112,7 @@ Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) noexcept {
    if (it == adapters_.end()) return nullptr;
    Ptr<StreamAdapter> gone = std::move(it->second);
    adapters_.erase(it);
+   if (!isOwnId(id)) --peerEntities_;
    return gone;
 }
 
@@ -110,6 +124,24 @@ Ptr<Entity> Demuxer::entity(EntityId id) const {
                                  out_ ? out_->peerName().charPtr() : "the peer", static_cast<unsigned long long>(id)));
    }
    return Ptr<Entity>(e);
+}
+
+void Demuxer::announcementCheck(EntityId id, Entity const* present) const {
+   auto const number = static_cast<unsigned long long>(id);
+   if (id == 0) throwRangeException("attribute log: the peer announced entity id 0, which names nothing");
+   if (Ptr<StreamAdapter> const holder = reactor(id)) {
+      if (!present || holder->vyrNotifierEntity() != present) {
+         throwRangeException(format("attribute log: entity id %llu is in use for another entity", number));
+      }
+      return;
+   }
+   if (isOwnId(id)) {
+      throwRangeException(format("attribute log: the peer announced entity id %llu, which is this end's", number));
+   }
+   if (peerEntities_ >= limits_.peerEntities) {
+      throwRangeException(
+          format("attribute log: the peer announced more than the %u entities a link takes", limits_.peerEntities));
+   }
 }
 
 bool Demuxer::checkEphemeralEntityDeletion(Entity* element, EntityId const& id, bool) const noexcept {
@@ -283,6 +315,13 @@ void Demuxer::record(In& in, std::uint32_t) {
          return;
       }
       case FrameworkId::destroyed: {
+         // Only the end that gave an id may say its entity is gone.
+         if (adapter->flag(StreamFlag::readOnlyProxy) || peerReadOnly()) adapter->refuseReadOnlyWrite();
+         if (isOwnId(id)) {
+            throwRangeException(
+                format("attribute log: the peer says entity id %llu, which this end gave out, was destroyed",
+                       static_cast<unsigned long long>(id)));
+         }
          Ptr<StreamAdapter> const gone = reactorDel(id);
          flowInDel(id);
          if (Entity* const e = gone->vyrNotifierEntity()) {
@@ -316,6 +355,11 @@ void Demuxer::wholeEntity(In& in, MsgHeader const&) {
    if (!type || !type->isEntity()) {
       throwRangeException(String8("attribute log: unknown entity type ") + typeName);
    }
+   // What a peer that may only read announces is nothing this end needs.
+   if (peerReadOnly()) {
+      throwInternalException(String8("write-update from readonly proxy: ") + typeName +
+                             " peerName: " + (out_ ? String8(out_->peerName()) : String8()));
+   }
    section(PayloadSection::constructorValues);
    PtrInterface::NotifieeConst::Vyr_BitSet const bits(StreamFlag::writing);
    Ptr<Entity> made = type->newEntity(Ptr<In>(&in), bits, 0, nullptr);
@@ -329,10 +373,7 @@ void Demuxer::wholeEntity(In& in, MsgHeader const&) {
       }
       return;  // announced again
    }
-   if (Demuxer::isOwnId(id)) {
-      throwRangeException(format("attribute log: the peer announced entity id %llu, which is this end's",
-                                 static_cast<unsigned long long>(id)));
-   }
+   announcementCheck(id, nullptr);
    std::pair<std::string, std::string> const key{typeName.charPtr(), made->name().charPtr()};
    if (auto const given = mirrors_.find(key); given != mirrors_.end()) made = given->second;
    Ptr<StreamAdapter> const adapter = made->vyrNboAttrLogSaIs(bits, 0, out_, nullptr);
@@ -373,6 +414,7 @@ void Demuxer::shutdown() noexcept {
       }
    }
    adapters.clear();
+   peerEntities_ = 0;
    named_.clear();
    mirrors_.clear();
    history_.clear();

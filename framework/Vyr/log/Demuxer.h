@@ -62,6 +62,13 @@ class Handover : public PtrInterface {
    std::vector<Gone> gone_;
 };
 
+// What a peer may make this end hold. A record that would go past a limit
+// closes the link with a range error, and nothing of it is applied.
+struct Limits {
+   std::uint32_t peerEntities = 1u << 20;         // entities the peer announced and has not destroyed
+   std::uint32_t partialStringBytes = 64u << 20;  // bytes held of strings that arrive in parts
+};
+
 class Demuxer : public PtrInterface {
  public:
    Demuxer();
@@ -73,6 +80,15 @@ class Demuxer : public PtrInterface {
    Ptr<FlowIn> flowInIs(EntityId const& id);
    void flowInDel(EntityId const& id) noexcept;
    std::uint32_t flowIns() const noexcept { return flowIns_.size(); }
+   // Bytes of a string in parts are about to be held: past the limit, an error.
+   void partialBytesInc(std::size_t n);
+
+   Limits const& limits() const noexcept { return limits_; }
+   void limitsIs(Limits const& limits) noexcept { limits_ = limits; }
+   // A root this end mounted, and what the peer may do with it. A peer given
+   // read-only mounts alone may send nothing that this end would keep.
+   void mountedIs(bool readOnly) noexcept { ++(readOnly ? readOnlyMounts_ : readWriteMounts_); }
+   bool peerReadOnly() const noexcept { return readOnlyMounts_ > 0 && readWriteMounts_ == 0; }
 
    // Adapters by entity id.
    Ptr<StreamAdapter> reactor(EntityId id) const noexcept;
@@ -84,6 +100,12 @@ class Demuxer : public PtrInterface {
    // A fresh id of this end: bit 0 set.
    EntityId newEntityId() noexcept { return (nextId_++ << 1) | 1u; }
    static constexpr bool isOwnId(EntityId id) noexcept { return (id & 1u) != 0; }
+
+   // Refuses, before anything changes, the peer's announcement of `id` for
+   // `present` (null for an entity new here): an id that names nothing, one
+   // in use for another entity, one of this end's that it did not give
+   // `present`, or one past the link's limit of the peer's entities.
+   void announcementCheck(EntityId id, Entity const* present) const;
 
    // Whether an element present under its key is another entity than the
    // one the peer announces with `id`: it has, or had, another id here.
@@ -137,6 +159,11 @@ class Demuxer : public PtrInterface {
    // new entity from one that came back.
    std::unordered_map<std::uint64_t, EntityId> history_;
    std::size_t historyKept_ = 0;
+   Limits limits_;
+   std::uint32_t peerEntities_ = 0;
+   std::size_t partialBytes_ = 0;
+   std::uint32_t readOnlyMounts_ = 0;
+   std::uint32_t readWriteMounts_ = 0;
    std::deque<Ptr<StreamAdapter>> scheduled_;
    // Copies given to mirrorIs, and the named entities the peer announced.
    std::map<std::pair<std::string, std::string>, Ptr<Entity>> mirrors_;

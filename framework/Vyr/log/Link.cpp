@@ -55,9 +55,10 @@ class Link::Call {
    Ptr<Link> hold_;
 };
 
-Link::Link(Name peerName, std::size_t outputBytes) {
+Link::Link(Name peerName, std::size_t outputBytes, Limits const& limits) {
    if (outputBytes < minimumOutput) throwRangeException("a link's output takes at least 64 KiB");
    demuxer_ = make<NboAttrLog::Demuxer>();
+   demuxer_->limitsIs(limits);
    out_ = make<NboAttrLog::Out>(std::move(peerName), outputBytes);
    in_ = make<NboAttrLog::In>(inputRing, demuxer_.get());
    out_->connectionIs(in_.get(), demuxer_.get());
@@ -86,6 +87,7 @@ void Link::mountIs(Ptr<Entity> const& root, Access access) {
       Ptr<StreamAdapter> const adapter = root->vyrNboAttrLogSaIs(bits, 0, out_, nullptr);
       adapter->flagIs(StreamFlag::readOnlyProxy, access == Access::readOnly);
       mounts_.push_back(root);
+      demuxer_->mountedIs(access == Access::readOnly);
       adapter->doSerializeOrphan();
       demuxer_->waitersWake();
       return 0;

@@ -27,8 +27,10 @@ namespace Vyr {
 
 class Link : public PtrInterface {
  public:
-   enum class Access { readWrite, readOnly };                                        // what the peer may do
-   explicit Link(Name peerName, std::size_t outputBytes = std::size_t{256} * 1024);  // at least 64 KiB
+   enum class Access { readWrite, readOnly };  // what the peer may do
+   using Limits = NboAttrLog::Limits;          // what the peer may make this end hold
+   // The output takes at least 64 KiB.
+   explicit Link(Name peerName, std::size_t outputBytes = std::size_t{256} * 1024, Limits const& limits = Limits());
    ~Link() override;
 
    void mountIs(Ptr<Entity> const& root, Access access = Access::readWrite);  // send it, and every later change

@@ -32,7 +32,7 @@ namespace StreamFlag {
 inline constexpr std::uint32_t readOnly = 0x4;               // writes need convertedToWritable first
 inline constexpr std::uint32_t readOnlyProxy = 0x8;          // the peer may not write
 inline constexpr std::uint32_t active = 0x10;                // an inbound update is being applied
-inline constexpr std::uint32_t stale = 0x20;                 // writing suppressed; an element's stale mark
+inline constexpr std::uint32_t stale = 0x20;                 // an element not yet sent again in a whole transfer
 inline constexpr std::uint32_t weak = 0x40;                  // holds its entity weakly
 inline constexpr std::uint32_t suppressed = 0x100;           // writing suppressed
 inline constexpr std::uint32_t attachKept = 0x400;           // not passed to an attached element adapter

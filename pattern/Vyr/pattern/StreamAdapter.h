@@ -384,6 +384,9 @@ class EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    void sweep(Row const& row, AttrTransactionType type);
 
    Ptr<VyrNboAttrLogSaAdapter_> companion_;
+   // The collections whose whole transfer from the peer has begun and not
+   // ended, by their dirty bits.
+   std::uint32_t openTransfers_ = 0;
 };
 
 template <class T>
@@ -576,7 +579,7 @@ void EntityStreamAdapter<T>::scalarWriter(Row const& row) {
    if (flag(StreamFlag::syncGuard)) return;
    if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return;
    ActiveConsumed const consumed(*this);
-   if (flag(StreamFlag::active | StreamFlag::stale | StreamFlag::suppressed) || !flag(StreamFlag::writing)) return;
+   if (flag(StreamFlag::active | StreamFlag::suppressed) || !flag(StreamFlag::writing)) return;
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
    if (!out || !typedEntity()) return;
    if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
@@ -654,7 +657,7 @@ bool EntityStreamAdapter<T>::stringWriter(Row const& row) {
    if (flag(StreamFlag::syncGuard)) return false;
    if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return false;
    ActiveConsumed const consumed(*this);
-   if (flag(StreamFlag::active | StreamFlag::stale | StreamFlag::suppressed) || !flag(StreamFlag::writing)) {
+   if (flag(StreamFlag::active | StreamFlag::suppressed) || !flag(StreamFlag::writing)) {
       return true;
    }
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
@@ -755,6 +758,7 @@ void EntityStreamAdapter<T>::stringIn(Row const& row, NboAttrLog::In& in, bool o
    if (receiving && flowIn->expected() != total) {
       throwRangeException(format("attribute log: a part of %s of another length", row.name));
    }
+   if (offset + n != total && demuxer) demuxer->partialBytesInc(n);
    std::string bytes(n, '\0');
    in.nextBytes(std::span<std::byte>(reinterpret_cast<std::byte*>(bytes.data()), n));
    if (offset + n == total) {
@@ -797,7 +801,7 @@ bool EntityStreamAdapter<T>::elementWriter(Row const& row, Index index, typename
    bool const active = flag(StreamFlag::active);
    if (!active && handlingFlowInFor(row.id)) return true;
    ActiveConsumed const consumed(*this);
-   if (!active && (flag(StreamFlag::stale | StreamFlag::suppressed) || !flag(StreamFlag::writing))) return true;
+   if (!active && (flag(StreamFlag::suppressed) || !flag(StreamFlag::writing))) return true;
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
    if (!out) return true;
    if (!active && flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
@@ -990,6 +994,7 @@ void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool 
       std::uint64_t const mark = in.position();
       EntityId const id = in.nextEntityId();
       in.positionIs(mark);
+      if (demuxer) demuxer->announcementCheck(id, member(row, owner, key).get());
       if (flag(StreamFlag::active) && demuxer) {
          Ptr<M> const present = member(row, owner, key);
          if (demuxer->checkEphemeralEntityDeletion(present.get(), id, true)) {
@@ -1068,7 +1073,7 @@ bool EntityStreamAdapter<T>::collectionPass(Row const& row, Index index) {
    using K = typename Row::Key;
    if (flag(StreamFlag::syncGuard)) return false;
    if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return false;
-   if (flag(StreamFlag::suppressed | StreamFlag::stale) || !flag(StreamFlag::writing)) return true;
+   if (flag(StreamFlag::suppressed) || !flag(StreamFlag::writing)) return true;
    if (flag(StreamFlag::active)) return true;
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
    T* const owner = typedEntity();
@@ -1128,11 +1133,20 @@ bool EntityStreamAdapter<T>::keyedPass(Row const& row, Index index, Ptr<FlowOut>
    return true;
 }
 
+// A begin marks the collection's members and opens the transfer; the end of
+// an open transfer removes what is still marked, and an abort closes it. A
+// begin while one is open, or an end or abort without one, does nothing, so
+// no marker costs more than the members it marks or removes.
 template <class T>
 template <class Row>
 void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
    T* const owner = typedEntity();
-   if (!owner || (type != transactionBegin && type != transactionEnd)) return;
+   if (!owner) return;
+   std::uint32_t const bit = detail::bitOf(fullTable<T>, row.id);
+   bool const open = (openTransfers_ & bit) != 0;
+   if (type == transactionBegin ? open : !open) return;
+   openTransfers_ ^= bit;
+   if (type == transactionAbort) return;
    auto& map = owner->*row.map;
    owner->accessCountInc();
    std::uint32_t stamp = 0;
@@ -1415,6 +1429,7 @@ void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
    // The element adapters of the log being left are detached from it.
    Ptr<NboAttrLog::Out> const leaving = nboAttrLogOut();
    StreamAdapter::doRemountSelf(out);
+   openTransfers_ = 0;
    T* const owner = typedEntity();
    if (!owner || !leaving) return;
    fullTable<T>.each([&](auto const& row) {
