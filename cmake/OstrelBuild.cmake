@@ -52,6 +52,11 @@ function(ostrel_library name)
       SOVERSION ${PROJECT_VERSION_MAJOR}
       # Installed side by side, so each library finds the ones it links.
       INSTALL_RPATH "$ORIGIN")
+   # Only what the headers mark VYR_EXPORT is seen from outside: the export
+   # table stays small, and loading binds only the interface.
+   set_target_properties(${name} PROPERTIES
+      CXX_VISIBILITY_PRESET hidden
+      VISIBILITY_INLINES_HIDDEN ON)
    # Nothing replaces a library's functions from outside, so its own calls
    # bind to them directly and may be inlined.
    target_compile_options(${name} PRIVATE -fno-semantic-interposition)

@@ -10,6 +10,7 @@
 #include <Vyr/log/NboAttrLog.h>
 #include <Vyr/log/NboAttrLogFlow.h>
 #include <Vyr/objects/HashMap.h>
+#include <Vyr/support/Export.h>
 
 #include <cstdint>
 #include <deque>
@@ -25,7 +26,7 @@ class StreamAdapter;
 
 namespace NboAttrLog {
 
-class Demuxer : public PtrInterface {
+class VYR_EXPORT Demuxer : public PtrInterface {
  public:
    Demuxer();
    ~Demuxer() override;
@@ -110,7 +111,7 @@ class Demuxer : public PtrInterface {
 
 // Every attribute-log demultiplexer of the process, for messages that reach
 // an entity on every log at once.
-class DemuxerManager {
+class VYR_EXPORT DemuxerManager {
  public:
    std::vector<Ptr<Demuxer>> demuxers() const;
 
@@ -118,7 +119,7 @@ class DemuxerManager {
    friend class Demuxer;
    std::vector<Demuxer*> live_;
 };
-DemuxerManager& globalNboAttrLogDemuxerManager() noexcept;
+VYR_EXPORT DemuxerManager& globalNboAttrLogDemuxerManager() noexcept;
 
 }  // namespace NboAttrLog
 }  // namespace Vyr

@@ -17,6 +17,7 @@
 #include <Vyr/log/NboAttrLog.h>
 #include <Vyr/objects/Entity.h>
 #include <Vyr/reflection/Type.h>
+#include <Vyr/support/Export.h>
 
 #include <cstddef>
 #include <exception>
@@ -25,7 +26,7 @@
 
 namespace Vyr {
 
-class Link : public PtrInterface {
+class VYR_EXPORT Link : public PtrInterface {
  public:
    enum class Access { readWrite, readOnly };                                        // what the peer may do
    explicit Link(Name peerName, std::size_t outputBytes = std::size_t{256} * 1024);  // at least 64 KiB

@@ -3,14 +3,15 @@
 #pragma once
 
 #include <Vyr/objects/Exception.h>
+#include <Vyr/support/Export.h>
 #include <Vyr/support/Ptr.h>
 
 namespace Vyr {
 
-[[noreturn]] void throwNullValidPtr();
+[[noreturn]] VYR_EXPORT void throwNullValidPtr();
 
 template <class T>
-class ValidPtr : public Ptr<T> {
+class VYR_EXPORT ValidPtr : public Ptr<T> {
  public:
    ValidPtr(Ptr<T> const& p) : Ptr<T>(p) {  // NOLINT(google-explicit-constructor)
       if (!*this) throwNullValidPtr();
