@@ -17,8 +17,9 @@ endfunction()
 # ostrel_library(<name> SOURCES <file>... HEADER_ROOTS <dir>... [LINKS <target>...])
 #
 # Builds lib<name>.so.<major> from SOURCES. Every *.h below a HEADER_ROOTS folder
-# is a public header, installed relative to that folder. With no sources yet the
-# target is not created, so a layer can appear later without edits here.
+# but StartUp.h is a public header, installed relative to that folder. With no
+# sources yet the target is not created, so a layer can appear later without
+# edits here.
 function(ostrel_library name)
    cmake_parse_arguments(arg "" "" "SOURCES;HEADER_ROOTS;LINKS" ${ARGN})
 
@@ -27,6 +28,9 @@ function(ostrel_library name)
    foreach(root IN LISTS arg_HEADER_ROOTS)
       # Globbing a missing folder is fine and still re-checked on each build.
       file(GLOB_RECURSE found CONFIGURE_DEPENDS ${root}/*.h)
+      # A start-up header declares only hidden functions, for the library's
+      # own files: it stays in the build tree.
+      list(FILTER found EXCLUDE REGEX "/StartUp\\.h$")
       list(APPEND headers ${found})
       if(IS_DIRECTORY ${root})
          list(APPEND roots ${root})
