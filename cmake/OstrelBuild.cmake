@@ -18,8 +18,9 @@ endfunction()
 # ostrel_library(<name> SOURCES <file>... HEADER_ROOTS <dir>... [LINKS <target>...])
 #
 # Builds lib<name>.so.<major> from SOURCES. Every *.h below a HEADER_ROOTS folder
-# is a public header, installed relative to that folder. With no sources yet the
-# target is not created, so a layer can appear later without edits here.
+# but StartUp.h is a public header, installed relative to that folder. With no
+# sources yet the target is not created, so a layer can appear later without
+# edits here.
 function(ostrel_library name)
    cmake_parse_arguments(arg "" "" "SOURCES;HEADER_ROOTS;LINKS" ${ARGN})
 
@@ -28,6 +29,9 @@ function(ostrel_library name)
    foreach(root IN LISTS arg_HEADER_ROOTS)
       # Globbing a missing folder is fine and still re-checked on each build.
       file(GLOB_RECURSE found CONFIGURE_DEPENDS ${root}/*.h)
+      # A start-up header declares only hidden functions, for the library's
+      # own files: it stays in the build tree.
+      list(FILTER found EXCLUDE REGEX "/StartUp\\.h$")
       list(APPEND headers ${found})
       if(IS_DIRECTORY ${root})
          list(APPEND roots ${root})
@@ -53,6 +57,11 @@ function(ostrel_library name)
       SOVERSION ${PROJECT_VERSION_MAJOR}
       # Installed side by side, so each library finds the ones it links.
       INSTALL_RPATH "$ORIGIN")
+   # Only what the headers mark VYR_EXPORT is seen from outside: the export
+   # table stays small, and loading binds only the interface.
+   set_target_properties(${name} PROPERTIES
+      CXX_VISIBILITY_PRESET hidden
+      VISIBILITY_INLINES_HIDDEN ON)
    # Nothing replaces a library's functions from outside, so its own calls
    # bind to them directly and may be inlined.
    target_compile_options(${name} PRIVATE -fno-semantic-interposition)

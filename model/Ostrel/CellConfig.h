@@ -16,10 +16,11 @@
 #include <Vyr/objects/HashMap.h>
 #include <Vyr/pattern/ModelEntity.h>
 #include <Vyr/pattern/RefEntry.h>
+#include <Vyr/support/Export.h>
 
 namespace Hardware::PowerSupply {
 
-class CellConfig : public Vyr::ModelEntity<CellConfig> {
+class VYR_EXPORT CellConfig : public Vyr::ModelEntity<CellConfig> {
  public:
    using VyrPsuPresentGpo = Vyr::RefEntry<Fru::SlotId, Fru::Gpo>;
    using VyrPsuPresentInterrupt = Vyr::RefEntry<Fru::SlotId, Fru::IntCtrl>;

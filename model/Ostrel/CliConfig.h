@@ -10,10 +10,11 @@
 #pragma once
 
 #include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/support/Export.h>
 
 namespace Hardware::PowerSupply {
 
-class CliConfig : public Vyr::ModelEntity<CliConfig> {
+class VYR_EXPORT CliConfig : public Vyr::ModelEntity<CliConfig> {
  public:
    class NotifieeConst : public Vyr::EntityReactor<CliConfig> {
     public:
@@ -52,6 +53,6 @@ struct CliConfig::Attributes {
 };
 
 // A new root of that name.
-Vyr::Ptr<CliConfig> cliConfigFactory(Vyr::Name const& name);
+VYR_EXPORT Vyr::Ptr<CliConfig> cliConfigFactory(Vyr::Name const& name);
 
 }  // namespace Hardware::PowerSupply

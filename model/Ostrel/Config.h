@@ -17,10 +17,11 @@
 
 #include <Vyr/objects/HashMap.h>
 #include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/support/Export.h>
 
 namespace Hardware::PowerSupply {
 
-class Config : public Vyr::ModelEntity<Config>, public SmbusUdex::UdexDescCollection<Config> {
+class VYR_EXPORT Config : public Vyr::ModelEntity<Config>, public SmbusUdex::UdexDescCollection<Config> {
  public:
    using PowerSupplyMap = Vyr::HashMap<Device, unsigned int>;
    using UdexDescMap = SmbusUdex::UdexDescCollection<Config>::UdexDescMap;
@@ -80,7 +81,7 @@ struct Config::Attributes {
 };
 
 // A new root of that name.
-Vyr::Ptr<Config> configFactory(Vyr::Name const& name);
+VYR_EXPORT Vyr::Ptr<Config> configFactory(Vyr::Name const& name);
 
 }  // namespace Hardware::PowerSupply
 

@@ -10,10 +10,11 @@
 #include <Ostrel/Ids.h>
 
 #include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/support/Export.h>
 
 namespace Hardware::PowerSupply {
 
-class CurrentSensor : public Vyr::ModelEntity<CurrentSensor> {
+class VYR_EXPORT CurrentSensor : public Vyr::ModelEntity<CurrentSensor> {
  public:
    class NotifieeConst : public Vyr::EntityReactor<CurrentSensor> {};
    using Notifiee = Vyr::Writable<NotifieeConst, CurrentSensor>;

@@ -23,10 +23,11 @@
 
 #include <Vyr/objects/HashMap.h>
 #include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/support/Export.h>
 
 namespace Hardware::PowerSupply {
 
-class Device : public Vyr::ModelEntity<Device>, public Vyr::CollectionElement<Device, unsigned int> {
+class VYR_EXPORT Device : public Vyr::ModelEntity<Device>, public Vyr::CollectionElement<Device, unsigned int> {
  public:
    using TempSensorMap = Vyr::HashMap<TempSensor, TempSensorId>;
    using FanMap = Vyr::HashMap<Fan, FanId>;

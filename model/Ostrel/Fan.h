@@ -13,10 +13,11 @@
 #include <VyrOutside/Environment.h>
 
 #include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/support/Export.h>
 
 namespace Hardware::PowerSupply {
 
-class Fan : public Vyr::ModelEntity<Fan>, public Vyr::CollectionElement<Fan, FanId> {
+class VYR_EXPORT Fan : public Vyr::ModelEntity<Fan>, public Vyr::CollectionElement<Fan, FanId> {
  public:
    class NotifieeConst : public Vyr::EntityReactor<Fan> {
     public:

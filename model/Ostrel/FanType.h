@@ -6,6 +6,7 @@
 
 #include <Vyr/pattern/Enumeration.h>
 #include <Vyr/reflection/Type.h>
+#include <Vyr/support/Export.h>
 
 #include <cstdint>
 #include <ostream>
@@ -19,16 +20,16 @@ constexpr Vyr::EnumDesc vyrEnumDesc(FanType*) {
 }
 
 // The value's name; "FanType(n)" for a number without one.
-Vyr::String8 stringValue(FanType v);
+VYR_EXPORT Vyr::String8 stringValue(FanType v);
 // The name in single quotes.
-Vyr::String8 valueToStrep(FanType const& v);
-std::ostream& operator<<(std::ostream& os, FanType const& v);
+VYR_EXPORT Vyr::String8 valueToStrep(FanType const& v);
+VYR_EXPORT std::ostream& operator<<(std::ostream& os, FanType const& v);
 // The value of a number or name; anything else is a range error "FanType".
-FanType FanTypeInstance(unsigned int number);
-FanType FanTypeInstance(Vyr::String8 const& name);
-FanType sequenceToValue(Vyr::StrepIterator& it, Vyr::StrepIterator const& end, FanType*);
+VYR_EXPORT FanType FanTypeInstance(unsigned int number);
+VYR_EXPORT FanType FanTypeInstance(Vyr::String8 const& name);
+VYR_EXPORT FanType sequenceToValue(Vyr::StrepIterator& it, Vyr::StrepIterator const& end, FanType*);
 // The type object of the enumeration.
-Vyr::VyrType const* _fwkType_FanType();
+VYR_EXPORT Vyr::VyrType const* _fwkType_FanType();
 inline Vyr::VyrType const* vyrTypeObject(FanType*) { return _fwkType_FanType(); }
 // Its reflective interface and type object (defined in Vyr/pattern/Reflection.h).
 using FanType_GenericIf_ = Vyr::EnumGenericIf<FanType>;

@@ -6,12 +6,13 @@
 #pragma once
 
 #include <Vyr/pattern/Identifier.h>
+#include <Vyr/support/Export.h>
 
 #include <cstdint>
 
 namespace Hardware::PowerSupply {
 
-class FanId : public Vyr::Identifier<FanId, std::uint8_t, 1, 4> {
+class VYR_EXPORT FanId : public Vyr::Identifier<FanId, std::uint8_t, 1, 4> {
  public:
    static constexpr char shortName[] = "FanId";
    static constexpr char qualifiedName[] = "Hardware::PowerSupply::FanId";
@@ -19,7 +20,7 @@ class FanId : public Vyr::Identifier<FanId, std::uint8_t, 1, 4> {
    static Vyr::VyrType const* _fwkType();
 };
 
-class TempSensorId : public Vyr::Identifier<TempSensorId, std::uint8_t, 1, 4> {
+class VYR_EXPORT TempSensorId : public Vyr::Identifier<TempSensorId, std::uint8_t, 1, 4> {
  public:
    static constexpr char shortName[] = "TempSensorId";
    static constexpr char qualifiedName[] = "Hardware::PowerSupply::TempSensorId";
@@ -27,7 +28,7 @@ class TempSensorId : public Vyr::Identifier<TempSensorId, std::uint8_t, 1, 4> {
    static Vyr::VyrType const* _fwkType();
 };
 
-class VoltageSensorId : public Vyr::Identifier<VoltageSensorId, std::uint8_t, 1, 10> {
+class VYR_EXPORT VoltageSensorId : public Vyr::Identifier<VoltageSensorId, std::uint8_t, 1, 10> {
  public:
    static constexpr char shortName[] = "VoltageSensorId";
    static constexpr char qualifiedName[] = "Hardware::PowerSupply::VoltageSensorId";
@@ -35,7 +36,7 @@ class VoltageSensorId : public Vyr::Identifier<VoltageSensorId, std::uint8_t, 1,
    static Vyr::VyrType const* _fwkType();
 };
 
-class CurrentSensorId : public Vyr::Identifier<CurrentSensorId, std::uint8_t, 1, 10> {
+class VYR_EXPORT CurrentSensorId : public Vyr::Identifier<CurrentSensorId, std::uint8_t, 1, 10> {
  public:
    static constexpr char shortName[] = "CurrentSensorId";
    static constexpr char qualifiedName[] = "Hardware::PowerSupply::CurrentSensorId";
@@ -43,7 +44,7 @@ class CurrentSensorId : public Vyr::Identifier<CurrentSensorId, std::uint8_t, 1,
    static Vyr::VyrType const* _fwkType();
 };
 
-class OutputVoltageSensorId : public Vyr::Identifier<OutputVoltageSensorId, std::uint8_t, 1, 10> {
+class VYR_EXPORT OutputVoltageSensorId : public Vyr::Identifier<OutputVoltageSensorId, std::uint8_t, 1, 10> {
  public:
    static constexpr char shortName[] = "OutputVoltageSensorId";
    static constexpr char qualifiedName[] = "Hardware::PowerSupply::OutputVoltageSensorId";
@@ -51,7 +52,7 @@ class OutputVoltageSensorId : public Vyr::Identifier<OutputVoltageSensorId, std:
    static Vyr::VyrType const* _fwkType();
 };
 
-class OutputCurrentSensorId : public Vyr::Identifier<OutputCurrentSensorId, std::uint8_t, 1, 10> {
+class VYR_EXPORT OutputCurrentSensorId : public Vyr::Identifier<OutputCurrentSensorId, std::uint8_t, 1, 10> {
  public:
    static constexpr char shortName[] = "OutputCurrentSensorId";
    static constexpr char qualifiedName[] = "Hardware::PowerSupply::OutputCurrentSensorId";

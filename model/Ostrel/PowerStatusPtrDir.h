@@ -15,10 +15,11 @@
 #include <Vyr/objects/HashMap.h>
 #include <Vyr/pattern/ModelEntity.h>
 #include <Vyr/pattern/RefEntry.h>
+#include <Vyr/support/Export.h>
 
 namespace Hardware::PowerSupply {
 
-class PowerStatusPtrDir : public Vyr::ModelEntity<PowerStatusPtrDir> {
+class VYR_EXPORT PowerStatusPtrDir : public Vyr::ModelEntity<PowerStatusPtrDir> {
  public:
    using VyrStatus = Vyr::NamedRefEntry<Status>;
    using StatusMap = Vyr::HashMap<VyrStatus, Vyr::Name, Status>;
@@ -73,6 +74,6 @@ struct PowerStatusPtrDir::Attributes {
 };
 
 // A new root of that name.
-Vyr::Ptr<PowerStatusPtrDir> powerStatusPtrDirFactory(Vyr::Name const& name);
+VYR_EXPORT Vyr::Ptr<PowerStatusPtrDir> powerStatusPtrDirFactory(Vyr::Name const& name);
 
 }  // namespace Hardware::PowerSupply

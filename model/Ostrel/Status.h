@@ -9,10 +9,11 @@
 #pragma once
 
 #include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/support/Export.h>
 
 namespace Hardware::PowerSupply {
 
-class Status : public Vyr::PlainEntity<Status> {
+class VYR_EXPORT Status : public Vyr::PlainEntity<Status> {
  public:
    using PlainEntity::PlainEntity;
    struct Attributes {

@@ -13,10 +13,12 @@
 #include <VyrOutside/Environment.h>
 
 #include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/support/Export.h>
 
 namespace Hardware::PowerSupply {
 
-class TempSensor : public Vyr::ModelEntity<TempSensor>, public Vyr::CollectionElement<TempSensor, TempSensorId> {
+class VYR_EXPORT TempSensor : public Vyr::ModelEntity<TempSensor>,
+                              public Vyr::CollectionElement<TempSensor, TempSensorId> {
  public:
    class NotifieeConst : public Vyr::EntityReactor<TempSensor> {};
    using Notifiee = Vyr::Writable<NotifieeConst, TempSensor>;

@@ -10,10 +10,11 @@
 #include <Ostrel/Ids.h>
 
 #include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/support/Export.h>
 
 namespace Hardware::PowerSupply {
 
-class VoltageSensor : public Vyr::ModelEntity<VoltageSensor> {
+class VYR_EXPORT VoltageSensor : public Vyr::ModelEntity<VoltageSensor> {
  public:
    class NotifieeConst : public Vyr::EntityReactor<VoltageSensor> {};
    using Notifiee = Vyr::Writable<NotifieeConst, VoltageSensor>;

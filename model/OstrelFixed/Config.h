@@ -16,10 +16,11 @@
 
 #include <Vyr/objects/HashMap.h>
 #include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/support/Export.h>
 
 namespace Hardware::PowerSupplyFixed {
 
-class Config : public Vyr::ModelEntity<Config> {
+class VYR_EXPORT Config : public Vyr::ModelEntity<Config> {
  public:
    using FixedConfigMap = Vyr::HashMap<PowerSupplyFixedConfig, Fru::SlotId>;
 
@@ -91,6 +92,6 @@ struct Config::Attributes {
 };
 
 // A new root of that name.
-Vyr::Ptr<Config> configFactory(Vyr::Name const& name);
+VYR_EXPORT Vyr::Ptr<Config> configFactory(Vyr::Name const& name);
 
 }  // namespace Hardware::PowerSupplyFixed

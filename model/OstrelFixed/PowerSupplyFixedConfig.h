@@ -16,11 +16,12 @@
 #include <VyrOutside/Fru.h>
 
 #include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/support/Export.h>
 
 namespace Hardware::PowerSupplyFixed {
 
-class PowerSupplyFixedConfig : public Vyr::ModelEntity<PowerSupplyFixedConfig>,
-                               public Vyr::CollectionElement<PowerSupplyFixedConfig, Fru::SlotId> {
+class VYR_EXPORT PowerSupplyFixedConfig : public Vyr::ModelEntity<PowerSupplyFixedConfig>,
+                                          public Vyr::CollectionElement<PowerSupplyFixedConfig, Fru::SlotId> {
  public:
    // Nothing of the entity changes, so there is nothing to hear but its end.
    class NotifieeConst : public Vyr::EntityReactor<PowerSupplyFixedConfig> {};
@@ -70,7 +71,7 @@ struct PowerSupplyFixedConfig::Attributes {
 };
 
 // The same as PowerSupplyFixedConfig::PowerSupplyFixedConfigIs.
-Vyr::Ptr<PowerSupplyFixedConfig> powerSupplyFixedConfigFactory(
+VYR_EXPORT Vyr::Ptr<PowerSupplyFixedConfig> powerSupplyFixedConfigFactory(
     Vyr::Name const& name, Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
     Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus);
 

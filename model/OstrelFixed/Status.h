@@ -9,10 +9,11 @@
 #pragma once
 
 #include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/support/Export.h>
 
 namespace Hardware::PowerSupplyFixed {
 
-class Status : public Vyr::PlainEntity<Status> {
+class VYR_EXPORT Status : public Vyr::PlainEntity<Status> {
  public:
    using PlainEntity::PlainEntity;
    struct Attributes {
@@ -23,7 +24,7 @@ class Status : public Vyr::PlainEntity<Status> {
 };
 
 // A new root of that name.
-Vyr::Ptr<Status> statusFactory(Vyr::Name const& name);
+VYR_EXPORT Vyr::Ptr<Status> statusFactory(Vyr::Name const& name);
 
 }  // namespace Hardware::PowerSupplyFixed
 

@@ -18,10 +18,11 @@
 
 #include <Vyr/objects/HashMap.h>
 #include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/support/Export.h>
 
 namespace Hardware::PowerSupplySlot {
 
-class Config : public Vyr::ModelEntity<Config>, public SmbusUdex::UdexDescCollection<Config> {
+class VYR_EXPORT Config : public Vyr::ModelEntity<Config>, public SmbusUdex::UdexDescCollection<Config> {
  public:
    using SlotConfigMap = Vyr::HashMap<SlotConfig, Vyr::Name>;
    using UdexDescMap = SmbusUdex::UdexDescCollection<Config>::UdexDescMap;
@@ -101,7 +102,7 @@ struct Config::Attributes {
 };
 
 // A new root of that name.
-Vyr::Ptr<Config> configFactory(Vyr::Name const& name);
+VYR_EXPORT Vyr::Ptr<Config> configFactory(Vyr::Name const& name);
 
 }  // namespace Hardware::PowerSupplySlot
 

@@ -16,11 +16,12 @@
 #include <VyrOutside/Smbus.h>
 
 #include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/support/Export.h>
 
 namespace Hardware::PowerSupplySlot {
 
-class SlotConfig : public Vyr::DerivedModelEntity<SlotConfig, Hardware::HxmConfig>,
-                   public Vyr::CollectionElement<SlotConfig, Vyr::Name> {
+class VYR_EXPORT SlotConfig : public Vyr::DerivedModelEntity<SlotConfig, Hardware::HxmConfig>,
+                              public Vyr::CollectionElement<SlotConfig, Vyr::Name> {
  public:
    // Heard also of the FRU-data settings; only reactors of this interface
    // hear of the slot's own values.

@@ -15,14 +15,15 @@
 
 #include <Vyr/pattern/Enumeration.h>
 #include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/support/Export.h>
 
 #include <cstdint>
 #include <ostream>
 
 namespace Hardware::PowerSupplySlot {
 
-class SlotStatus : public Vyr::DerivedModelEntity<SlotStatus, Hardware::HxmStatus>,
-                   public Vyr::CollectionElement<SlotStatus, Vyr::Name> {
+class VYR_EXPORT SlotStatus : public Vyr::DerivedModelEntity<SlotStatus, Hardware::HxmStatus>,
+                              public Vyr::CollectionElement<SlotStatus, Vyr::Name> {
  public:
    // Presence and identification of the supply in the slot. Any state may
    // follow any other.
@@ -86,11 +87,12 @@ constexpr Vyr::EnumDesc vyrEnumDesc(SlotStatus::SlotState*) {
 }
 
 // The state's name; "SlotStatus::SlotState(n)" for a number without one.
-Vyr::String8 stringValue(SlotStatus::SlotState v);
+VYR_EXPORT Vyr::String8 stringValue(SlotStatus::SlotState v);
 // The name in single quotes.
-Vyr::String8 valueToStrep(SlotStatus::SlotState const& v);
-std::ostream& operator<<(std::ostream& os, SlotStatus::SlotState const& v);
-SlotStatus::SlotState sequenceToValue(Vyr::StrepIterator& it, Vyr::StrepIterator const& end, SlotStatus::SlotState*);
+VYR_EXPORT Vyr::String8 valueToStrep(SlotStatus::SlotState const& v);
+VYR_EXPORT std::ostream& operator<<(std::ostream& os, SlotStatus::SlotState const& v);
+VYR_EXPORT SlotStatus::SlotState sequenceToValue(Vyr::StrepIterator& it, Vyr::StrepIterator const& end,
+                                                 SlotStatus::SlotState*);
 inline Vyr::VyrType const* vyrTypeObject(SlotStatus::SlotState*) { return SlotStatus::_fwkType_SlotState(); }
 
 struct SlotStatus::Attributes {

@@ -14,10 +14,11 @@
 
 #include <Vyr/objects/HashMap.h>
 #include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/support/Export.h>
 
 namespace Hardware::PowerSupplySlot {
 
-class Status : public Vyr::ModelEntity<Status> {
+class VYR_EXPORT Status : public Vyr::ModelEntity<Status> {
  public:
    using SlotStatusMap = Vyr::HashMap<SlotStatus, Vyr::Name>;
 
@@ -67,6 +68,6 @@ struct Status::Attributes {
 };
 
 // A new root of that name.
-Vyr::Ptr<Status> statusFactory(Vyr::Name const& name);
+VYR_EXPORT Vyr::Ptr<Status> statusFactory(Vyr::Name const& name);
 
 }  // namespace Hardware::PowerSupplySlot

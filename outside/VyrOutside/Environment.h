@@ -9,10 +9,11 @@
 
 #include <Vyr/pattern/ModelEntity.h>
 #include <Vyr/pattern/Rows.h>
+#include <Vyr/support/Export.h>
 
 namespace Environment::Power {
 
-class SupplyStatus : public Vyr::PlainEntity<SupplyStatus> {
+class VYR_EXPORT SupplyStatus : public Vyr::PlainEntity<SupplyStatus> {
  public:
    using PlainEntity::PlainEntity;
    struct Attributes {
@@ -25,7 +26,7 @@ class SupplyStatus : public Vyr::PlainEntity<SupplyStatus> {
 
 namespace Environment::Temperature {
 
-class TempSensorConfig : public Vyr::PlainEntity<TempSensorConfig> {
+class VYR_EXPORT TempSensorConfig : public Vyr::PlainEntity<TempSensorConfig> {
  public:
    using PlainEntity::PlainEntity;
    struct Attributes {
@@ -34,7 +35,7 @@ class TempSensorConfig : public Vyr::PlainEntity<TempSensorConfig> {
    };
 };
 
-class TempSensorStatus : public Vyr::ModelEntity<TempSensorStatus> {
+class VYR_EXPORT TempSensorStatus : public Vyr::ModelEntity<TempSensorStatus> {
  public:
    class NotifieeConst : public Vyr::EntityReactor<TempSensorStatus> {
     public:
@@ -72,7 +73,7 @@ struct TempSensorStatus::Attributes {
 
 namespace Environment::Cooling {
 
-class FanConfig : public Vyr::PlainEntity<FanConfig> {
+class VYR_EXPORT FanConfig : public Vyr::PlainEntity<FanConfig> {
  public:
    using PlainEntity::PlainEntity;
    struct Attributes {
@@ -81,7 +82,7 @@ class FanConfig : public Vyr::PlainEntity<FanConfig> {
    };
 };
 
-class FanStatus : public Vyr::PlainEntity<FanStatus> {
+class VYR_EXPORT FanStatus : public Vyr::PlainEntity<FanStatus> {
  public:
    using PlainEntity::PlainEntity;
    struct Attributes {

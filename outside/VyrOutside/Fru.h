@@ -9,13 +9,14 @@
 #include <Vyr/pattern/Identifier.h>
 #include <Vyr/pattern/ModelEntity.h>
 #include <Vyr/pattern/Rows.h>
+#include <Vyr/support/Export.h>
 
 #include <cstdint>
 #include <limits>
 
 namespace Fru {
 
-class SlotId : public Vyr::Identifier<SlotId, std::uint32_t, 0, std::numeric_limits<std::uint32_t>::max()> {
+class VYR_EXPORT SlotId : public Vyr::Identifier<SlotId, std::uint32_t, 0, std::numeric_limits<std::uint32_t>::max()> {
  public:
    static constexpr char shortName[] = "SlotId";
    static constexpr char qualifiedName[] = "Fru::SlotId";
@@ -23,7 +24,8 @@ class SlotId : public Vyr::Identifier<SlotId, std::uint32_t, 0, std::numeric_lim
    static Vyr::VyrType const* _fwkType();
 };
 
-class GenerationId : public Vyr::Identifier<GenerationId, std::uint32_t, 0, std::numeric_limits<std::uint32_t>::max()> {
+class VYR_EXPORT GenerationId
+    : public Vyr::Identifier<GenerationId, std::uint32_t, 0, std::numeric_limits<std::uint32_t>::max()> {
  public:
    static constexpr char shortName[] = "GenerationId";
    static constexpr char qualifiedName[] = "Fru::GenerationId";
@@ -31,7 +33,7 @@ class GenerationId : public Vyr::Identifier<GenerationId, std::uint32_t, 0, std:
    static Vyr::VyrType const* _fwkType();
 };
 
-class Gpo : public Vyr::PlainEntity<Gpo> {
+class VYR_EXPORT Gpo : public Vyr::PlainEntity<Gpo> {
  public:
    using PlainEntity::PlainEntity;
    struct Attributes {
@@ -40,7 +42,7 @@ class Gpo : public Vyr::PlainEntity<Gpo> {
    };
 };
 
-class IntCtrl : public Vyr::PlainEntity<IntCtrl> {
+class VYR_EXPORT IntCtrl : public Vyr::PlainEntity<IntCtrl> {
  public:
    using PlainEntity::PlainEntity;
    struct Attributes {

@@ -10,12 +10,13 @@
 #include <Vyr/pattern/ModelEntity.h>
 #include <Vyr/pattern/Rows.h>
 #include <Vyr/reflection/Type.h>
+#include <Vyr/support/Export.h>
 
 #include <cstdint>
 
 namespace Hardware {
 
-class HxmConfig : public Vyr::ModelEntity<HxmConfig> {
+class VYR_EXPORT HxmConfig : public Vyr::ModelEntity<HxmConfig> {
  public:
    class NotifieeConst : public Vyr::EntityReactor<HxmConfig> {
     public:
@@ -70,7 +71,7 @@ struct HxmConfig::Attributes {
    static constexpr auto all = Vyr::table(seepromOffset, redundantSeepromOffset, seepromEightBitAddr, diagsMode);
 };
 
-class HxmStatus : public Vyr::ModelEntity<HxmStatus> {
+class VYR_EXPORT HxmStatus : public Vyr::ModelEntity<HxmStatus> {
  public:
    // What went wrong reading the unit's FRU data.
    enum class HxmError : std::uint32_t { none = 0, readFailed = 1, checksumFailed = 2, formatUnknown = 3 };
@@ -149,7 +150,7 @@ inline HxmStatus::HxmError sequenceToValue(Vyr::StrepIterator& it, Vyr::StrepIte
                                            HxmStatus::HxmError*) {
    return Vyr::enumRead<HxmStatus::HxmError>(it, end);
 }
-Vyr::VyrType const* hxmErrorType();
+VYR_EXPORT Vyr::VyrType const* hxmErrorType();
 inline Vyr::VyrType const* vyrTypeObject(HxmStatus::HxmError*) { return hxmErrorType(); }
 
 struct HxmStatus::Attributes {

@@ -11,13 +11,14 @@
 #include <Vyr/pattern/ModelEntity.h>
 #include <Vyr/pattern/Rows.h>
 #include <Vyr/reflection/Type.h>
+#include <Vyr/support/Export.h>
 
 #include <cstdint>
 #include <limits>
 
 namespace Hardware {
 
-class KytalAccelId : public Vyr::Identifier<KytalAccelId, std::uint8_t, 0, 0x7f> {
+class VYR_EXPORT KytalAccelId : public Vyr::Identifier<KytalAccelId, std::uint8_t, 0, 0x7f> {
  public:
    static constexpr char shortName[] = "KytalAccelId";
    static constexpr char qualifiedName[] = "Hardware::KytalAccelId";
@@ -26,7 +27,7 @@ class KytalAccelId : public Vyr::Identifier<KytalAccelId, std::uint8_t, 0, 0x7f>
    static Vyr::VyrType const* _fwkType();
 };
 
-class KytalAgentId : public Vyr::Identifier<KytalAgentId, std::uint8_t, 0, 0xff> {
+class VYR_EXPORT KytalAgentId : public Vyr::Identifier<KytalAgentId, std::uint8_t, 0, 0xff> {
  public:
    static constexpr char shortName[] = "KytalAgentId";
    static constexpr char qualifiedName[] = "Hardware::KytalAgentId";
@@ -35,7 +36,7 @@ class KytalAgentId : public Vyr::Identifier<KytalAgentId, std::uint8_t, 0, 0xff>
 };
 
 // A bus number; the log carries it in one byte and refuses the top bit.
-class SmbusId : public Vyr::Identifier<SmbusId, std::uint8_t, 0, 0x7f> {
+class VYR_EXPORT SmbusId : public Vyr::Identifier<SmbusId, std::uint8_t, 0, 0x7f> {
  public:
    static constexpr char shortName[] = "SmbusId";
    static constexpr char qualifiedName[] = "Hardware::SmbusId";
@@ -45,7 +46,7 @@ class SmbusId : public Vyr::Identifier<SmbusId, std::uint8_t, 0, 0x7f> {
 };
 
 // A device address on the bus, taken as the byte it is.
-class SmbusDeviceId : public Vyr::Identifier<SmbusDeviceId, std::uint8_t, 0, 0xff> {
+class VYR_EXPORT SmbusDeviceId : public Vyr::Identifier<SmbusDeviceId, std::uint8_t, 0, 0xff> {
  public:
    static constexpr char shortName[] = "SmbusDeviceId";
    static constexpr char qualifiedName[] = "Hardware::SmbusDeviceId";
@@ -54,7 +55,7 @@ class SmbusDeviceId : public Vyr::Identifier<SmbusDeviceId, std::uint8_t, 0, 0xf
 };
 
 // Microseconds to wait around a transfer.
-class SmbusDelay : public Vyr::Identifier<SmbusDelay, std::uint32_t, 0, 1000000> {
+class VYR_EXPORT SmbusDelay : public Vyr::Identifier<SmbusDelay, std::uint32_t, 0, 1000000> {
  public:
    static constexpr char shortName[] = "SmbusDelay";
    static constexpr char qualifiedName[] = "Hardware::SmbusDelay";
@@ -63,7 +64,7 @@ class SmbusDelay : public Vyr::Identifier<SmbusDelay, std::uint32_t, 0, 1000000>
 };
 
 // Milliseconds before a transfer is given up.
-class SmbusTimeout : public Vyr::Identifier<SmbusTimeout, std::uint32_t, 0, 60000> {
+class VYR_EXPORT SmbusTimeout : public Vyr::Identifier<SmbusTimeout, std::uint32_t, 0, 60000> {
  public:
    static constexpr char shortName[] = "SmbusTimeout";
    static constexpr char qualifiedName[] = "Hardware::SmbusTimeout";
@@ -82,18 +83,18 @@ constexpr Vyr::EnumDesc vyrEnumDesc(SmbusAddrSize*) {
            "Hardware::SmbusAddrSize"};
 }
 inline Vyr::String8 valueToStrep(SmbusAddrSize const& v) { return Vyr::enumStrep(v); }
-Vyr::VyrType const* smbusAddrSizeType();
+VYR_EXPORT Vyr::VyrType const* smbusAddrSizeType();
 inline Vyr::VyrType const* vyrTypeObject(SmbusAddrSize*) { return smbusAddrSizeType(); }
 inline SmbusAddrSize sequenceToValue(Vyr::StrepIterator& it, Vyr::StrepIterator const& end, SmbusAddrSize*) {
    return Vyr::enumRead<SmbusAddrSize>(it, end);
 }
 
 // The range-enforcing conversions of logged numbers.
-SmbusAddrSize SmbusAddrSizeInstance(std::uint32_t number);
-SmbusDelay SmbusDelayInstance(std::uint32_t number);
-SmbusTimeout SmbusTimeoutInstance(std::uint32_t number);
+VYR_EXPORT SmbusAddrSize SmbusAddrSizeInstance(std::uint32_t number);
+VYR_EXPORT SmbusDelay SmbusDelayInstance(std::uint32_t number);
+VYR_EXPORT SmbusTimeout SmbusTimeoutInstance(std::uint32_t number);
 
-class SmbusDevice : public Vyr::PlainEntity<SmbusDevice> {
+class VYR_EXPORT SmbusDevice : public Vyr::PlainEntity<SmbusDevice> {
  public:
    using PlainEntity::PlainEntity;
    struct Attributes {
@@ -109,7 +110,7 @@ namespace SmbusUdex {
 // How a supply is reached: the SMBus device, and ten access settings that a
 // configuration root may set again. Made by a configuration root's `udexDesc`
 // collection, keyed by its name.
-class UdexDesc : public Vyr::ModelEntity<UdexDesc>, public Vyr::CollectionElement<UdexDesc, Vyr::Name> {
+class VYR_EXPORT UdexDesc : public Vyr::ModelEntity<UdexDesc>, public Vyr::CollectionElement<UdexDesc, Vyr::Name> {
  public:
    class NotifieeConst : public Vyr::EntityReactor<UdexDesc> {
     public:

@@ -12,11 +12,12 @@
 #include <VyrOutside/Smbus.h>
 
 #include <Vyr/objects/HashMap.h>
+#include <Vyr/support/Export.h>
 
 namespace SmbusUdex {
 
 template <class Owner>
-class UdexDescCollection {
+class VYR_EXPORT UdexDescCollection {
  public:
    using UdexDescMap = Vyr::HashMap<UdexDesc, Vyr::Name>;
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -88,6 +90,14 @@ TEST_F(ThreadSafePointersTest, SwitchingBetweenUpdatesKeepsCounts) {
    EXPECT_EQ(object->references(), 1u);
    object = nullptr;
    EXPECT_EQ(destroyed.load(), 1);
+}
+
+// The switch is one flag for the program and every library: one that each
+// library kept for itself would leave their counts plain while the program
+// turned them atomic.
+TEST(ThreadSafePointersSwitch, IsOneFlagForEveryLibrary) {
+   void const* const exported = dlsym(RTLD_DEFAULT, "_ZN3Vyr9CountWord24enableThreadSafePointersE");
+   EXPECT_EQ(exported, &Vyr::VFPtrInterface::enableThreadSafePointers);
 }
 
 }  // namespace

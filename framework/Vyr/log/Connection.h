@@ -16,6 +16,7 @@
 #pragma once
 
 #include <Vyr/objects/PtrInterface.h>
+#include <Vyr/support/Export.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,7 @@
 
 namespace Vyr {
 
-class Connection : public PtrInterface {
+class VYR_EXPORT Connection : public PtrInterface {
  public:
    class In;
 };
@@ -82,7 +83,7 @@ class Connection::In : public PtrInterface {
 // Limits reading from a reader to its next n bytes until the guard ends. A
 // window can only narrow: one that would reach past the present limit, or
 // past the bytes given, is a range error.
-class ConnectionInSizeAnchor {
+class VYR_EXPORT ConnectionInSizeAnchor {
  public:
    ConnectionInSizeAnchor(Ptr<Connection::In> const& in, std::uint32_t n);
    ~ConnectionInSizeAnchor();

@@ -12,6 +12,7 @@
 #include <Vyr/log/NboAttrLog.h>
 #include <Vyr/log/NboAttrLogFlow.h>
 #include <Vyr/objects/HashMap.h>
+#include <Vyr/support/Export.h>
 
 #include <atomic>
 #include <cstdint>
@@ -34,7 +35,7 @@ namespace NboAttrLog {
 // What other threads leave for a link: the adapters whose entities went
 // there. Each adapter holds its link's hand-over, so a thread that hands one
 // over never touches the link, and a link that goes first closes it.
-class Handover : public PtrInterface {
+class VYR_EXPORT Handover : public PtrInterface {
  public:
    struct Gone {
       Ptr<StreamAdapter> adapter;
@@ -180,7 +181,7 @@ class Demuxer : public PtrInterface {
 // Every attribute-log demultiplexer of the process, for messages that reach
 // an entity on every log at once. Threads make and drop links at once, so
 // the list is locked; it holds its demultiplexers uncounted.
-class DemuxerManager {
+class VYR_EXPORT DemuxerManager {
  public:
    // The demultiplexers not on their way out.
    std::vector<Ptr<Demuxer>> demuxers() const;
@@ -190,7 +191,7 @@ class DemuxerManager {
    mutable std::mutex mutex_;
    std::vector<Demuxer*> live_;
 };
-DemuxerManager& globalNboAttrLogDemuxerManager() noexcept;
+VYR_EXPORT DemuxerManager& globalNboAttrLogDemuxerManager() noexcept;
 
 }  // namespace NboAttrLog
 }  // namespace Vyr

@@ -17,6 +17,7 @@
 #include <Vyr/log/NboAttrLog.h>
 #include <Vyr/objects/Entity.h>
 #include <Vyr/reflection/Type.h>
+#include <Vyr/support/Export.h>
 
 #include <cstddef>
 #include <exception>
@@ -25,7 +26,7 @@
 
 namespace Vyr {
 
-class Link : public PtrInterface {
+class VYR_EXPORT Link : public PtrInterface {
  public:
    enum class Access { readWrite, readOnly };  // what the peer may do
    using Limits = NboAttrLog::Limits;          // what the peer may make this end hold

@@ -17,6 +17,7 @@
 #include <Vyr/log/NboAttrLogFlow.h>
 #include <Vyr/objects/Entity.h>
 #include <Vyr/objects/String.h>
+#include <Vyr/support/Export.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +58,7 @@ enum class TransactToken : std::uint8_t { begin = 1, end = 3 };
 // Payload sections of a whole-entity record.
 enum class PayloadSection : std::uint8_t { typeId = 1, constructorValues = 3, ownId = 4 };
 
-struct MsgHeader {
+struct VYR_EXPORT MsgHeader {
    EntityId entityId;
    AttributeId attributeId;
    std::uint8_t flag;
@@ -69,7 +70,7 @@ inline constexpr std::uint32_t msgHeaderBytes = 8 + 4 + 1 + 4 + 4 + 1;
 // Each record travels behind a 32-bit count of the bytes that follow it.
 inline constexpr std::uint32_t frameLengthBytes = 4;
 
-class Out : public PtrInterface {
+class VYR_EXPORT Out : public PtrInterface {
  public:
    Out(Name peerName, std::size_t outputBytes);
    ~Out() override;
@@ -144,7 +145,7 @@ class Out : public PtrInterface {
    Demuxer* demuxer_ = nullptr;
 };
 
-class In : public Connection::In {
+class VYR_EXPORT In : public Connection::In {
  public:
    In(std::uint32_t ringBytes, Demuxer* demuxer) : Connection::In(ringBytes), demuxer_(demuxer) {}
 
@@ -178,7 +179,7 @@ class In : public Connection::In {
 };
 
 // The demultiplexer that reads from this reader, or null.
-Demuxer* demuxFor(In const* in) noexcept;
+VYR_EXPORT Demuxer* demuxFor(In const* in) noexcept;
 
 }  // namespace NboAttrLog
 }  // namespace Vyr

@@ -15,6 +15,7 @@
 #include <Vyr/objects/PtrInterface.h>
 #include <Vyr/objects/String.h>
 #include <Vyr/support/Check.h>
+#include <Vyr/support/Export.h>
 
 #include <compare>
 #include <cstdint>
@@ -32,11 +33,11 @@ inline constexpr std::uint8_t keyedOnly = 0x4;     // collections go only by the
 inline constexpr std::uint8_t interrupted = 0x10;  // the last element write waits for an entity id
 }  // namespace FlowOutBit
 
-struct EntityUriPath {
+struct VYR_EXPORT EntityUriPath {
    explicit EntityUriPath(String8 text = {}) : path(std::move(text)) {}
    String8 path;
 };
-struct ConnectDesc {
+struct VYR_EXPORT ConnectDesc {
    explicit ConnectDesc(EntityUriPath from = EntityUriPath(), EntityUriPath to = EntityUriPath())
        : first(std::move(from)), second(std::move(to)) {}
    EntityUriPath first;
@@ -48,7 +49,7 @@ namespace NboAttrLog {
 // An entity id as the key of a demultiplexer's tables. Bit 0 of an id does
 // not enter its hash: ids 2n and 2n+1 share a bucket and are told apart by
 // the whole 64-bit comparison.
-struct StreamKey {
+struct VYR_EXPORT StreamKey {
    EntityId id;
    // NOLINTNEXTLINE(modernize-use-nullptr): the check misreads a defaulted comparison.
    friend constexpr auto operator<=>(StreamKey, StreamKey) noexcept = default;
@@ -59,7 +60,7 @@ class Out;
 
 // What an adapter still owes the peer, kept between flow-out passes: where
 // to resume, what waits, and what is parked.
-class FlowOut : public PtrInterface {
+class VYR_EXPORT FlowOut : public PtrInterface {
  public:
    using Destroy = void (*)(void*) noexcept;
 
@@ -107,7 +108,7 @@ class FlowOut : public PtrInterface {
    AttributeId valueIterAttr_ = 0;
 };
 
-class FlowIn : public PtrInterface {
+class VYR_EXPORT FlowIn : public PtrInterface {
  public:
    explicit FlowIn(EntityId entityId) noexcept : entityId_(entityId) {}
    ~FlowIn() override;

@@ -17,6 +17,7 @@
 #include <Vyr/objects/Entity.h>
 #include <Vyr/objects/Notifiee.h>
 #include <Vyr/objects/ValidPtr.h>
+#include <Vyr/support/Export.h>
 
 #include <cstdint>
 
@@ -46,7 +47,7 @@ inline constexpr std::uint32_t alwaysDefer = 0x8000000;      // defer even when 
 inline constexpr std::uint32_t elementMask = 0xfa8fc3cf;
 }  // namespace StreamFlag
 
-class StreamAdapter : public PtrInterface::NotifieeConst {
+class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
  public:
    using SyncMode = std::uint32_t;
    static SyncMode SyncModeInstance(std::uint32_t value) noexcept { return value; }
@@ -192,7 +193,7 @@ class Entity::VyrNboAttrLogSa : public StreamAdapter {
 namespace MsgChannel {
 // Which entity is being deserialised, for the process's message-channel
 // constrainer; this framework has none, so the guard keeps nothing.
-class DeserializingEidAnchor {
+class VYR_EXPORT DeserializingEidAnchor {
  public:
    DeserializingEidAnchor(EntityId const&, Entity*) noexcept {}
    DeserializingEidAnchor(DeserializingEidAnchor const&) = delete;

@@ -12,6 +12,7 @@
 #include <Vyr/objects/PtrInterface.h>
 #include <Vyr/objects/String.h>
 #include <Vyr/objects/Text.h>
+#include <Vyr/support/Export.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,7 @@ namespace NboAttrLog {
 class Out;
 }
 
-class Entity : public PtrInterface {
+class VYR_EXPORT Entity : public PtrInterface {
  public:
    class NotifieeConst;
    class Notifiee;
@@ -132,12 +133,12 @@ class Entity::Notifiee : public Entity::NotifieeConst {};
 
 // The text form of a reference to an entity of the declared type `typeName`:
 // "null", or the type name, '#' and the entity's serial number.
-String8 valueToStrepOfRawPtr(Entity const* entity, char const* typeName);
+VYR_EXPORT String8 valueToStrepOfRawPtr(Entity const* entity, char const* typeName);
 
 // Reads that form back: the live entity of that serial number, or null for
 // "null". Text that names no live entity is a range error; text is never
 // taken as an address.
-Ptr<Entity> sequenceToValueOfPtr(StrepIterator& it, StrepIterator const& end, Entity*);
+VYR_EXPORT Ptr<Entity> sequenceToValueOfPtr(StrepIterator& it, StrepIterator const& end, Entity*);
 
 // A reference to an entity of class E; an entity of another class is the
 // conversion error.

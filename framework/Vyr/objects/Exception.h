@@ -7,6 +7,7 @@
 #pragma once
 
 #include <Vyr/objects/String.h>
+#include <Vyr/support/Export.h>
 
 #include <cstdint>
 #include <exception>
@@ -28,7 +29,7 @@ inline constexpr unsigned maxId = 127;
 }  // namespace ExceptionIds
 
 // The set of exception ids an exception carries.
-class ExceptionIdSet {
+class VYR_EXPORT ExceptionIdSet {
  public:
    constexpr ExceptionIdSet() noexcept = default;
    ExceptionIdSet& add(unsigned id) noexcept;
@@ -39,7 +40,7 @@ class ExceptionIdSet {
    std::uint64_t words_[2] = {0, 0};
 };
 
-class Exception : public std::exception {
+class VYR_EXPORT Exception : public std::exception {
  public:
    using IdBitArray = ExceptionIdSet;
 
@@ -60,49 +61,49 @@ class Exception : public std::exception {
 };
 
 // Out-of-range or unparsable values.
-class RangeException : public Exception {
+class VYR_EXPORT RangeException : public Exception {
  public:
    explicit RangeException(String8 message, IdBitArray ids = {});
 };
 
 // A broken rule of the framework's own protocol.
-class InternalException : public Exception {
+class VYR_EXPORT InternalException : public Exception {
  public:
    explicit InternalException(String8 message, IdBitArray ids = {});
 };
 
 // A member re-created under a present key with different values.
-class NameInUseException : public Exception {
+class VYR_EXPORT NameInUseException : public Exception {
  public:
    explicit NameInUseException(String8 message, IdBitArray ids = {});
 };
 
 // An entity read from the attribute log is of the wrong class.
-class AttrLogEntityException : public Exception {
+class VYR_EXPORT AttrLogEntityException : public Exception {
  public:
    explicit AttrLogEntityException(String8 message, IdBitArray ids = {});
 };
 
 // A record could not be written whole: the writer drops what it began, and
 // the caller writes the record again from its header.
-class AttrLogRecordException : public Exception {
+class VYR_EXPORT AttrLogRecordException : public Exception {
  public:
    explicit AttrLogRecordException(String8 message, IdBitArray ids = {});
 };
 
 // The peer does not know the entity that a reference names yet.
-class EntityIdUnavailableException : public Exception {
+class VYR_EXPORT EntityIdUnavailableException : public Exception {
  public:
    explicit EntityIdUnavailableException(String8 message, IdBitArray ids = {});
 };
 
-[[noreturn]] void throwRangeException(String8 message);
-[[noreturn]] void throwInternalException(String8 message);
-[[noreturn]] void throwNameInUseException(String8 message);
+[[noreturn]] VYR_EXPORT void throwRangeException(String8 message);
+[[noreturn]] VYR_EXPORT void throwInternalException(String8 message);
+[[noreturn]] VYR_EXPORT void throwNameInUseException(String8 message);
 
 // Marks, for the code it encloses on this thread, which exception id is part
 // of the protocol being run. Guards nest; the innermost one counts.
-class Expect {
+class VYR_EXPORT Expect {
  public:
    // Every notification sets one, so both are inline.
    explicit Expect(unsigned id) noexcept : id_(id), outer_(innermostGuard) { innermostGuard = this; }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <Vyr/objects/PtrInterface.h>
+#include <Vyr/support/Export.h>
 
 #include <cstdint>
 #include <memory>
@@ -22,7 +23,7 @@ namespace Vyr {
 
 // What the engine needs of a member type, one stateless object per map
 // instantiation. Hashes are already bit-reversed.
-class HashMapVTableGeneric {
+class VYR_EXPORT HashMapVTableGeneric {
  public:
    // Whether equal hashes mean equal keys; a final key table may say so.
    static constexpr bool hashIsKey = false;
@@ -39,7 +40,7 @@ class HashMapVTableGeneric {
    ~HashMapVTableGeneric() = default;
 };
 
-class HashMapGeneric {
+class VYR_EXPORT HashMapGeneric {
  public:
    using VTable = HashMapVTableGeneric;
    using Member = PtrInterface;

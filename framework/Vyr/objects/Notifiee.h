@@ -15,6 +15,7 @@
 
 #include <Vyr/objects/PtrInterface.h>
 #include <Vyr/objects/String.h>
+#include <Vyr/support/Export.h>
 
 #include <cstdint>
 

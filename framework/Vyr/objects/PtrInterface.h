@@ -10,6 +10,7 @@
 #pragma once
 
 #include <Vyr/support/CountWord.h>
+#include <Vyr/support/Export.h>
 #include <Vyr/support/Ptr.h>
 
 #include <cstddef>
@@ -22,7 +23,7 @@ namespace Vyr {
 class VyrType;
 
 // A counted object without a virtual table; string bodies are of this kind.
-class VFPtrInterface : public CountWord {
+class VYR_EXPORT VFPtrInterface : public CountWord {
  public:
    static void* operator new(std::size_t size);
    static void operator delete(void* p, std::size_t size) noexcept;
@@ -34,7 +35,7 @@ class VFPtrInterface : public CountWord {
    ~VFPtrInterface() = default;
 };
 
-class PtrInterface : public VFPtrInterface {
+class VYR_EXPORT PtrInterface : public VFPtrInterface {
  public:
    class NotifieeConst;  // the reactor base (Notifiee.h)
    class Notifiee;
@@ -84,12 +85,12 @@ Ptr<T> make(Args&&... args) {
 
 // While `ptrifTrackOn_` is set, every counted object made is tracked until it
 // is destroyed or leaked on purpose, so a test can see what is still alive.
-extern bool ptrifTrackOn_;
+extern VYR_EXPORT bool ptrifTrackOn_;
 namespace PtrTrack {
 void ptrifAdd(PtrInterface const* object);
 void ptrifDel(PtrInterface const* object) noexcept;
-bool tracked(PtrInterface const* object) noexcept;
-std::size_t trackedCount() noexcept;
+VYR_EXPORT bool tracked(PtrInterface const* object) noexcept;
+VYR_EXPORT std::size_t trackedCount() noexcept;
 }  // namespace PtrTrack
 
 }  // namespace Vyr

@@ -7,20 +7,21 @@
 //    std::cout << path;                 // prints /psu1
 #pragma once
 
+#include <Vyr/support/Export.h>
 #include <Vyr/support/StringN.h>
 
 namespace Vyr {
 
 class VyrType;
 
-class String8 : public StringN<unsigned char> {
+class VYR_EXPORT String8 : public StringN<unsigned char> {
  public:
    using StringN::StringN;
    String8() noexcept = default;
    String8(StringN const& s) noexcept : StringN(s) {}  // NOLINT(google-explicit-constructor)
 };
 
-class Name : public StringN<unsigned char> {
+class VYR_EXPORT Name : public StringN<unsigned char> {
  public:
    using StringN::StringN;
    Name() noexcept = default;

@@ -11,6 +11,7 @@
 
 #include <Vyr/objects/Exception.h>
 #include <Vyr/objects/String.h>
+#include <Vyr/support/Export.h>
 
 #include <concepts>
 #include <limits>
@@ -22,20 +23,20 @@ namespace Vyr {
 using StrepIterator = String8::IteratorConst;
 
 // The framework's conversion error: the text at `it` is no `typeName`.
-[[noreturn]] void cannotConvert(StrepIterator const& it, StrepIterator const& end, char const* typeName);
-[[noreturn]] void throwIntegerRange(StrepIterator const& it, StrepIterator const& end);
+[[noreturn]] VYR_EXPORT void cannotConvert(StrepIterator const& it, StrepIterator const& end, char const* typeName);
+[[noreturn]] VYR_EXPORT void throwIntegerRange(StrepIterator const& it, StrepIterator const& end);
 // Raises `e` again, naming the attribute whose value it was reading.
-[[noreturn]] void rethrowFromDeserializeAttr(RangeException const& e, String8 const& attribute);
+[[noreturn]] VYR_EXPORT void rethrowFromDeserializeAttr(RangeException const& e, String8 const& attribute);
 // Text left over after a value.
-[[noreturn]] void throwJunk(StrepIterator const& stoppedAt, String8 const& text);
+[[noreturn]] VYR_EXPORT void throwJunk(StrepIterator const& stoppedAt, String8 const& text);
 
-String8 format(char const* fmt, ...) __attribute__((format(printf, 1, 2)));
+VYR_EXPORT String8 format(char const* fmt, ...) __attribute__((format(printf, 1, 2)));
 
-String8 valueToStrep(long long v);
-String8 valueToStrep(unsigned long long v);
-String8 valueToStrep(double v);
-String8 valueToStrep(bool v);
-String8 valueToStrep(StringN<unsigned char> const& v);  // quoted
+VYR_EXPORT String8 valueToStrep(long long v);
+VYR_EXPORT String8 valueToStrep(unsigned long long v);
+VYR_EXPORT String8 valueToStrep(double v);
+VYR_EXPORT String8 valueToStrep(bool v);
+VYR_EXPORT String8 valueToStrep(StringN<unsigned char> const& v);  // quoted
 // An integer type other than bool.
 template <class I>
 concept Integer = std::is_integral_v<I> && !std::is_same_v<I, bool>;
@@ -52,12 +53,12 @@ String8 valueToStrep(I v) {
    }
 }
 
-long long sequenceToValue(StrepIterator& it, StrepIterator const& end, long long*);
-unsigned long long sequenceToValue(StrepIterator& it, StrepIterator const& end, unsigned long long*);
-double sequenceToValue(StrepIterator& it, StrepIterator const& end, double*);
-bool sequenceToValue(StrepIterator& it, StrepIterator const& end, bool*);
-String8 sequenceToValue(StrepIterator& it, StrepIterator const& end, String8*);
-Name sequenceToValue(StrepIterator& it, StrepIterator const& end, Name*);
+VYR_EXPORT long long sequenceToValue(StrepIterator& it, StrepIterator const& end, long long*);
+VYR_EXPORT unsigned long long sequenceToValue(StrepIterator& it, StrepIterator const& end, unsigned long long*);
+VYR_EXPORT double sequenceToValue(StrepIterator& it, StrepIterator const& end, double*);
+VYR_EXPORT bool sequenceToValue(StrepIterator& it, StrepIterator const& end, bool*);
+VYR_EXPORT String8 sequenceToValue(StrepIterator& it, StrepIterator const& end, String8*);
+VYR_EXPORT Name sequenceToValue(StrepIterator& it, StrepIterator const& end, Name*);
 
 // A narrower integer: read at full width, then refused when it does not fit.
 template <NarrowInteger I>
@@ -83,6 +84,7 @@ T strepToValue(String8 const& text, T* = nullptr) {
 
 // Reads the value of a one-byte attribute; a value outside 0 to 255 is a
 // range error that names the attribute.
-unsigned char deserializeAttr(StrepIterator& it, StrepIterator const& end, unsigned char*, String8 const& attribute);
+VYR_EXPORT unsigned char deserializeAttr(StrepIterator& it, StrepIterator const& end, unsigned char*,
+                                         String8 const& attribute);
 
 }  // namespace Vyr

@@ -5,16 +5,17 @@
 #pragma once
 
 #include <Vyr/objects/Exception.h>
+#include <Vyr/support/Export.h>
 #include <Vyr/support/Ptr.h>
 
 namespace Vyr {
 
-[[noreturn]] void throwNullValidPtr();
+[[noreturn]] VYR_EXPORT void throwNullValidPtr();
 // "null <what> for <owner>::<attribute> not allowed"
-[[noreturn]] void throwNullNotAllowed(char const* what, char const* owner, char const* attribute);
+[[noreturn]] VYR_EXPORT void throwNullNotAllowed(char const* what, char const* owner, char const* attribute);
 
 template <class T>
-class ValidPtr : public Ptr<T> {
+class VYR_EXPORT ValidPtr : public Ptr<T> {
  public:
    ValidPtr(Ptr<T> const& p) : Ptr<T>(p) {  // NOLINT(google-explicit-constructor)
       if (!*this) throwNullValidPtr();

@@ -17,6 +17,7 @@
 #include <Vyr/objects/Notifiee.h>
 #include <Vyr/objects/PtrInterface.h>
 #include <Vyr/reflection/Type.h>
+#include <Vyr/support/Export.h>
 #include <Vyr/support/LinkedQueue.h>
 
 #include <cstdint>
@@ -26,7 +27,7 @@ namespace Vyr {
 
 // The errors of reflective operations. Each carries the attribute's or
 // parameter's name in its message.
-class GenericIfException : public Exception {
+class VYR_EXPORT GenericIfException : public Exception {
  public:
    GenericIfException(String8 message, String8 subject);
    // The attribute, parameter or type the error names.
@@ -35,28 +36,28 @@ class GenericIfException : public Exception {
  private:
    String8 subject_;
 };
-class TypeException : public GenericIfException {
+class VYR_EXPORT TypeException : public GenericIfException {
    using GenericIfException::GenericIfException;
 };
-class ConstException : public GenericIfException {
+class VYR_EXPORT ConstException : public GenericIfException {
    using GenericIfException::GenericIfException;
 };
-class OpNotSupportedException : public GenericIfException {
+class VYR_EXPORT OpNotSupportedException : public GenericIfException {
    using GenericIfException::GenericIfException;
 };
-class BadIndexException : public GenericIfException {
+class VYR_EXPORT BadIndexException : public GenericIfException {
    using GenericIfException::GenericIfException;
 };
-class UnknownArgException : public GenericIfException {
+class VYR_EXPORT UnknownArgException : public GenericIfException {
    using GenericIfException::GenericIfException;
 };
-class UnknownAttrException : public GenericIfException {
+class VYR_EXPORT UnknownAttrException : public GenericIfException {
    using GenericIfException::GenericIfException;
 };
 
 class Activity;
 
-class GenericIf : public PtrInterface::Notifiee {
+class VYR_EXPORT GenericIf : public PtrInterface::Notifiee {
  public:
    struct AttributeOp {
       enum OpId : std::int32_t { get = 0, count = 1, version = 2, exists = 3, set = 128, del = 129 };
@@ -206,7 +207,7 @@ class GenericIf::List_ : public GenericIf {
 
 // Base of the reflective interfaces of entities: the framework's own
 // attributes, and the text of the entity.
-class GenericIfEntity : public GenericIf {
+class VYR_EXPORT GenericIfEntity : public GenericIf {
  public:
    static constexpr AttributeId fwkKeyId = 0;
    static constexpr AttributeId vyrHasAttrLogInterfaceId = 154;
@@ -223,7 +224,7 @@ class GenericIfEntity : public GenericIf {
 
 // A queue of interfaces whose notifications wait: while it defers, changes
 // are recorded; deliver() hands each waiting interface its notifications.
-class Activity {
+class VYR_EXPORT Activity {
  public:
    bool defers() const noexcept { return defers_; }
    void defersIs(bool on) noexcept { defers_ = on; }

@@ -14,6 +14,7 @@
 #include <Vyr/objects/PtrInterface.h>
 #include <Vyr/objects/String.h>
 #include <Vyr/reflection/Type.h>
+#include <Vyr/support/Export.h>
 
 #include <cstdint>
 #include <map>
@@ -22,7 +23,7 @@
 
 namespace Vyr {
 
-class IntrospectionReactor : public PtrInterface {
+class VYR_EXPORT IntrospectionReactor : public PtrInterface {
  public:
    // Keeps what it is told: a line per call, and each described type by its
    // qualified name.

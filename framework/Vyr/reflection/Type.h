@@ -13,6 +13,7 @@
 
 #include <Vyr/objects/Entity.h>
 #include <Vyr/objects/String.h>
+#include <Vyr/support/Export.h>
 #include <Vyr/support/LinkQueue.h>
 
 #include <cstdint>
@@ -32,7 +33,7 @@ class Out;
 class VyrTypeAttr;
 class Dir;
 
-class VyrType : public Entity {
+class VYR_EXPORT VyrType : public Entity {
  public:
    // Two words of kind flags; the bits the model sets have names.
    struct VyrTypeFlags {
@@ -139,7 +140,7 @@ class VyrType : public Entity {
 
 // An attribute record. Its children are further records by name: the
 // attributes of a type, or the parameters of a collection.
-class VyrAttr : public Entity {
+class VYR_EXPORT VyrAttr : public Entity {
  public:
    struct AttrFlags {
       std::uint32_t word0 = 0;
@@ -199,14 +200,14 @@ class VyrAttr : public Entity {
 };
 
 // The record a type object keeps for itself.
-class VyrTypeAttr : public VyrAttr {
+class VYR_EXPORT VyrTypeAttr : public VyrAttr {
  public:
    explicit VyrTypeAttr(VyrType const* type);
 };
 
 // Type objects of the built-in value types, with their registration names.
 template <class T>
-struct Builtin {
+struct VYR_EXPORT Builtin {
    static VyrType const* _fwkType();
 };
 template <>

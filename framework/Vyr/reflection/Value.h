@@ -11,11 +11,12 @@
 #include <Vyr/objects/Text.h>
 #include <Vyr/reflection/GenericIf.h>
 #include <Vyr/reflection/Type.h>
+#include <Vyr/support/Export.h>
 
 namespace Vyr {
 
 template <class T>
-class ValueGenericIf : public GenericIf {
+class VYR_EXPORT ValueGenericIf : public GenericIf {
  public:
    ValueGenericIf(VyrType const* type, T value, bool isConst) noexcept
        : GenericIf(isConst), type_(type), value_(std::move(value)) {}
@@ -43,7 +44,7 @@ class ValueGenericIf : public GenericIf {
 // The type object of a value type whose interfaces are ValueGenericIf<T>,
 // or `Wrapper`, a type derived from it that adds attributes.
 template <class T, class Wrapper = ValueGenericIf<T>>
-class ValueType : public VyrType {
+class VYR_EXPORT ValueType : public VyrType {
  public:
    ValueType(Name shortName, T nullValue) : VyrType(std::move(shortName), nullptr, nullptr, {}), null_(nullValue) {}
 

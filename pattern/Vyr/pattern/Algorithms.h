@@ -18,6 +18,7 @@
 #include <Vyr/pattern/ModelEntity.h>
 #include <Vyr/pattern/RefEntry.h>
 #include <Vyr/pattern/Rows.h>
+#include <Vyr/support/Export.h>
 
 #include <array>
 #include <tuple>
@@ -134,8 +135,8 @@ void eachParam(ArgTuple const& args, F&& f) {
 // ---------------------------------------------------------- instantiating
 
 // Raised when an element is made again under its key with another value.
-[[noreturn]] void throwReinstantiating(Name const& elementName, char const* attribute, String8 const& newValue,
-                                       String8 const& currentValue);
+[[noreturn]] VYR_EXPORT void throwReinstantiating(Name const& elementName, char const* attribute,
+                                                  String8 const& newValue, String8 const& currentValue);
 
 template <class Row>
 using MemberPtr = Ptr<typename Row::Member>;

@@ -15,6 +15,7 @@
 
 #include <Vyr/objects/Exception.h>
 #include <Vyr/objects/Text.h>
+#include <Vyr/support/Export.h>
 
 #include <array>
 #include <cstdint>
@@ -58,9 +59,9 @@ concept ModelEnum = std::is_enum_v<E> && requires {
    vyrEnumDesc(static_cast<E*>(nullptr));
 };
 
-String8 enumNameOf(EnumDesc const& desc, std::uint32_t value);
-std::uint32_t enumNumberOf(EnumDesc const& desc, std::uint32_t value);
-std::uint32_t enumNumberOfName(EnumDesc const& desc, String8 const& name);
+VYR_EXPORT String8 enumNameOf(EnumDesc const& desc, std::uint32_t value);
+VYR_EXPORT std::uint32_t enumNumberOf(EnumDesc const& desc, std::uint32_t value);
+VYR_EXPORT std::uint32_t enumNumberOfName(EnumDesc const& desc, String8 const& name);
 
 template <ModelEnum E>
 constexpr EnumDesc enumDesc() {

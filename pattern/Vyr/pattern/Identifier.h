@@ -18,6 +18,7 @@
 #pragma once
 
 #include <Vyr/objects/Text.h>
+#include <Vyr/support/Export.h>
 
 #include <compare>
 #include <cstdint>
@@ -35,10 +36,10 @@ class IdentifierType;
 // Reads an integer at `it` and refuses it outside [min, max] with
 // `rangeText`; text that holds no integer is the reader's error, naming
 // the attribute "value".
-unsigned long long parseIdentifierValue(StrepIterator& it, StrepIterator const& end, unsigned long long min,
-                                        unsigned long long max, char const* rangeText);
-String8 identifierRangeText(char const* shortName);
-[[noreturn]] void throwIdentifierRange(char const* rangeText);
+VYR_EXPORT unsigned long long parseIdentifierValue(StrepIterator& it, StrepIterator const& end, unsigned long long min,
+                                                   unsigned long long max, char const* rangeText);
+VYR_EXPORT String8 identifierRangeText(char const* shortName);
+[[noreturn]] VYR_EXPORT void throwIdentifierRange(char const* rangeText);
 
 template <class Derived, class Rep, unsigned long long Min, unsigned long long Max>
 class Identifier {

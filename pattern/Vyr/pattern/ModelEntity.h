@@ -16,6 +16,7 @@
 #include <Vyr/objects/ValidPtr.h>
 #include <Vyr/pattern/Reactor.h>
 #include <Vyr/pattern/Rows.h>
+#include <Vyr/support/Export.h>
 #include <Vyr/support/ListRaw.h>
 
 #include <type_traits>
@@ -74,7 +75,7 @@ inline constexpr AttributeId zeroReferencesAttributeId = 5;
 // What every model type tells of itself: its own attribute names, then its
 // base's, and its type object where it has one.
 template <class T, class Base>
-class DescribedEntity : public Base {
+class VYR_EXPORT DescribedEntity : public Base {
  public:
    String8 attributeString(AttributeId id) const override {
       if (char const* own = ownAttributeName(T::Attributes::all, id)) return own;
@@ -94,7 +95,7 @@ class DescribedEntity : public Base {
 };
 
 template <class T, class Base = Entity>
-class ModelEntity : public DescribedEntity<T, Base> {
+class VYR_EXPORT ModelEntity : public DescribedEntity<T, Base> {
    using Described = DescribedEntity<T, Base>;
 
  public:
@@ -126,7 +127,7 @@ class ModelEntity : public DescribedEntity<T, Base> {
 };
 
 template <class T, class Base>
-class DerivedModelEntity : public DescribedEntity<T, Base> {
+class VYR_EXPORT DerivedModelEntity : public DescribedEntity<T, Base> {
    using Described = DescribedEntity<T, Base>;
 
  public:
@@ -153,7 +154,7 @@ class DerivedModelEntity : public DescribedEntity<T, Base> {
 // (Reflection.h); T's source file makes them with
 // `template class Vyr::PlainEntity<FanConfig>;`.
 template <class T>
-class PlainEntity : public ModelEntity<T> {
+class VYR_EXPORT PlainEntity : public ModelEntity<T> {
  public:
    class NotifieeConst : public EntityReactor<T> {};
    using Notifiee = Writable<NotifieeConst, T>;
@@ -169,7 +170,7 @@ class PlainEntity : public ModelEntity<T> {
 struct CollectionElementBase {};
 
 template <class T, class K>
-class CollectionElement : public CollectionElementBase {
+class VYR_EXPORT CollectionElement : public CollectionElementBase {
  public:
    using Key = K;
 

@@ -22,6 +22,7 @@
 
 #include <Vyr/objects/Entity.h>
 #include <Vyr/objects/Notifiee.h>
+#include <Vyr/support/Export.h>
 #include <Vyr/support/ListRaw.h>
 
 namespace Vyr {
@@ -30,7 +31,7 @@ template <class T>
 class PlainEntity;
 
 template <class E>
-class EntityReactor : public Entity::NotifieeConst {
+class VYR_EXPORT EntityReactor : public Entity::NotifieeConst {
  public:
    using Notifier = E;
    friend E;
@@ -99,7 +100,7 @@ class EntityReactor : public Entity::NotifieeConst {
 // base of E as notifier (a derived entity's reactors), so a notifier that is
 // no E gives null.
 template <class R, class E>
-class Writable : public R {
+class VYR_EXPORT Writable : public R {
  public:
    Ptr<E> notifier() const noexcept { return Ptr<E>(const_cast<E*>(dynamic_cast<E const*>(this->rawNotifier()))); }
 };
@@ -110,7 +111,7 @@ class Writable : public R {
 // destructor unbinds it and clears the pointer. Owner provides
 // heard(id, key), reactorException(id) and reactorZeroReferences().
 template <class E, class Owner>
-class OwnerReactor : public E::Notifiee {
+class VYR_EXPORT OwnerReactor : public E::Notifiee {
  public:
    OwnerReactor(Ptr<E> const& entity, Owner* owner) : owner_(owner) {
       this->vyrHearsAllIs(true);

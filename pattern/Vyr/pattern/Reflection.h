@@ -29,6 +29,7 @@
 #include <Vyr/reflection/GenericIf.h>
 #include <Vyr/reflection/Type.h>
 #include <Vyr/reflection/Value.h>
+#include <Vyr/support/Export.h>
 
 #include <cstdint>
 #include <string_view>
@@ -89,10 +90,10 @@ V unwrapValue(GenericIf const* gi, char const* param, bool nullable) {
 }
 
 // The short name of a qualified one: what follows the last "::".
-char const* shortNameOf(char const* qualifiedName) noexcept;
+VYR_EXPORT char const* shortNameOf(char const* qualifiedName) noexcept;
 
 // The elements of an argument list; anything but a list is a type error.
-std::vector<Ptr<GenericIf>> argumentsOf(GenericIf const* list);
+VYR_EXPORT std::vector<Ptr<GenericIf>> argumentsOf(GenericIf const* list);
 
 namespace detail {
 
@@ -127,7 +128,7 @@ VyrType const* lazyTypeObject(VyrType const*& slot) {
 // The interface of an identifier: its value, and the attributes value 2,
 // min 3, max 4 and hash 5, read-only.
 template <class X>
-class IdentifierGenericIf : public ValueGenericIf<X> {
+class VYR_EXPORT IdentifierGenericIf : public ValueGenericIf<X> {
  public:
    using ValueGenericIf<X>::ValueGenericIf;
    using Rep = typename X::ValueType;
@@ -168,7 +169,7 @@ class IdentifierGenericIf : public ValueGenericIf<X> {
 };
 
 template <class X>
-class IdentifierType : public ValueType<X, IdentifierGenericIf<X>> {
+class VYR_EXPORT IdentifierType : public ValueType<X, IdentifierGenericIf<X>> {
  public:
    IdentifierType() : ValueType<X, IdentifierGenericIf<X>>(X::shortName, X()) {
       this->isValueIs(true);
@@ -192,7 +193,7 @@ VyrType const* identifierType() {
 
 // The interface of an enumeration value: its one attribute, value (1).
 template <class E>
-class EnumGenericIf : public ValueGenericIf<E> {
+class VYR_EXPORT EnumGenericIf : public ValueGenericIf<E> {
  public:
    using ValueGenericIf<E>::ValueGenericIf;
 
@@ -216,7 +217,7 @@ class EnumGenericIf : public ValueGenericIf<E> {
 };
 
 template <class E>
-class EnumType : public ValueType<E, EnumGenericIf<E>> {
+class VYR_EXPORT EnumType : public ValueType<E, EnumGenericIf<E>> {
  public:
    EnumType() : ValueType<E, EnumGenericIf<E>>(enumDesc<E>().nameText, static_cast<E>(0)) {
       this->isValueIs(true);
@@ -274,7 +275,7 @@ bool anyRow(F&& f) {
 }  // namespace detail
 
 template <class T>
-class EntityGenericIf : public GenericIfEntity {
+class VYR_EXPORT EntityGenericIf : public GenericIfEntity {
  public:
    // The reactor through which the interface hears its entity. It holds the
    // entity weakly and its interface by a plain pointer, so it keeps neither.
@@ -597,7 +598,7 @@ class EntityGenericIf : public GenericIfEntity {
 
 // The type object of entity type T.
 template <class T>
-class EntityTypeObject : public VyrType {
+class VYR_EXPORT EntityTypeObject : public VyrType {
  public:
    using Described = T;
 
@@ -652,7 +653,7 @@ class EntityTypeObject : public VyrType {
 
 // The companions every plain entity shares.
 template <class T>
-class PlainEntity<T>::GenericIf_ : public EntityGenericIf<T> {
+class VYR_EXPORT PlainEntity<T>::GenericIf_ : public EntityGenericIf<T> {
  public:
    using EntityGenericIf<T>::EntityGenericIf;
 };

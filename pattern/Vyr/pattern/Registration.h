@@ -17,6 +17,7 @@
 #include <Vyr/pattern/Rows.h>
 #include <Vyr/reflection/Introspection.h>
 #include <Vyr/reflection/Type.h>
+#include <Vyr/support/Export.h>
 
 #include <functional>
 #include <initializer_list>
@@ -89,8 +90,8 @@ using TypeMakers = std::initializer_list<VyrType const* (*)()>;
 // Goes ahead once, and only while the registry is ready: marks the file
 // done, makes every type object (in the order given), then describes the
 // file's namespaces and types.
-void registerFile(ModelFile& file, std::initializer_list<char const*> namespaces, TypeMakers makers,
-                  std::function<void(IntrospectionReactor&)> const& describeTypes);
+VYR_EXPORT void registerFile(ModelFile& file, std::initializer_list<char const*> namespaces, TypeMakers makers,
+                             std::function<void(IntrospectionReactor&)> const& describeTypes);
 
 namespace detail {
 
@@ -299,6 +300,6 @@ void bindTypes() {
 
 // The record of an attribute of a type, or null: what the stream adapters
 // hand on when a write to a read-only log is refused.
-VyrAttr const* cachedDescriptor(VyrType const* type, char const* attribute);
+VYR_EXPORT VyrAttr const* cachedDescriptor(VyrType const* type, char const* attribute);
 
 }  // namespace Vyr

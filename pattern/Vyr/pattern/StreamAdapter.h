@@ -30,6 +30,7 @@
 #include <Vyr/pattern/ModelEntity.h>
 #include <Vyr/pattern/Registration.h>
 #include <Vyr/pattern/Rows.h>
+#include <Vyr/support/Export.h>
 
 #include <cstdint>
 #include <tuple>
@@ -193,7 +194,7 @@ void writeWhole(Write&& write) {
 // dirty bit per mutable value (bits from 0x2 on, in row order), and the keys
 // of each collection whose records are owed.
 template <class T>
-class EntityFlowOut : public NboAttrLog::FlowOut {
+class VYR_EXPORT EntityFlowOut : public NboAttrLog::FlowOut {
    using Table = std::remove_cvref_t<decltype(fullTable<T>)>;
 
  public:
@@ -257,7 +258,7 @@ template <class Row>
 inline constexpr bool elementNamed = takesNameFirst<typename Row::Member>&& std::is_same_v<typename Row::Key, Name>;
 
 template <class T>
-class EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
+class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
  public:
    using Bits = PtrInterface::NotifieeConst::Vyr_BitSet;
    using FlowOut = EntityFlowOut<T>;
@@ -390,7 +391,7 @@ class EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
 };
 
 template <class T>
-class EntityStreamAdapter<T>::VyrNboAttrLogSaAdapter_ : public OwnerReactor<T, EntityStreamAdapter> {
+class VYR_EXPORT EntityStreamAdapter<T>::VyrNboAttrLogSaAdapter_ : public OwnerReactor<T, EntityStreamAdapter> {
  public:
    using OwnerReactor<T, EntityStreamAdapter>::OwnerReactor;
    static Ptr<VyrNboAttrLogSaAdapter_> VyrNboAttrLogSaAdapter_Is(Ptr<T> const& entity, EntityStreamAdapter* owner) {
@@ -1538,7 +1539,7 @@ void ModelEntity<T, Base>::childAttrLogIs(AttributeId attr, Ptr<Entity> const& e
 // and is included at its end, so only here is the stream adapter complete
 // whichever of the two comes first.
 template <class T>
-class PlainEntity<T>::VyrNboAttrLogSa : public EntityStreamAdapter<T> {
+class VYR_EXPORT PlainEntity<T>::VyrNboAttrLogSa : public EntityStreamAdapter<T> {
  public:
    using EntityStreamAdapter<T>::EntityStreamAdapter;
 };

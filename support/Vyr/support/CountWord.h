@@ -14,9 +14,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include <Vyr/support/Export.h>
+
 namespace Vyr {
 
-class CountWord {
+class VYR_EXPORT CountWord {
  public:
    static constexpr std::uint32_t countMask = 0x1fffffffu;
    static constexpr std::uint32_t notificationActiveBit = 0x20000000u;
