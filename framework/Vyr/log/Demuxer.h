@@ -70,7 +70,7 @@ struct Limits {
    std::uint32_t partialStringBytes = 64u << 20;  // bytes held of strings that arrive in parts
 };
 
-class Demuxer : public PtrInterface {
+class VYR_EXPORT Demuxer : public PtrInterface {
  public:
    Demuxer();
    ~Demuxer() override;
