@@ -188,7 +188,7 @@ class Entity::VyrNboAttrLogSa : public StreamAdapter {
 };
 
 // Raised when a stream adapter of `typeName` is bound to an entity of another class.
-[[noreturn]] void throwWrongNotifier(char const* typeName);
+[[noreturn]] VYR_EXPORT void throwWrongNotifier(char const* typeName);
 
 namespace MsgChannel {
 // Which entity is being deserialised, for the process's message-channel
