@@ -10,14 +10,7 @@
 namespace {
 
 std::vector<std::byte> const& mountTraffic() {
-   static std::vector<std::byte> const bytes = [] {
-      auto link = Vyr::make<Vyr::Link>("peer");
-      for (auto const& root : FuzzWorld::roots()) link->mountIs(root);
-      std::vector<std::byte> all;
-      std::vector<std::byte> buffer(64 * 1024);
-      while (std::size_t const n = link->take(buffer)) all.insert(all.end(), buffer.begin(), buffer.begin() + n);
-      return all;
-   }();
+   static std::vector<std::byte> const bytes = FuzzWorld::snapshot(FuzzWorld::roots());
    return bytes;
 }
 
@@ -40,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
    try {
       if (toMirror) {
          auto mirror = Vyr::make<Vyr::Link>("owner", 64 * 1024);
-         giveInPieces(*mirror, mountTraffic(), data[0]);
+         // Honest bytes in one piece: a run spends its time on the input's.
+         mirror->give(mountTraffic());
          giveInPieces(*mirror, input, data[0]);
          while (mirror->take(buffer) != 0) {
          }

@@ -1,6 +1,6 @@
 // Writes the fuzz corpus: real traffic between two ends that have every kind
-// of root. Usage: make-corpus <folder>; it writes <folder>/give/* and
-// <folder>/text/*.
+// of root, and the lies of a peer. Usage: make-corpus <folder>; it writes
+// <folder>/give/*, <folder>/records/* and <folder>/text/*.
 #include "World.h"
 
 #include <cstdio>
@@ -11,12 +11,7 @@
 
 namespace {
 
-std::vector<std::byte> taken(Vyr::Link& link) {
-   std::vector<std::byte> all;
-   std::vector<std::byte> buffer(64 * 1024);
-   while (std::size_t const n = link.take(buffer)) all.insert(all.end(), buffer.begin(), buffer.begin() + n);
-   return all;
-}
+using FuzzWorld::taken;
 
 void write(std::filesystem::path const& file, std::uint8_t mode, std::vector<std::byte> const& bytes) {
    std::ofstream out(file, std::ios::binary);
@@ -30,6 +25,7 @@ int main(int argc, char** argv) {
    if (argc != 2) return 2;
    std::filesystem::path const folder(argv[1]);
    std::filesystem::create_directories(folder / "give");
+   std::filesystem::create_directories(folder / "records");
    std::filesystem::create_directories(folder / "text");
    namespace PS = FuzzWorld::PS;
 
@@ -52,6 +48,21 @@ int main(int argc, char** argv) {
    copy->powerSupply(5)->fanIs(PS::FanId(1), nullptr, nullptr);
    write(folder / "give" / "mirror-writes", 3, taken(*mirror));
    write(folder / "give" / "empty", 0, {});
+
+   // A flags byte (1: read-only), then operations: 0x70 lets the ends catch
+   // up; 0 replays an owner's record, 1 writes a value, 2 a transaction
+   // marker, 3 a destroyed record, 4 a sync mode; bit 7 sends to the mirror.
+   // An id operand of 1 names the root, 2 the next entity.
+   for (auto const& [name, ops] : std::vector<std::pair<std::string, std::string>>{
+            {"honest", std::string("\x00\x70", 2)},
+            {"honest-read-only", std::string("\x01\x70", 2)},
+            {"begin-marker", std::string("\x00\x02\x01\x00\x00\x00", 6)},
+            {"sync-mode", std::string("\x00\x04\x01\x02", 4)},
+            {"element-with-another-id", std::string("\x00\x00\x00\x03\x04\x02", 6)},
+            {"to-mirror", std::string("\x00\x83\x02\x81\x02\x01\x01\x70", 8)},
+        }) {
+      std::ofstream(folder / "records" / name, std::ios::binary) << ops;
+   }
 
    for (auto const& [name, text] : std::vector<std::pair<std::string, std::string>>{
             {"fan-id", std::string("\x00", 1) + "3"},

@@ -1,5 +1,5 @@
 // Every kind of root, with some of everything in it, for the fuzz targets
-// and their corpus.
+// and their corpus; copies to mirror them; the bytes a link hands out.
 #pragma once
 
 #include <Ostrel/Ostrel.h>
@@ -7,6 +7,8 @@
 #include <OstrelSlot/OstrelSlot.h>
 #include <Vyr/Vyr.h>
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,8 @@ namespace PS = Hardware::PowerSupply;
 namespace Slot = Hardware::PowerSupplySlot;
 namespace Fixed = Hardware::PowerSupplyFixed;
 
-inline std::vector<Vyr::Ptr<Vyr::Entity>> roots() {
+// A descriptor and two devices, one with a sensor and a fan.
+inline Vyr::Ptr<PS::Config> psu() {
    auto psu = PS::configFactory("psu");
    auto desc = psu->udexDescIs("bus0", Vyr::make<Hardware::SmbusDevice>("smbus0"), Hardware::KytalAccelId(1),
                                Hardware::SmbusId(2), Hardware::SmbusDeviceId(3), Hardware::SmbusAddrSize::addrSize1,
@@ -27,6 +30,12 @@ inline std::vector<Vyr::Ptr<Vyr::Entity>> roots() {
    reading->temperatureIs(40);
    device->tempSensorIs(PS::TempSensorId(1), Vyr::make<Environment::Temperature::TempSensorConfig>("tc"), reading);
    device->fanIs(PS::FanId(2), nullptr, nullptr)->maxRpmIs(9000);
+   psu->powerSupplyIs(2, 5, 6, nullptr, Fru::GenerationId(7));
+   return psu;
+}
+
+inline std::vector<Vyr::Ptr<Vyr::Entity>> roots() {
+   auto psu = FuzzWorld::psu();
    auto cells = Vyr::make<PS::CellConfig>("cells");
    cells->psuPresentGpoIs(Fru::SlotId(1), Vyr::make<Fru::Gpo>("g1"));
    cells->psuPresentInterruptIs(Fru::SlotId(1), Vyr::make<Fru::IntCtrl>("i1"));
@@ -39,6 +48,29 @@ inline std::vector<Vyr::Ptr<Vyr::Entity>> roots() {
    auto fixed = Fixed::configFactory("fixed");
    fixed->fixedConfigIs(Fru::SlotId(4), "PS4", nullptr, nullptr);
    return {psu, cells, PS::cliConfigFactory("cli"), dir, slots, statuses, fixed, Fixed::statusFactory("fs")};
+}
+
+// Empty copies of the roots, in their order, for a mirror to fill.
+inline std::vector<Vyr::Ptr<Vyr::Entity>> copies() {
+   return {Vyr::make<PS::Config>("psu"),      Vyr::make<PS::CellConfig>("cells"),
+           Vyr::make<PS::CliConfig>("cli"),   Vyr::make<PS::PowerStatusPtrDir>("dir"),
+           Vyr::make<Slot::Config>("slots"),  Vyr::make<Slot::Status>("statuses"),
+           Vyr::make<Fixed::Config>("fixed"), Vyr::make<Fixed::Status>("fs")};
+}
+
+// Everything the link hands out now.
+inline std::vector<std::byte> taken(Vyr::Link& link) {
+   std::vector<std::byte> all;
+   std::vector<std::byte> buffer(16 * 1024);
+   while (std::size_t const n = link.take(buffer)) all.insert(all.end(), buffer.begin(), buffer.begin() + n);
+   return all;
+}
+
+// The bytes a fresh mount of these roots writes: equal bytes, equal state.
+inline std::vector<std::byte> snapshot(std::span<Vyr::Ptr<Vyr::Entity> const> roots) {
+   auto link = Vyr::make<Vyr::Link>("snapshot", 64 * 1024);
+   for (auto const& root : roots) link->mountIs(root);
+   return taken(*link);
 }
 
 }  // namespace FuzzWorld

@@ -1,0 +1,336 @@
+// Well-framed records with the ids of real entities, written by a peer that
+// lies: to the owner as if from its mirror, or to the mirror as if from its
+// owner, over a mount that is read-write or read-only. Whatever arrives:
+//  - a read-only owner is unchanged;
+//  - the owner's later changes reach a mirror that heard all it sent, unless
+//    its link closed with an error;
+//  - a new link brings the mirror back in step with the owner.
+// A broken promise aborts with the reason.
+//
+// The input: a flags byte (bit 0: the mount is read-only), then operations,
+// each a byte (bit 7: to the mirror; the rest picks the kind) and its operands.
+#include "World.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <span>
+#include <vector>
+
+namespace {
+
+namespace PS = FuzzWorld::PS;
+namespace Log = Vyr::NboAttrLog;
+
+[[noreturn]] void broken(char const* promise) {
+   std::fprintf(stderr, "LinkRecords: %s\n", promise);
+   std::abort();
+}
+
+bool closed(Vyr::Link const& link) { return link.demuxer().error() != nullptr; }
+
+// Operands from the fuzzer; zeros once they run out.
+class Operands {
+ public:
+   explicit Operands(std::span<std::uint8_t const> bytes) : bytes_(bytes) {}
+   bool empty() const noexcept { return bytes_.empty(); }
+   std::uint8_t u8() {
+      if (bytes_.empty()) return 0;
+      std::uint8_t const b = bytes_.front();
+      bytes_ = bytes_.subspan(1);
+      return b;
+   }
+   std::uint32_t u32() {
+      std::uint32_t v = 0;
+      for (int i = 0; i < 4; ++i) v = v << 8 | u8();
+      return v;
+   }
+
+ private:
+   std::span<std::uint8_t const> bytes_;
+};
+
+// One record as the owner wrote it.
+struct Record {
+   Log::MsgHeader header;
+   std::vector<std::uint8_t> payload;
+};
+
+std::uint64_t bigEndian(std::span<std::byte const> bytes) {
+   std::uint64_t v = 0;
+   for (std::byte b : bytes) v = v << 8 | std::to_integer<std::uint64_t>(b);
+   return v;
+}
+
+// Splits what a link wrote into records; the writer frames them well.
+std::vector<Record> recordsOf(std::span<std::byte const> bytes) {
+   std::vector<Record> all;
+   while (bytes.size() >= Log::frameLengthBytes) {
+      auto const length = static_cast<std::size_t>(bigEndian(bytes.first(Log::frameLengthBytes)));
+      std::span<std::byte const> const body = bytes.subspan(Log::frameLengthBytes, length);
+      Record r;
+      r.header.entityId = bigEndian(body.subspan(0, 8));
+      r.header.attributeId = static_cast<Vyr::AttributeId>(bigEndian(body.subspan(8, 4)));
+      r.header.flag = static_cast<std::uint8_t>(bigEndian(body.subspan(12, 1)));
+      r.header.length = static_cast<std::uint32_t>(bigEndian(body.subspan(13, 4)));
+      r.header.word = static_cast<std::uint32_t>(bigEndian(body.subspan(17, 4)));
+      r.header.final = static_cast<std::uint8_t>(bigEndian(body.subspan(21, 1)));
+      // Between the begin token after the header and the end token.
+      for (std::byte b : body.subspan(Log::msgHeaderBytes + 1, length - Log::msgHeaderBytes - 2)) {
+         r.payload.push_back(std::to_integer<std::uint8_t>(b));
+      }
+      all.push_back(std::move(r));
+      bytes = bytes.subspan(Log::frameLengthBytes + length);
+   }
+   return all;
+}
+
+// Ends the records a record carries its own id in: a whole entity, an element.
+bool endsWithOwnId(Record const& r) {
+   return r.payload.size() >= 8 && (r.header.entityId == Log::wholeEntityRecordId ||
+                                    (r.header.word == Log::elementRecordWord && r.header.attributeId > 0));
+}
+
+std::uint64_t ownIdOf(Record const& r) { return bigEndian(std::as_bytes(std::span(r.payload)).last(8)); }
+
+// What the owner's link said at its mount: its records, the entity ids in
+// them as the owner writes them, and the attributes they carry.
+struct Traffic {
+   std::vector<Record> records;
+   std::vector<std::uint64_t> ids;
+   std::vector<Vyr::AttributeId> attributes;
+
+   explicit Traffic(std::span<std::byte const> bytes) : records(recordsOf(bytes)) {
+      std::set<std::uint64_t> idSet{0};
+      std::set<Vyr::AttributeId> attributeSet;
+      for (Record const& r : records) {
+         if (r.header.entityId != Log::wholeEntityRecordId) idSet.insert(r.header.entityId);
+         if (endsWithOwnId(r)) idSet.insert(ownIdOf(r));
+         if (r.header.attributeId > Log::FrameworkId::lastFramework) attributeSet.insert(r.header.attributeId);
+      }
+      ids.assign(idSet.begin(), idSet.end());
+      attributes.assign(attributeSet.begin(), attributeSet.end());
+   }
+};
+
+// Two ends of a link: the owner's roots mounted on one, copies mirrored at the other.
+struct Ends {
+   Vyr::Ptr<Vyr::Link> owner = Vyr::make<Vyr::Link>("mirror", 64 * 1024);
+   Vyr::Ptr<Vyr::Link> mirror = Vyr::make<Vyr::Link>("owner", 64 * 1024);
+   // Every byte the owner's link handed out, for a mirror that hears only it.
+   std::vector<std::byte> sent;
+
+   Ends(std::span<Vyr::Ptr<Vyr::Entity> const> roots, std::span<Vyr::Ptr<Vyr::Entity> const> copies,
+        Vyr::Link::Access access) {
+      for (auto const& copy : copies) mirror->mirrorIs(copy);
+      for (auto const& root : roots) owner->mountIs(root, access);
+   }
+
+   // Moves bytes both ways until both ends are idle or one has closed.
+   void pump() {
+      std::vector<std::byte> buffer(16 * 1024);
+      for (int round = 0; round < 10000; ++round) {
+         try {
+            std::size_t const out = owner->take(buffer);
+            sent.insert(sent.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(out));
+            mirror->give({buffer.data(), out});
+            std::size_t const back = mirror->take(buffer);
+            owner->give({buffer.data(), back});
+            if (out == 0 && back == 0) return;
+         } catch (Vyr::Exception const&) {
+            return;
+         }
+      }
+      broken("two links did not go idle");
+   }
+};
+
+void put(std::vector<std::uint8_t>& into, std::uint64_t value, int bytes) {
+   for (int i = bytes; i-- > 0;) into.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+class Writer {
+ public:
+   Writer(Traffic const& traffic, Operands& in) : traffic_(traffic), in_(in) {}
+
+   // One record, to the owner as if from the mirror or the other way round.
+   std::vector<std::byte> record(std::uint8_t kind, bool toMirror) {
+      toMirror_ = toMirror;
+      switch (kind % 5) {
+         case 0: {  // a record the owner wrote, about another entity or attribute, or with another own id
+            if (traffic_.records.empty()) return {};
+            Record r = traffic_.records[(std::size_t{in_.u8()} << 8 | in_.u8()) % traffic_.records.size()];
+            std::uint8_t const change = in_.u8();
+            if ((change & 1) && r.header.entityId != Log::wholeEntityRecordId) r.header.entityId = id();
+            if (change & 2) r.header.attributeId = attribute();
+            if ((change & 4) && endsWithOwnId(r)) {
+               r.payload.resize(r.payload.size() - 8);
+               put(r.payload, id(), 8);
+            }
+            if (!toMirror && !(change & 1) && r.header.entityId != Log::wholeEntityRecordId) {
+               r.header.entityId ^= 1u;  // as the mirror names it
+            }
+            return write(r.header, r.payload);
+         }
+         case 1: {  // a value
+            std::uint8_t const width = std::array<std::uint8_t, 4>{1, 4, 8, 0}[in_.u8() % 4];
+            std::vector<std::uint8_t> value;
+            for (int i = 0; i < width; ++i) put(value, in_.u8(), 1);
+            return write({id(), attribute(), 0, width, 0, 0}, value);
+         }
+         case 2: {  // a transaction marker
+            Vyr::AttributeId const collection = attribute();
+            std::uint8_t const type = in_.u8() % 4;
+            std::uint32_t const n = in_.u8() < 0xf0 ? 0 : in_.u32();
+            std::vector<std::uint8_t> payload;
+            put(payload, static_cast<std::uint32_t>(collection), 4);
+            put(payload, type, 1);
+            put(payload, n, 4);
+            return write({id(), Log::FrameworkId::transaction, 0, 9, 0, 0}, payload);
+         }
+         case 3:  // destroyed
+            return write({id(), Log::FrameworkId::destroyed, 0, 0, 0, 0}, {});
+         default: {  // sync mode
+            std::vector<std::uint8_t> mode;
+            put(mode, in_.u8() % 4, 4);
+            return write({id(), Log::FrameworkId::syncMode, 0, 4, 0, 0}, mode);
+         }
+      }
+   }
+
+ private:
+   // An id of the owner's entities as the sender writes it, or now and then
+   // one in the sender's own range or the receiver's.
+   std::uint64_t id() {
+      std::uint8_t const pick = in_.u8();
+      if (pick >= 0xf0) {
+         std::uint64_t const fresh = 0x1000 + 2 * (pick & 7);
+         return (pick & 8) ? fresh : fresh | 1u;
+      }
+      std::uint64_t const owners = traffic_.ids[pick % traffic_.ids.size()];
+      return owners == 0 || toMirror_ ? owners : owners ^ 1u;
+   }
+
+   Vyr::AttributeId attribute() {
+      std::uint8_t const pick = in_.u8();
+      if (traffic_.attributes.empty() || pick >= 0xf8) return static_cast<Vyr::AttributeId>(pick & 7) + 135;
+      Vyr::AttributeId const a = traffic_.attributes[(pick & 0x7f) % traffic_.attributes.size()];
+      return (pick & 0x80) ? -a : a;
+   }
+
+   // Through the log's own writer, so the frame is the one a peer writes.
+   std::vector<std::byte> write(Log::MsgHeader const& header, std::span<std::uint8_t const> payload) {
+      out_->nextHeaderIs(header);
+      *out_ << Log::TransactToken::begin;
+      for (std::uint8_t b : payload) *out_ << b;
+      *out_ << Log::TransactToken::end;
+      std::vector<std::byte> bytes(out_->queued());
+      out_->take(bytes);
+      return bytes;
+   }
+
+   Traffic const& traffic_;
+   Operands& in_;
+   bool toMirror_ = false;
+   Vyr::Ptr<Log::Out> out_ = Vyr::make<Log::Out>("peer", 64 * 1024);
+};
+
+// The owner's devices flip their ready bit and gain one; a mirror that heard
+// everything the owner's link sent must see that, or the link has closed.
+// `now` is left with a snapshot of the owner after the change.
+void checkStillReplicates(std::span<Vyr::Ptr<Vyr::Entity> const> roots, Ends& ends, bool readOnly,
+                          std::set<std::uint64_t> const& ownDevices, std::vector<std::byte>& now) {
+   auto const psu = Vyr::dynamicPtrCast<PS::Config>(roots[0]);
+   for (PS::Device* d : psu->powerSupply()) d->readyIs(!d->ready());
+   psu->powerSupplyIs(1000, 1, 2, nullptr, Fru::GenerationId(3));
+   now = FuzzWorld::snapshot(roots);
+   try {
+      std::vector<std::byte> const more = FuzzWorld::taken(*ends.owner);
+      ends.sent.insert(ends.sent.end(), more.begin(), more.end());
+   } catch (Vyr::Exception const&) {
+      return;  // closed with an error: the peer is told
+   }
+   if (closed(*ends.owner)) return;
+   auto const fresh = Vyr::make<Vyr::Link>("owner");
+   try {
+      fresh->give(ends.sent);
+   } catch (Vyr::Exception const&) {
+      // Over a read-write mount the owner may name what the peer made.
+      if (readOnly) broken("a mirror that heard all a read-only owner sent closed");
+      return;
+   }
+   auto const copy = fresh->mirror<PS::Config>("psu");
+   if (!copy || !copy->powerSupply(1000)) broken("a device made after the input did not reach a mirror");
+   if (readOnly) {
+      std::vector<Vyr::Ptr<Vyr::Entity>> heard;
+      for (auto const& root : roots) {
+         Vyr::Ptr<Vyr::Entity> const c =
+             fresh->demuxer().mirror(root->fwkType()->qualifiedName().charPtr(), root->name());
+         if (!c) broken("a root of a read-only owner did not reach a mirror");
+         heard.push_back(c);
+      }
+      if (FuzzWorld::snapshot(heard) != now) {
+         broken("a mirror that heard all a read-only owner sent differs from it");
+      }
+      return;
+   }
+   for (PS::Device* d : psu->powerSupply()) {
+      if (!ownDevices.contains(d->vyrSerial())) continue;
+      auto const c = copy->powerSupply(d->slot());
+      if (!c || c->ready() != d->ready()) broken("a change of the owner's own device did not reach a mirror");
+   }
+}
+
+// A new link and mirrorIs bring the mirror's copies back in step.
+void checkMirrorMended(std::span<Vyr::Ptr<Vyr::Entity> const> roots, std::span<Vyr::Ptr<Vyr::Entity> const> copies,
+                       Vyr::Link::Access access, std::vector<std::byte> const& now) {
+   Ends again(roots, copies, access);
+   again.pump();
+   if (closed(*again.owner) || closed(*again.mirror)) broken("a new link between owner and mirror closed");
+   if (FuzzWorld::snapshot(copies) != now) broken("a new link did not bring the mirror back in step");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
+   Operands in({data, size});
+   bool const readOnly = (in.u8() & 1) != 0;
+   auto const access = readOnly ? Vyr::Link::Access::readOnly : Vyr::Link::Access::readWrite;
+   // One small root, so that a run is quick.
+   std::vector<Vyr::Ptr<Vyr::Entity>> const roots{FuzzWorld::psu()};
+   std::vector<Vyr::Ptr<Vyr::Entity>> const copies{Vyr::make<PS::Config>("psu")};
+   Ends ends(roots, copies, access);
+   ends.pump();
+   if (closed(*ends.owner) || closed(*ends.mirror)) broken("an honest mount closed its link");
+   Traffic const traffic(ends.sent);
+   std::vector<std::byte> const before = FuzzWorld::snapshot(roots);
+   std::set<std::uint64_t> ownDevices;
+   for (PS::Device* d : Vyr::dynamicPtrCast<PS::Config>(roots[0])->powerSupply()) {
+      ownDevices.insert(d->vyrSerial());
+   }
+
+   Writer writer(traffic, in);
+   for (int op = 0; op < 64 && !in.empty(); ++op) {
+      std::uint8_t const kind = in.u8();
+      bool const toMirror = (kind & 0x80) != 0;
+      if ((kind & 0x7f) >= 0x70) {
+         ends.pump();  // the two ends catch up, as they would between lies
+         continue;
+      }
+      std::vector<std::byte> const bytes = writer.record(kind & 0x7f, toMirror);
+      try {
+         (toMirror ? ends.mirror : ends.owner)->give(bytes);
+      } catch (Vyr::Exception const&) {
+         // A closed link: the error is the answer.
+      }
+   }
+
+   if (readOnly && FuzzWorld::snapshot(roots) != before) broken("a read-only owner changed");
+   std::vector<std::byte> now;
+   checkStillReplicates(roots, ends, readOnly, ownDevices, now);
+   checkMirrorMended(roots, copies, access, now);
+   return 0;
+}
