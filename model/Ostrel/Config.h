@@ -45,7 +45,8 @@ class VYR_EXPORT Config : public Vyr::ModelEntity<Config>, public SmbusUdex::Ude
    static Vyr::VyrType const* _fwkType();
 
    explicit Config(Vyr::Name name);
-   // Removes every device, then every descriptor, each removal heard.
+   // Removes every device, then every descriptor, each removal heard; a
+   // reactor that adds a member meanwhile is refused (RangeException).
    ~Config() override;
 
    // Devices, keyed by slot.

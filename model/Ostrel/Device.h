@@ -53,7 +53,8 @@ class VYR_EXPORT Device : public Vyr::ModelEntity<Device>, public Vyr::Collectio
 
    Device(unsigned int slot, unsigned long long const& idPromOffset, unsigned long long const& psmiDeviceOffset,
           Vyr::Ptr<SmbusUdex::UdexDesc> const& udexDesc, Fru::GenerationId generationId);
-   // Removes every sensor, then every fan, each removal heard.
+   // Removes every sensor, then every fan, each removal heard; a reactor
+   // that adds a member meanwhile is refused (RangeException).
    ~Device() override;
 
    unsigned int slot() const noexcept { return (accessCountInc(), slot_); }

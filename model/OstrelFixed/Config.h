@@ -43,7 +43,8 @@ class VYR_EXPORT Config : public Vyr::ModelEntity<Config> {
    static constexpr double defaultPollInterval = 5.0;
 
    explicit Config(Vyr::Name name);
-   // Removes every supply configuration, each removal heard.
+   // Removes every supply configuration, each removal heard; a reactor that
+   // adds one meanwhile is refused (RangeException).
    ~Config() override;
 
    // Supply configurations, keyed by slot id; each is named by the text

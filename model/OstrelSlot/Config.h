@@ -51,7 +51,7 @@ class VYR_EXPORT Config : public Vyr::ModelEntity<Config>, public SmbusUdex::Ude
 
    explicit Config(Vyr::Name name);
    // Removes every slot configuration, then every descriptor, each removal
-   // heard.
+   // heard; a reactor that adds a member meanwhile is refused (RangeException).
    ~Config() override;
 
    // Slot configurations, keyed by name.
@@ -65,7 +65,8 @@ class VYR_EXPORT Config : public Vyr::ModelEntity<Config>, public SmbusUdex::Ude
    // Adds a slot configuration and tells the reactors. For a present name
    // with the same slot, signal and descriptors, sets slotCoolingIndependent
    // again (heard by the slot's reactors, not the root's); another slot,
-   // signal or descriptor is refused (NameInUseException).
+   // signal or descriptor is refused (NameInUseException). A reactor that
+   // removes it from that hook leaves the caller with it, out of the root.
    Vyr::Ptr<SlotConfig> slotConfigIs(Vyr::Name const& name, Fru::SlotId slotId, Vyr::Ptr<Fru::Gpo> const& powerOk,
                                      Vyr::Ptr<SmbusUdex::UdexDesc> const& powerSupplyBaseUdexDesc,
                                      Vyr::Ptr<SmbusUdex::UdexDesc> const& powerSupplyAlternateBaseUdexDesc,

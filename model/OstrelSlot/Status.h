@@ -37,7 +37,8 @@ class VYR_EXPORT Status : public Vyr::ModelEntity<Status> {
    static Vyr::VyrType const* _fwkType();
 
    explicit Status(Vyr::Name name);
-   // Removes every slot status, each removal heard.
+   // Removes every slot status, each removal heard; a reactor that adds one
+   // meanwhile is refused (RangeException).
    ~Status() override;
 
    // Slot statuses, keyed by name.

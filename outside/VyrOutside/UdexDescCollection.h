@@ -33,7 +33,9 @@ class VYR_EXPORT UdexDescCollection {
                                   Hardware::SmbusTimeout busTimeout, Hardware::KytalAgentId smbusAgentId);
    // Adds a descriptor and tells the reactors; for a present name with the
    // same device, sets the ten access values again (the root's reactors are
-   // not told); another device is refused (NameInUseException).
+   // not told); another device is refused (NameInUseException). A reactor
+   // that removes the descriptor from a hook of those values does not stop
+   // the rest: the caller gets it, out of the root.
    Vyr::Ptr<UdexDesc> udexDescIs(Vyr::Name const& name, Vyr::Ptr<Hardware::SmbusDevice> const& device,
                                  Hardware::KytalAccelId kytalAccelId, Hardware::SmbusId busId,
                                  Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,

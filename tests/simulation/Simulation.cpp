@@ -5,8 +5,16 @@
 // links are idle each mirror must equal its owner; at the end nothing may be
 // left alive.
 //
-//    simulation 17          one seed, exactly as it ran before
-//    simulation 1 10000     ten thousand seeds from 1
+// With --hostile, reactors on both ends also remove what they hear about,
+// make it again with other values, add members while their owner is
+// destroyed, drop the last pointer to what they watch, change other
+// entities and release the links, all from inside their hooks. Where such
+// an act leaves a mirror's state undefined (a write from the mirror's side,
+// a released or failed link), the ends connect afresh before they compare.
+//
+//    simulation 17                 one seed, exactly as it ran before
+//    simulation 1 10000            ten thousand seeds from 1
+//    simulation --hostile 1 200    the same with hostile reactors
 #include <Ostrel/Ostrel.h>
 #include <OstrelFixed/OstrelFixed.h>
 #include <OstrelSlot/OstrelSlot.h>
@@ -33,6 +41,11 @@ namespace Fixed = Hardware::PowerSupplyFixed;
 namespace {
 
 using Random = std::mt19937;
+
+// How one pair of ends runs.
+struct Options {
+   bool hostile = false;
+};
 
 unsigned below(Random& r, unsigned n) { return static_cast<unsigned>(r() % n); }
 Vyr::Name nameAt(char const* prefix, unsigned i) { return Vyr::Name(prefix + std::to_string(i)); }
@@ -64,6 +77,44 @@ struct Clamp : PS::Fan::Notifiee {
    }
 };
 
+class World;
+
+// The hostile reactors. Each holds what it watches counted, so that when it
+// lets go the entity may go with it, inside the hook.
+struct DescriptorTaker : SmbusUdex::UdexDesc::Notifiee {
+   World* world = nullptr;
+   void onKytalAccelId() override;
+   void onWriteDelay() override;
+};
+
+struct RootMeddler : PS::Config::Notifiee {
+   World* world = nullptr;
+   using PS::Config::Notifiee::onPowerSupply;
+   using PS::Config::Notifiee::onUdexDesc;
+   void onPowerSupply(unsigned int slot) override;
+   void onUdexDesc(Vyr::Name name) override;
+};
+
+struct DeviceFiller : PS::Device::Notifiee {
+   World* world = nullptr;
+   bool mirrored = false;
+   using PS::Device::Notifiee::onFan;
+   using PS::Device::Notifiee::onTempSensor;
+   void onFan(PS::FanId id) override;
+   void onTempSensor(PS::TempSensorId id) override;
+};
+
+struct FanMeddler : PS::Fan::Notifiee {
+   World* world = nullptr;
+   bool mirrored = false;
+   void onMaxRpm() override;
+};
+
+struct SlotTaker : Slot::SlotConfig::Notifiee {
+   World* world = nullptr;
+   void onSlotCoolingIndependent() override;
+};
+
 struct End {
    char const* name;
    std::vector<Vyr::Ptr<Vyr::Entity>> own;
@@ -74,7 +125,7 @@ struct End {
 
 class World {
  public:
-   explicit World(unsigned seed) : random_(seed) {
+   World(unsigned seed, Options const& options) : random_(seed), options_(options) {
       a_.name = "a";
       b_.name = "b";
       psu_ = PS::configFactory("psu");
@@ -95,6 +146,7 @@ class World {
          auto d = psu_->powerSupplyIs(slot, slot, slot, nullptr, Fru::GenerationId(slot));
          d->fanIs(PS::FanId(1), nullptr, nullptr)->maxRpmIs(slot);
       }
+      if (options_.hostile) hostile<RootMeddler>(a_, psu_);
       connect();
    }
 
@@ -122,27 +174,120 @@ class World {
       }
    }
 
+   // Runs the links until idle and compares. Ends left unsettled connect
+   // afresh; after a few rounds the reactors calm down, so the last round
+   // settles.
    void drain() {
+      for (int round = 0;; ++round) {
+         calm_ = round >= 3;
+         unsettled_ = false;
+         idle();
+         if (options_.hostile) dropOrphanStatuses();
+         if (!unsettled_) break;
+         connect();
+      }
+      calm_ = false;
+      compare();
+   }
+
+   void finish() {
+      drain();
+      links_[0] = links_[1] = nullptr;
+      a_.reactors.clear();
+      b_.reactors.clear();
+   }
+
+   int comparisons() const noexcept { return comparisons_; }
+   int linkFailures() const noexcept { return linkFailures_; }
+   int hostileActs() const noexcept { return hostileActs_; }
+   int linkReleases() const noexcept { return linkReleases_; }
+
+   // ---- what hostile reactors reach from their hooks
+
+   // Whether a hostile reactor acts now: one act at a time, one in `n` hooks.
+   bool acts(unsigned n) {
+      if (calm_ || acting_ > 0) return false;
+      return below(random_, n) == 0;
+   }
+   struct Acting {
+      explicit Acting(World& w) : world(w) {
+         ++world.acting_;
+         ++world.hostileActs_;
+      }
+      ~Acting() { --world.acting_; }
+      Acting(Acting const&) = delete;
+      Acting& operator=(Acting const&) = delete;
+      World& world;
+   };
+   Random& random() noexcept { return random_; }
+   // Whether a device names the descriptor: one taken out would hold the
+   // device back from the peer for good.
+   bool inUse(SmbusUdex::UdexDesc const& desc) const {
+      for (PS::Device* d : psu_->powerSupply()) {
+         if (d->udexDesc().get() == &desc) return true;
+      }
+      return false;
+   }
+   PS::Config& psu() noexcept { return *psu_; }
+   Slot::Config& slots() noexcept { return *slots_; }
+   // A change made on a mirror's side: the mirror's state is undefined until
+   // the ends connect afresh.
+   void unsettle() noexcept { unsettled_ = true; }
+   // The last pointer to a link goes, whatever it is doing.
+   void releaseLink() {
+      unsettled_ = true;
+      ++linkReleases_;
+      links_[below(random_, 2)] = nullptr;
+   }
+   void descriptorIs(unsigned r) {
+      psu_->udexDescIs(nameAt("bus", r % 3), nullptr, Hardware::KytalAccelId(r % 100), Hardware::SmbusId(1),
+                       Hardware::SmbusDeviceId(2), Hardware::SmbusAddrSize::addrSize1, false,
+                       Hardware::SmbusDelay(r % 1000), Hardware::SmbusDelay(1), false, Hardware::SmbusTimeout(5),
+                       Hardware::KytalAgentId(0));
+   }
+   // Something the end of the reactor owns changes.
+   void changeOwn(bool mirrored, unsigned r) {
+      if (!mirrored) {
+         descriptorIs(r);
+      } else if (r % 2) {
+         dir_->statusIs(Vyr::make<PS::Status>(nameAt("st", r % 5)));
+      } else {
+         fixed_->fixedConfigIs(Fru::SlotId(r % 6), "PS", nullptr, nullptr);
+      }
+   }
+
+ private:
+   [[noreturn]] void fail(std::string const& why) { throw std::runtime_error(why); }
+
+   void idle() {
       for (int i = 0; i < 100000; ++i) {
-         if (links_[0]->idle() && links_[1]->idle()) {
-            compare();
-            return;
-         }
+         if (links_[0] && links_[1] && links_[0]->idle() && links_[1]->idle()) return;
          move(true);
          move(false);
       }
       fail("the links do not go idle");
    }
 
-   void finish() {
-      drain();
-      links_[0] = links_[1] = nullptr;
+   // A slot status whose configuration left the peer's root names what the
+   // peer can never mount again: its owner removes it.
+   void dropOrphanStatuses() {
+      std::vector<Vyr::Name> orphans;
+      for (Slot::SlotStatus* s : statuses_->slotStatus()) {
+         if (auto const config = s->config(); config && !config->parent()) orphans.push_back(s->name());
+      }
+      for (auto const& name : orphans) statuses_->slotStatusDel(name);
+      if (!orphans.empty()) unsettled_ = true;
    }
 
-   int comparisons() const noexcept { return comparisons_; }
-
- private:
-   [[noreturn]] void fail(std::string const& why) { throw std::runtime_error(why); }
+   template <class R, class E>
+   void hostile(End& end, Vyr::Ptr<E> const& entity, bool mirrored = false) {
+      auto r = Vyr::make<R>();
+      r->world = this;
+      if constexpr (requires { r->mirrored; }) r->mirrored = mirrored;
+      r->isRegisteredNotifieeIs(true);
+      r->notifierIs(entity);
+      end.reactors.push_back(r);
+   }
 
    void connect() {
       links_[0] = Vyr::make<Vyr::Link>("b", 64 * 1024);
@@ -154,13 +299,23 @@ class World {
       for (auto const& root : b_.own) links_[1]->mountIs(root);
    }
 
-   // Bytes from one end to the other, cut anywhere.
+   // Bytes from one end to the other, cut anywhere. The links are reached
+   // through their slots alone, so a reactor that releases one from a hook
+   // drops its last pointer. With hostile reactors a link may fail; the
+   // ends then connect afresh.
    void move(bool aToB) {
-      auto& from = links_[aToB ? 0 : 1];
-      auto& to = links_[aToB ? 1 : 0];
+      if (!links_[0] || !links_[1]) connect();
       std::vector<std::byte> buffer(1 + below(random_, 700));
-      std::size_t const n = from->take(buffer);
-      to->give({buffer.data(), n});
+      try {
+         std::size_t const n = links_[aToB ? 0 : 1]->take(buffer);
+         if (links_[aToB ? 1 : 0]) links_[aToB ? 1 : 0]->give({buffer.data(), n});
+      } catch (Vyr::Exception const& e) {
+         if (!options_.hostile) throw;
+         ++linkFailures_;
+         if (std::getenv("SIMULATION_VERBOSE")) std::fprintf(stderr, "link failed: %s\n", e.what());
+         unsettled_ = true;
+         connect();
+      }
    }
 
    void compare() {
@@ -181,7 +336,8 @@ class World {
                psu_->powerSupplyDel(slot);
             } else {
                auto desc = psu_->udexDesc(nameAt("bus", r % 3));
-               psu_->powerSupplyIs(slot, slot, slot, desc, Fru::GenerationId(slot));
+               auto d = psu_->powerSupplyIs(slot, slot, slot, desc, Fru::GenerationId(slot));
+               if (options_.hostile && r % 7 == 0) hostile<DeviceFiller>(a_, d);
             }
             break;
          }
@@ -195,6 +351,7 @@ class World {
                   clamp->notifierIs(fan);
                   a_.reactors.push_back(clamp);
                }
+               if (options_.hostile && r % 5 == 1) hostile<FanMeddler>(a_, fan);
             }
             break;
          case 2:
@@ -210,10 +367,10 @@ class World {
             break;
          case 3:
             if (r % 2) {
-               psu_->udexDescIs(nameAt("bus", r % 3), nullptr, Hardware::KytalAccelId(r % 100), Hardware::SmbusId(1),
-                                Hardware::SmbusDeviceId(2), Hardware::SmbusAddrSize::addrSize1, false,
-                                Hardware::SmbusDelay(r % 1000), Hardware::SmbusDelay(1), false,
-                                Hardware::SmbusTimeout(5), Hardware::KytalAgentId(0));
+               descriptorIs(r);
+               if (options_.hostile) {
+                  if (auto desc = psu_->udexDesc(nameAt("bus", r % 3))) hostile<DescriptorTaker>(a_, desc);
+               }
             } else {
                cells_->psuPresentGpoIs(Fru::SlotId(r % 9), Vyr::make<Fru::Gpo>(nameAt("g", r % 4)));
             }
@@ -230,10 +387,12 @@ class World {
             // Never removed: the other end's statuses name them, and a reference
             // that crosses its target's destruction in flight is an error.
             Vyr::Name const name = nameAt("s", r % 8);
-            if (auto s = slots_->slotConfig(name)) {
+            if (auto s = slots_->slotConfig(name); s && !(options_.hostile && r % 3 == 0)) {
                s->seepromOffsetIs(r);
             } else {
-               slots_->slotConfigIs(name, Fru::SlotId(r % 8), nullptr, nullptr, nullptr, r % 2 != 0);
+               // Hostile: made again, with another cooling, under a reactor that may take it out.
+               auto made = slots_->slotConfigIs(name, Fru::SlotId(r % 8), nullptr, nullptr, nullptr, r % 2 != 0);
+               if (options_.hostile && r % 5 == 0) hostile<SlotTaker>(a_, made);
             }
             break;
          }
@@ -267,7 +426,9 @@ class World {
                   restless->isRegisteredNotifieeIs(true);
                   restless->notifierIs(fan);
                   b_.reactors.push_back(restless);
+                  if (options_.hostile && r % 3 == 0) hostile<FanMeddler>(b_, fan, true);
                }
+               if (options_.hostile && r % 5 == 0) hostile<DeviceFiller>(b_, d, true);
             }
             if (r % 2) {
                dir_->statusIs(Vyr::make<PS::Status>(nameAt("st", r % 5)));
@@ -279,6 +440,13 @@ class World {
    }
 
    Random random_;
+   Options options_;
+   bool calm_ = false;
+   bool unsettled_ = false;
+   int acting_ = 0;
+   int linkFailures_ = 0;
+   int hostileActs_ = 0;
+   int linkReleases_ = 0;
    End a_;
    End b_;
    Vyr::Ptr<PS::Config> psu_;
@@ -292,17 +460,109 @@ class World {
    int comparisons_ = 0;
 };
 
+// Takes its descriptor out of the root as one of its values is set again,
+// and lets go of it there.
+void takeOut(DescriptorTaker& r) {
+   World& w = *r.world;
+   if (!w.acts(2)) return;
+   World::Acting const acting(w);
+   auto const desc = r.notifier();
+   if (!desc || w.inUse(*desc)) return;
+   w.psu().udexDescDel(desc->name());
+   r.notifierIs(nullptr);
+}
+void DescriptorTaker::onKytalAccelId() { takeOut(*this); }
+void DescriptorTaker::onWriteDelay() { takeOut(*this); }
+
+// Removes what it hears of, or makes it again with other values.
+void RootMeddler::onPowerSupply(unsigned int slot) {
+   if (!world->acts(3)) return;
+   World::Acting const acting(*world);
+   if (world->psu().powerSupply(slot)) {
+      world->psu().powerSupplyDel(slot);
+   } else {
+      world->psu().powerSupplyIs(slot, slot, slot, nullptr, Fru::GenerationId(slot));
+   }
+}
+void RootMeddler::onUdexDesc(Vyr::Name name) {
+   if (!world->acts(3)) return;
+   World::Acting const acting(*world);
+   unsigned const r = static_cast<unsigned>(world->random()());
+   if (auto const desc = world->psu().udexDesc(name)) {
+      if (!world->inUse(*desc)) world->psu().udexDescDel(name);
+   } else {
+      world->descriptorIs(r - r % 3 + static_cast<unsigned>(name.view().back() - '0'));
+   }
+}
+
+// A member that left is replaced, also while the device is destroyed.
+void DeviceFiller::onFan(PS::FanId id) {
+   if (!world->acts(2)) return;
+   World::Acting const acting(*world);
+   auto const device = notifier();
+   if (!device || device->fan(id)) return;
+   if (mirrored) world->unsettle();
+   device->tempSensorIs(PS::TempSensorId(id.value()), nullptr, nullptr);
+}
+void DeviceFiller::onTempSensor(PS::TempSensorId id) {
+   if (!world->acts(2)) return;
+   World::Acting const acting(*world);
+   auto const device = notifier();
+   if (!device || device->tempSensor(id)) return;
+   if (mirrored) world->unsettle();
+   device->fanIs(PS::FanId(id.value()), nullptr, nullptr);
+}
+
+// Changes another entity of its end, releases a link, or lets go of its fan.
+void FanMeddler::onMaxRpm() {
+   if (!world->acts(4)) return;
+   World::Acting const acting(*world);
+   unsigned const r = static_cast<unsigned>(world->random()());
+   switch (r % 3) {
+      case 0:
+         world->changeOwn(mirrored, r);
+         break;
+      case 1:
+         world->releaseLink();
+         break;
+      default:
+         notifierIs(nullptr);
+   }
+}
+
+// Takes its slot configuration out as its cooling is set again.
+void SlotTaker::onSlotCoolingIndependent() {
+   if (!world->acts(2)) return;
+   World::Acting const acting(*world);
+   auto const slot = notifier();
+   if (!slot) return;
+   world->slots().slotConfigDel(slot->name());
+   notifierIs(nullptr);
+}
+
+// What the runs did, summed over seeds.
+struct Tally {
+   long comparisons = 0;
+   long hostileActs = 0;
+   long linkReleases = 0;
+   long linkFailures = 0;
+};
+
 // Whether seeds run at once, each pair of ends on a thread of its own; a
 // world is then released on another thread than the one that ran it.
 bool threaded = false;
 
-bool simulate(unsigned seed, int steps, long& comparisons) {
+// One run of a pair of ends.
+bool simulate(unsigned seed, int steps, Options const& options, Tally& tally) {
    std::size_t const before = Vyr::Entity::liveCount();
    try {
-      auto world = std::make_unique<World>(seed);
+      auto world = std::make_unique<World>(seed, options);
       for (int i = 0; i < steps; ++i) world->step();
       world->finish();
-      comparisons += world->comparisons();
+      tally.comparisons += world->comparisons();
+      tally.hostileActs += world->hostileActs();
+      tally.linkReleases += world->linkReleases();
+      tally.linkFailures += world->linkFailures();
       if (threaded) std::thread([last = std::move(world)]() mutable { last.reset(); }).join();
    } catch (std::exception const& e) {
       std::fprintf(stderr, "seed %u: %s\n", seed, e.what());
@@ -316,57 +576,73 @@ bool simulate(unsigned seed, int steps, long& comparisons) {
    return true;
 }
 
-}  // namespace
-
 // Runs the seeds from `first` on `threads` threads at once, seed i on thread
 // i modulo `threads`, with thread-safe pointers on.
-int simulateThreaded(unsigned first, unsigned count, int steps, unsigned threads, long& comparisons) {
+int simulateThreaded(unsigned first, unsigned count, int steps, unsigned threads, Options const& options,
+                     Tally& tally) {
    threaded = true;
    Vyr::VFPtrInterface::enableThreadSafePointers = true;
    std::size_t const before = Vyr::Entity::liveCount();
    std::atomic<int> failed{0};
-   std::atomic<long> compared{0};
+   std::vector<Tally> tallies(threads);
    std::vector<std::thread> pairs;
    for (unsigned t = 0; t < threads; ++t) {
       pairs.emplace_back([&, t] {
-         long mine = 0;
          for (unsigned seed = first + t; seed < first + count; seed += threads) {
-            if (!simulate(seed, steps, mine)) failed.fetch_add(1);
+            if (!simulate(seed, steps, options, tallies[t])) failed.fetch_add(1);
          }
-         compared.fetch_add(mine);
       });
    }
    for (auto& p : pairs) p.join();
-   comparisons += compared.load();
+   for (Tally const& t : tallies) {
+      tally.comparisons += t.comparisons;
+      tally.hostileActs += t.hostileActs;
+      tally.linkReleases += t.linkReleases;
+      tally.linkFailures += t.linkFailures;
+   }
    if (Vyr::Entity::liveCount() != before) {
       std::fprintf(stderr, "%zu entities left alive\n", Vyr::Entity::liveCount() - before);
       failed.fetch_add(1);
    }
    return failed.load();
 }
+}  // namespace
 
 int main(int argc, char** argv) {
+   Options options;
    unsigned threads = 0;
-   if (argc > 2 && std::strcmp(argv[1], "--threads") == 0) {
-      threads = static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10));
-      argc -= 2;
-      argv += 2;
+   for (bool more = true; more && argc > 1;) {
+      if (std::strcmp(argv[1], "--hostile") == 0) {
+         options.hostile = true;
+         --argc;
+         ++argv;
+      } else if (argc > 2 && std::strcmp(argv[1], "--threads") == 0) {
+         threads = static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10));
+         argc -= 2;
+         argv += 2;
+      } else {
+         more = false;
+      }
    }
    if (argc < 2 || argc > 4) {
-      std::fprintf(stderr, "usage: simulation [--threads N] <first seed> [seeds] [steps]\n");
+      std::fprintf(stderr, "usage: simulation [--hostile] [--threads N] <first seed> [seeds] [steps]\n");
       return 2;
    }
    unsigned const first = static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10));
    unsigned const count = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 1;
    int const steps = argc > 3 ? std::atoi(argv[3]) : 400;
    int failed = 0;
-   long comparisons = 0;
+   Tally tally;
    if (threads > 0) {
-      failed = simulateThreaded(first, count, steps, threads, comparisons);
+      failed = simulateThreaded(first, count, steps, threads, options, tally);
    } else {
-      for (unsigned seed = first; seed < first + count; ++seed) failed += simulate(seed, steps, comparisons) ? 0 : 1;
+      for (unsigned seed = first; seed < first + count; ++seed) failed += simulate(seed, steps, options, tally) ? 0 : 1;
    }
-   std::printf("%u seeds from %u, %d steps each: %ld idle comparisons, %d failed\n", count, first, steps, comparisons,
-               failed);
+   std::printf("%u seeds from %u, %d steps each: %ld idle comparisons, %d failed\n", count, first, steps,
+               tally.comparisons, failed);
+   if (options.hostile) {
+      std::printf("hostile: %ld acts from hooks, %ld links released, %ld links failed\n", tally.hostileActs,
+                  tally.linkReleases, tally.linkFailures);
+   }
    return failed == 0 ? 0 : 1;
 }

@@ -54,6 +54,10 @@ class VYR_EXPORT HashMapGeneric {
    std::uint32_t stamp() const noexcept { return stamp_; }
    std::uint32_t size() const noexcept { return size_; }
    std::uint8_t bucketBits() const noexcept { return bits_; }
+   // A closed map belongs to an owner on its way out: the owner's inserts
+   // refuse to add to it, so nothing joins what is being emptied for good.
+   bool closed() const noexcept { return closed_; }
+   void closedIs(bool closed) noexcept { closed_ = closed; }
    std::uint32_t bucketCount() const noexcept { return buckets_ ? std::uint32_t(1) << bits_ : 0; }
    HashMapVTableGeneric const* table() const noexcept { return table_; }
 
@@ -116,6 +120,7 @@ class VYR_EXPORT HashMapGeneric {
    std::uint32_t size_ = 0;
    std::uint32_t stamp_ = 0;
    std::uint8_t bits_;
+   bool closed_ = false;
 };
 
 }  // namespace Vyr

@@ -9,4 +9,8 @@ void throwReinstantiating(Name const& elementName, char const* attribute, String
                            newValue + " than the current value of " + currentValue + " not allowed");
 }
 
+void throwOwnerDestroyed(char const* ownerType, char const* collection) {
+   throwRangeException(String8(ownerType) + " is being destroyed: its " + collection + " takes no new member");
+}
+
 }  // namespace Vyr

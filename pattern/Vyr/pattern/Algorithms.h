@@ -141,6 +141,15 @@ void eachParam(ArgTuple const& args, F&& f) {
 template <class Row>
 using MemberPtr = Ptr<typename Row::Member>;
 
+// Raised when a member would join a collection whose owner is being destroyed.
+[[noreturn]] VYR_EXPORT void throwOwnerDestroyed(char const* ownerType, char const* collection);
+
+template <class Row>
+void refuseWhenClosed(Row const& row, typename Row::Entity const& owner) {
+   using E = typename Row::Entity;
+   if ((owner.*row.map).closed()) throwOwnerDestroyed(E::Attributes::qualifiedName, row.name);
+}
+
 // The key that insert arguments give: the name when they start with one,
 // else the argument of the member's key row.
 template <class M, class K, class... Args>
@@ -185,9 +194,11 @@ MemberPtr<Row> member(Row const& row, typename Row::Entity const& owner, typenam
    return MemberPtr<Row>((owner.*row.map).find(key));
 }
 
-// Makes and links a member without looking up, counting or notifying.
+// Makes and links a member without looking up, counting or notifying; an
+// owner being destroyed takes none (a range error).
 template <class Row, class... Args>
 MemberPtr<Row> newMember(Row const& row, typename Row::Entity& owner, Args const&... args) {
+   refuseWhenClosed(row, owner);
    auto m = make<typename Row::Member>(args...);
    m->parentAttrIdIs(row.id);
    (owner.*row.map).newMember(m.get());
@@ -198,18 +209,22 @@ MemberPtr<Row> newMember(Row const& row, typename Row::Entity& owner, Args const
 // The notifying insert. An absent key makes the member, counts and tells.
 // A present one is returned when its constructor values equal the given
 // ones (its mutable constructor values are then set again), and refused at
-// the first that differs; the owner's count rises either way.
+// the first that differs; the owner's count rises either way. The member is
+// held while its setters notify: when a reactor takes it out meanwhile, the
+// rest are still set and the caller gets it, out of the collection, as it
+// gets a new member that a reactor of the owner removed.
 template <class Row, class... Args>
 MemberPtr<Row> memberIs(Row const& row, typename Row::Entity& owner, Args const&... args) {
    using M = typename Row::Member;
    auto const key = keyOfArgs<M, typename Row::Key>(args...);
-   M* const present = (owner.*row.map).find(key);
+   MemberPtr<Row> const present((owner.*row.map).find(key));
    if (!present) {
       auto m = newMember(row, owner, args...);
       owner.changeCountInc();
       detail::announce(row, owner, key);
       return ValidPtr<M>(m);
    }
+   Ptr<Entity> const keep(&owner);  // counted after the setters' hooks
    auto const tuple = std::tie(args...);
    detail::eachParam<M>(tuple, [&](auto const& param, auto const& arg) {
       if constexpr (std::remove_cvref_t<decltype(param)>::kind == RowKind::constructorValue) {
@@ -226,7 +241,7 @@ MemberPtr<Row> memberIs(Row const& row, typename Row::Entity& owner, Args const&
       }
    });
    owner.changeCountInc();
-   return MemberPtr<Row>(present);
+   return present;
 }
 
 // Removes the member the iterator stands on, without moving the iterator;
@@ -276,11 +291,13 @@ TargetPtr<Row> reference(Row const& row, typename Row::Entity const& owner, type
    return entry ? entry->value() : nullptr;
 }
 
-// Links an entry without looking up, counting or notifying. An entry made
-// from its target alone is keyed by the target's name, so it needs one.
+// Links an entry without looking up, counting or notifying; an owner being
+// destroyed takes none (a range error). An entry made from its target alone
+// is keyed by the target's name, so it needs one.
 template <class Row, class... Args>
 Ptr<typename Row::Member> newReference(Row const& row, typename Row::Entity& owner, Args const&... args) {
    if constexpr (sizeof...(Args) == 1) (void)nonNull(args..., row.nullRefusedText);
+   refuseWhenClosed(row, owner);
    auto entry = make<typename Row::Member>(args...);
    (owner.*row.map).newMember(entry.get());
    return entry;
@@ -343,11 +360,19 @@ void referenceDelAll(Row const& row, typename Row::Entity& owner) {
 
 // ------------------------------------------------------------- teardown
 
-// What an owner's destructor does first: removes the members of every
-// collection whose row says so, each removal heard, in declaration order;
-// then lets go of its reactors.
+// What an owner's destructor does first: closes every collection, so that
+// a reactor that hears a removal cannot add what would outlive the owner
+// or keep the drain going; removes the members of every collection whose
+// row says so, each removal heard, in declaration order; then lets go of
+// its reactors.
 template <class E>
 void teardown(E& owner) {
+   E::Attributes::all.each([&](auto const& row) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (Row::kind == RowKind::collection || Row::kind == RowKind::referenceCollection) {
+         (owner.*row.map).closedIs(true);
+      }
+   });
    E::Attributes::all.each([&](auto const& row) {
       using Row = std::remove_cvref_t<decltype(row)>;
       if constexpr (Row::kind == RowKind::collection) {

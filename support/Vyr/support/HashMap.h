@@ -112,6 +112,9 @@ class HashMapOver {
       engine_.newMemberG(m, &key);
    }
    bool deleteMember(V* m) noexcept { return engine_.deleteMember(m); }
+   // Whether the owner takes no more members into it (see the engine).
+   bool closed() const noexcept { return engine_.closed(); }
+   void closedIs(bool closed) noexcept { engine_.closedIs(closed); }
    void emptyAllBuckets() noexcept { engine_.emptyAllBuckets(); }
 
    // Stands on one member, which it holds, so the member outlives its removal
