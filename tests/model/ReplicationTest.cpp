@@ -312,3 +312,29 @@ TEST(Replication, AdaptersTakeTurnsSoABusyRootStarvesNobody) {
 }
 
 }  // namespace
+
+// An output the reader leaves full for a while: changes made meanwhile wait.
+void fillOutput(PS::Config& config) {
+   std::string const longName(30000, 'x');
+   for (int i = 0; i < 10; ++i) descriptorIn(config, (longName + std::to_string(i)).c_str());
+}
+
+// Sensor statuses replaced over and over leave nothing queued for the ones gone,
+// whether they went while the output had room or while it was full.
+TEST(Replication, EntitiesReplacedBeforeTheirPassLeaveNoAdapterQueued) {
+   for (bool full : {false, true}) {
+      Mirrored<PS::Config> end(sampleRoot());
+      auto& [config, links, copy] = end;
+      if (full) fillOutput(*config);
+      auto const device = config->powerSupply(1);
+      for (int i = 0; i < 200; ++i) {
+         device->tempSensorDel(TempSensorId(1));
+         device->tempSensorIs(TempSensorId(1), tempConfig(), tempStatusAt(i));
+      }
+      EXPECT_LE(links.owner->demuxer().scheduled(), 16u) << full;
+      links.pump();
+      EXPECT_EQ(links.owner->demuxer().scheduled(), 0u) << full;
+      EXPECT_TRUE(links.owner->idle());
+      EXPECT_EQ(differenceOf(*config, *copy), "") << full;
+   }
+}
