@@ -6,6 +6,7 @@
 #include "Wire.h"
 
 #include <Ostrel/Config.h>
+#include <Vyr/log/StreamAdapter.h>
 
 #include <gtest/gtest.h>
 
@@ -337,4 +338,30 @@ TEST(Replication, EntitiesReplacedBeforeTheirPassLeaveNoAdapterQueued) {
       EXPECT_TRUE(links.owner->idle());
       EXPECT_EQ(differenceOf(*config, *copy), "") << full;
    }
+}
+
+// While the reader is stalled, keys made and deleted cost nothing and are not
+// sent; keys the peer has, deleted and made again, still arrive.
+TEST(Replication, KeysMadeAndDeletedWhileTheReaderIsStalledOweThePeerNothing) {
+   Mirrored<PS::Config> end(sampleRoot());
+   auto& [config, links, copy] = end;
+   fillOutput(*config);
+   auto const adapter = config->vyrNboAttrLogSa(Vyr::Ptr<Vyr::NboAttrLog::Out const>(&links.owner->out()));
+   ASSERT_TRUE(adapter && adapter->flowOut());
+   std::size_t const owed = adapter->flowOut()->keysOwed();
+   for (unsigned slot = 100; slot < 2100; ++slot) {
+      config->powerSupplyIs(slot, 1, 1, nullptr, Fru::GenerationId(1));
+      config->powerSupplyDel(slot);
+   }
+   config->powerSupplyDel(2);
+   config->powerSupplyIs(2, 5, 6, nullptr, Fru::GenerationId(2));
+   config->powerSupplyDel(1);
+   config->powerSupplyIs(1, 7, 8, nullptr, Fru::GenerationId(3));
+   config->powerSupplyDel(1);
+   EXPECT_EQ(adapter->flowOut()->keysOwed(), owed + 2);
+   links.pump();
+   EXPECT_FALSE(copy->powerSupply(1));
+   ASSERT_TRUE(copy->powerSupply(2));
+   EXPECT_EQ(copy->powerSupply(2)->generationId(), Fru::GenerationId(2));
+   EXPECT_EQ(differenceOf(*config, *copy), "");
 }
