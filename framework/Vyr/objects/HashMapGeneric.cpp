@@ -274,7 +274,7 @@ void HashMapGeneric::grow() noexcept {
       }
       // Both halves of an indexed chain stay indexed.
       for (std::uint32_t i = 0; i < oldCount; ++i) {
-         if (index_->covers(i)) covered[2 * i] = covered[2 * i + 1] = true;
+         if (index_->covers(i)) covered[std::size_t{2} * i] = covered[std::size_t{2} * i + 1] = true;
       }
    }
    std::uint32_t const splitBit = std::uint32_t(1) << (32 - newBits);
