@@ -212,6 +212,34 @@ void FirstMount(benchmark::State& state) {
 }
 BENCHMARK(FirstMount)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// n devices made and each found once, under slots 1 to n or under slots
+// k<<16, alike in the bits that choose the bucket; with a mirror, the root
+// is mounted and made again at the other end, which finds each slot as it goes.
+void DevicesUnderSlots(benchmark::State& state) {
+   auto const n = static_cast<unsigned>(state.range(0));
+   auto const shift = static_cast<unsigned>(state.range(1));
+   bool const mirrored = state.range(2) != 0;
+   std::vector<std::byte> buffer(256 * 1024);
+   for (auto _ : state) {
+      auto config = PS::configFactory("psu");
+      for (unsigned k = 1; k <= n; ++k) config->powerSupplyIs(k << shift, k, k, nullptr, Fru::GenerationId(1));
+      for (unsigned k = 1; k <= n; ++k) benchmark::DoNotOptimize(config->powerSupply().find(k << shift));
+      if (mirrored) {
+         auto owner = Vyr::make<Vyr::Link>("mirror");
+         auto mirror = Vyr::make<Vyr::Link>("owner");
+         owner->mountIs(config);
+         while (std::size_t const taken = owner->take(buffer)) mirror->give({buffer.data(), taken});
+      }
+   }
+   state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(DevicesUnderSlots)
+    ->Args({16000, 0, 0})
+    ->Args({16000, 16, 0})
+    ->Args({16000, 0, 1})
+    ->Args({16000, 16, 1})
+    ->Unit(benchmark::kMillisecond);
+
 // Changes to 100 fans while the peer reads nothing: what stays owed is one
 // record per fan; the heap grows by little more than the output (64 KiB),
 // and when the peer reads, that output and a record per fan go out.

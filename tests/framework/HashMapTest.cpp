@@ -65,13 +65,15 @@ class Model {
 class RandomMapTest : public testing::TestWithParam<unsigned> {
  protected:
    unsigned randomKey() {
-      switch (rng_() % 4) {
+      switch (rng_() % 5) {
          case 0:
             return rng_() % 64;
          case 1:
             return rng_() % 4096;
          case 2:
             return 0x80000000u | (rng_() % 64);  // orders by all 32 bits, unsigned
+         case 3:
+            return (rng_() % 1024) << 20;  // one bucket, whatever the number of buckets
          default:
             return rng_();
       }
@@ -490,3 +492,99 @@ TEST(HashMap, NameKeyedMapFindsEqualNamesFromAnyBody) {
 }
 
 }  // namespace
+
+// A key that counts what the map asks of it.
+struct Probed {
+   static inline std::uint64_t asked = 0;
+   std::uint32_t hashed;
+   unsigned v;
+   friend bool operator==(Probed a, Probed b) {
+      ++asked;
+      return a.v == b.v;
+   }
+   friend bool operator<(Probed a, Probed b) {
+      ++asked;
+      return a.v < b.v;
+   }
+   friend std::uint32_t vyrKeyHash(Probed p) {
+      ++asked;
+      return p.hashed;
+   }
+};
+
+class Pebble : public Vyr::PtrInterface {
+ public:
+   explicit Pebble(Probed key) : key_(key) {}
+   unsigned key() const { return key_.v; }
+   friend Probed vyrMapKey(Pebble const& p) { return p.key_; }
+   friend Pebble* vyrMapNext(Pebble const& p) { return p.next_.get(); }
+   friend void vyrMapNextIs(Pebble& p, Pebble* next) { p.next_.ptrAssign(next); }
+
+ private:
+   Probed key_;
+   Vyr::Ptr<Pebble> next_;
+};
+
+// Keys alike in the bits that choose the bucket, which no growth tells
+// apart, cost each insert, look-up and removal a few links and a number of
+// key comparisons logarithmic in the map's size; map order is kept.
+TEST(HashMap, KeysAlikeInTheirLowBitsCostLogarithmicWork) {
+   struct Case {
+      char const* what;
+      Probed (*key)(unsigned);
+   };
+   Case const cases[] = {
+       {"slots 1 to n",
+        [](unsigned i) {
+           return Probed{i, i};
+        }},
+       {"slots k<<16",
+        [](unsigned i) {
+           return Probed{i << 16, i << 16};
+        }},
+       {"hashes alike in their low 20 bits",
+        [](unsigned i) {
+           return Probed{(i * 2654435761u) << 20 | 0x5a5a5u, i};
+        }},
+       {"one hash",
+        [](unsigned i) {
+           return Probed{7, i};
+        }},
+   };
+   constexpr unsigned n = 4096;
+   using PebbleMap = Vyr::HashMap<Pebble, Probed>;
+   std::uint64_t const bound = n * 8 * 12;  // a few comparisons for each of log2(n) levels
+   for (Case const& c : cases) {
+      std::vector<unsigned> order(n);
+      for (unsigned i = 0; i < n; ++i) order[i] = i + 1;
+      std::shuffle(order.begin(), order.end(), std::mt19937(7));
+      std::vector<std::pair<std::uint32_t, unsigned>> expected;
+      PebbleMap map;
+
+      Probed::asked = 0;
+      for (unsigned i : order) {
+         Probed const key = c.key(i);
+         map.newMember(Vyr::make<Pebble>(key).get());
+         expected.emplace_back(Vyr::bitReverse(key.hashed), key.v);
+      }
+      EXPECT_LE(Probed::asked, bound) << c.what << ": inserts";
+      EXPECT_LE(map.engine().longestWalkNow(), Vyr::HashMapGeneric::longestWalk) << c.what;
+
+      Probed::asked = 0;
+      for (unsigned i : order) ASSERT_NE(map.find(c.key(i)), nullptr) << c.what;
+      EXPECT_EQ(map.find(c.key(n + 1)), nullptr) << c.what;
+      EXPECT_LE(Probed::asked, bound) << c.what << ": look-ups";
+
+      std::sort(expected.begin(), expected.end());
+      std::vector<std::pair<std::uint32_t, unsigned>> walked;
+      for (Pebble* p : map) walked.emplace_back(Vyr::bitReverse(vyrMapKey(*p).hashed), p->key());
+      EXPECT_EQ(walked, expected) << c.what;
+
+      Probed::asked = 0;
+      for (unsigned i = 0; i < n / 2; ++i) EXPECT_TRUE(map.deleteMember(map.find(c.key(order[i])))) << c.what;
+      EXPECT_LE(Probed::asked, bound) << c.what << ": removals";
+      EXPECT_EQ(map.size(), n / 2) << c.what;
+      EXPECT_EQ(map.find(c.key(order[0])), nullptr) << c.what;
+      EXPECT_NE(map.find(c.key(order[n - 1])), nullptr) << c.what;
+   }
+}

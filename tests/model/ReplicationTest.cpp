@@ -6,6 +6,7 @@
 #include "Wire.h"
 
 #include <Ostrel/Config.h>
+#include <Vyr/log/StreamAdapter.h>
 
 #include <gtest/gtest.h>
 
@@ -312,3 +313,55 @@ TEST(Replication, AdaptersTakeTurnsSoABusyRootStarvesNobody) {
 }
 
 }  // namespace
+
+// An output the reader leaves full for a while: changes made meanwhile wait.
+void fillOutput(PS::Config& config) {
+   std::string const longName(30000, 'x');
+   for (int i = 0; i < 10; ++i) descriptorIn(config, (longName + std::to_string(i)).c_str());
+}
+
+// Sensor statuses replaced over and over leave nothing queued for the ones gone,
+// whether they went while the output had room or while it was full.
+TEST(Replication, EntitiesReplacedBeforeTheirPassLeaveNoAdapterQueued) {
+   for (bool full : {false, true}) {
+      Mirrored<PS::Config> end(sampleRoot());
+      auto& [config, links, copy] = end;
+      if (full) fillOutput(*config);
+      auto const device = config->powerSupply(1);
+      for (int i = 0; i < 200; ++i) {
+         device->tempSensorDel(TempSensorId(1));
+         device->tempSensorIs(TempSensorId(1), tempConfig(), tempStatusAt(i));
+      }
+      EXPECT_LE(links.owner->demuxer().scheduled(), 16u) << full;
+      links.pump();
+      EXPECT_EQ(links.owner->demuxer().scheduled(), 0u) << full;
+      EXPECT_TRUE(links.owner->idle());
+      EXPECT_EQ(differenceOf(*config, *copy), "") << full;
+   }
+}
+
+// While the reader is stalled, keys made and deleted cost nothing and are not
+// sent; keys the peer has, deleted and made again, still arrive.
+TEST(Replication, KeysMadeAndDeletedWhileTheReaderIsStalledOweThePeerNothing) {
+   Mirrored<PS::Config> end(sampleRoot());
+   auto& [config, links, copy] = end;
+   fillOutput(*config);
+   auto const adapter = config->vyrNboAttrLogSa(Vyr::Ptr<Vyr::NboAttrLog::Out const>(&links.owner->out()));
+   ASSERT_TRUE(adapter && adapter->flowOut());
+   std::size_t const owed = adapter->flowOut()->keysOwed();
+   for (unsigned slot = 100; slot < 2100; ++slot) {
+      config->powerSupplyIs(slot, 1, 1, nullptr, Fru::GenerationId(1));
+      config->powerSupplyDel(slot);
+   }
+   config->powerSupplyDel(2);
+   config->powerSupplyIs(2, 5, 6, nullptr, Fru::GenerationId(2));
+   config->powerSupplyDel(1);
+   config->powerSupplyIs(1, 7, 8, nullptr, Fru::GenerationId(3));
+   config->powerSupplyDel(1);
+   EXPECT_EQ(adapter->flowOut()->keysOwed(), owed + 2);
+   links.pump();
+   EXPECT_FALSE(copy->powerSupply(1));
+   ASSERT_TRUE(copy->powerSupply(2));
+   EXPECT_EQ(copy->powerSupply(2)->generationId(), Fru::GenerationId(2));
+   EXPECT_EQ(differenceOf(*config, *copy), "");
+}

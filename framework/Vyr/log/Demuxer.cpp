@@ -96,6 +96,7 @@ void Demuxer::reactorIs(EntityId id, Ptr<StreamAdapter> const& adapter) {
           format("attribute log: entity id %llu is in use for another entity", static_cast<unsigned long long>(id)));
    }
    if (fresh && !isOwnId(id)) ++peerEntities_;
+   adapter->gone_ = false;
    if (Entity const* const e = adapter->vyrNotifierEntity()) {
       history_[e->vyrSerial()] = id;
       // What the ids of entities gone meanwhile were is of no use: forgotten
@@ -158,14 +159,14 @@ void Demuxer::createFlowOut(Ptr<StreamAdapter> const& adapter, ConnectDesc const
 
 void Demuxer::scheduledIs(Ptr<StreamAdapter> const& adapter) {
    adapter->waitEpoch_ = 0;
-   if (adapter->queued_) return;
+   if (adapter->queued_ || adapter->gone_) return;
    adapter->queued_ = true;
    scheduled_.push_back(adapter);
 }
 
 bool Demuxer::owesOutput() const noexcept {
    return std::any_of(scheduled_.begin(), scheduled_.end(), [&](Ptr<StreamAdapter> const& a) {
-      return a->flowOut() && a->announced() && a->waitEpoch_ != wakeEpoch_;
+      return a->queued_ && a->flowOut() && a->announced() && a->waitEpoch_ != wakeEpoch_;
    });
 }
 
@@ -176,8 +177,12 @@ bool Demuxer::flowOutPasses() {
         --turns) {
       Ptr<StreamAdapter> const adapter = std::move(scheduled_.front());
       scheduled_.pop_front();
+      if (!adapter->queued_) {
+         --unqueued_;  // its entity has gone
+         continue;
+      }
       adapter->queued_ = false;
-      if (runPass(*adapter) && !adapter->queued_) {
+      if (runPass(*adapter) && !adapter->queued_ && !adapter->gone_) {
          adapter->queued_ = true;
          scheduled_.push_back(adapter);
       }
@@ -252,9 +257,21 @@ void Demuxer::entityGone(StreamAdapter* adapter, std::uint64_t serial) noexcept 
    } catch (...) {
       failed(std::current_exception());
    }
+   unqueue(*adapter);
    if (reactor(id).get() == adapter) reactorDel(id);
    flowInDel(id);
    history_.erase(serial);
+}
+
+// Marked at once and swept once half the queue is marked, so a long queue
+// costs no walk per entity gone.
+void Demuxer::unqueue(StreamAdapter& adapter) noexcept {
+   adapter.gone_ = true;
+   if (!adapter.queued_) return;
+   adapter.queued_ = false;
+   if (++unqueued_ * 2 < scheduled_.size()) return;
+   std::erase_if(scheduled_, [](Ptr<StreamAdapter> const& a) { return !a->queued_; });
+   unqueued_ = 0;
 }
 
 void Demuxer::deliver(In& in) {
@@ -404,6 +421,7 @@ void Demuxer::shutdown() noexcept {
    handover_->close();
    for (Ptr<StreamAdapter> const& adapter : scheduled_) adapter->queued_ = false;
    scheduled_.clear();
+   unqueued_ = 0;
    auto adapters = std::move(adapters_);
    adapters_.clear();
    for (auto& [id, adapter] : adapters) {

@@ -115,6 +115,8 @@ class VYR_EXPORT Demuxer : public PtrInterface {
    // Output owed: an adapter with a flow-out waits in this queue for a pass.
    void createFlowOut(Ptr<StreamAdapter> const& adapter, ConnectDesc const& desc, bool b, AttributeId start);
    void scheduledIs(Ptr<StreamAdapter> const& adapter);
+   // Adapters in the queue of output owed.
+   std::size_t scheduled() const noexcept { return scheduled_.size() - unqueued_; }
    // Runs flow-out passes while the output has room; whether one wrote.
    bool flowOutPasses();
    // Whether an adapter owes output that it could write now.
@@ -153,6 +155,8 @@ class VYR_EXPORT Demuxer : public PtrInterface {
    void record(In& in, std::uint32_t length);
    void wholeEntity(In& in, MsgHeader const& header);
    bool runPass(StreamAdapter& adapter);
+   // Takes an adapter whose entity has gone out of the queue.
+   void unqueue(StreamAdapter& adapter) noexcept;
 
    HashMap<FlowIn, StreamKey> flowIns_;
    std::unordered_map<EntityId, Ptr<StreamAdapter>> adapters_;
@@ -166,6 +170,8 @@ class VYR_EXPORT Demuxer : public PtrInterface {
    std::uint32_t readOnlyMounts_ = 0;
    std::uint32_t readWriteMounts_ = 0;
    std::deque<Ptr<StreamAdapter>> scheduled_;
+   // Entries of adapters whose entity has gone, skipped when their turn comes.
+   std::size_t unqueued_ = 0;
    // Copies given to mirrorIs, and the named entities the peer announced.
    std::map<std::pair<std::string, std::string>, Ptr<Entity>> mirrors_;
    std::map<std::pair<std::string, std::string>, Ptr<Entity>> named_;

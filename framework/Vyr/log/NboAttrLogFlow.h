@@ -84,6 +84,8 @@ class VYR_EXPORT FlowOut : public PtrInterface {
 
    // The framework's part of what is owed: the pending aborts.
    virtual bool hasDirtyAttributes() const { return !pendingAborts_.empty(); }
+   // The keys of collections whose records are owed.
+   virtual std::size_t keysOwed() const noexcept { return 0; }
 
    void* bookmark() const noexcept { return bookmark_; }
    // Takes the parked key and how to destroy it; null empties the slot

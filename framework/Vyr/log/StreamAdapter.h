@@ -176,9 +176,11 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    bool announced_ = false;
    bool done_ = false;
    // The demultiplexer's: whether the adapter is in its queue of output
-   // owed, and since which wake it waits for an entity id (0: it does not).
+   // owed, whether its entity has gone since it was bound, and since which
+   // wake it waits for an entity id (0: it does not).
    friend class NboAttrLog::Demuxer;
    bool queued_ = false;
+   bool gone_ = false;
    std::uint64_t waitEpoch_ = 0;
 };
 

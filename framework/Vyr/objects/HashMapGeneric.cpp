@@ -2,11 +2,54 @@
 
 #include <Vyr/objects/Exception.h>
 
+#include <algorithm>
+#include <iterator>
+#include <new>
+#include <set>
+#include <vector>
+
 namespace Vyr {
 
 namespace {
 constexpr unsigned mostBucketBits = 30;
 }
+
+// The members of long chains in map order, and which buckets it covers: a
+// covered bucket has all its members here.
+class HashMapGeneric::ChainIndex {
+ public:
+   struct Entry {
+      std::uint32_t hash;
+      PtrInterface const* member;
+      void const* key;  // a probe's key, when `member` is null
+   };
+   struct Order {
+      using is_transparent = void;
+      HashMapVTableGeneric const* table;
+      bool operator()(Entry const& a, Entry const& b) const noexcept {
+         if (a.hash != b.hash) return a.hash < b.hash;
+         if (a.member) return b.member ? table->keyLessThan(nullptr, b.member, a.member) : lessThanKey(a, b.key);
+         return b.member && table->keyLessThan(a.key, b.member, nullptr);
+      }
+      bool lessThanKey(Entry const& m, void const* key) const noexcept {
+         return !table->keyEquals(key, m.member) && !table->keyLessThan(key, m.member, nullptr);
+      }
+   };
+   using Members = std::set<Entry, Order>;
+
+   explicit ChainIndex(HashMapVTableGeneric const* table) : members(Order{table}) {}
+
+   bool covers(std::uint32_t b) const noexcept { return b < covered.size() && covered[b]; }
+   // The member of bucket `b` an iterator stands on, or null past its chain.
+   static PtrInterface* inBucket(Members::const_iterator it, Members const& all, std::uint32_t b,
+                                 unsigned bits) noexcept {
+      if (it == all.end() || bucketOf(it->hash, bits) != b) return nullptr;
+      return const_cast<PtrInterface*>(it->member);
+   }
+
+   Members members;
+   std::vector<bool> covered;
+};
 
 HashMapGeneric::HashMapGeneric(unsigned initialBits, HashMapVTableGeneric const* table) noexcept
     : table_(table), bits_(static_cast<std::uint8_t>(initialBits < mostBucketBits ? initialBits : mostBucketBits)) {}
@@ -20,13 +63,26 @@ void HashMapGeneric::newMemberG(PtrInterface* member, void const* key) {
    std::uint32_t const b = bucketOf(h, bits_);
    PtrInterface* prev = nullptr;
    PtrInterface* cur = head(b);
-   for (; cur; prev = cur, cur = table_->next(cur)) {
-      std::uint32_t const hc = table_->hash(cur);
-      if (hc > h) break;
-      if (hc == h) {
-         if (table_->keyEquals(key, cur)) throwNameInUseException("a member with this key is already present");
-         if (table_->keyLessThan(key, cur, nullptr)) break;
+   std::uint32_t length = 0;
+   if (index_ && index_->covers(b)) {
+      auto& all = index_->members;
+      auto const at = all.lower_bound({h, nullptr, key});
+      if (at != all.end() && at->hash == h && table_->keyEquals(key, at->member)) {
+         throwNameInUseException("a member with this key is already present");
       }
+      cur = ChainIndex::inBucket(at, all, b, bits_);
+      if (at != all.begin()) prev = ChainIndex::inBucket(std::prev(at), all, b, bits_);
+      all.insert(at, {h, member, nullptr});  // before any change: only this may fail
+   } else {
+      for (; cur; prev = cur, cur = table_->next(cur), ++length) {
+         std::uint32_t const hc = table_->hash(cur);
+         if (hc > h) break;
+         if (hc == h) {
+            if (table_->keyEquals(key, cur)) throwNameInUseException("a member with this key is already present");
+            if (table_->keyLessThan(key, cur, nullptr)) break;
+         }
+      }
+      for (PtrInterface* rest = cur; rest && length <= longestWalk; rest = table_->next(rest)) ++length;
    }
 
    table_->setNext(member, cur);  // the new link holds `cur`
@@ -39,19 +95,71 @@ void HashMapGeneric::newMemberG(PtrInterface* member, void const* key) {
    }
    ++size_;
    ++stamp_;
+   if (length >= longestWalk) indexIfLong(b, length + 1);
    if (size_ > bucketCount() && bits_ < mostBucketBits) grow();
+}
+
+void HashMapGeneric::indexIfLong(std::uint32_t b, std::uint32_t length) noexcept {
+   if (length <= longestWalk || (index_ && index_->covers(b))) return;
+   try {
+      if (!index_) index_ = std::make_unique<ChainIndex>(table_);
+      if (index_->covered.size() < bucketCount()) index_->covered.resize(bucketCount());
+      auto& all = index_->members;
+      for (PtrInterface* m = head(b); m; m = table_->next(m)) all.insert(all.end(), {table_->hash(m), m, nullptr});
+      index_->covered[b] = true;
+   } catch (...) {
+      // Walked, not indexed: what was entered goes again.
+      if (!index_) return;
+      auto& all = index_->members;
+      for (PtrInterface* m = head(b); m; m = table_->next(m)) all.erase({table_->hash(m), m, nullptr});
+      if (all.empty()) index_.reset();
+   }
+}
+
+PtrInterface* HashMapGeneric::findIndexed(void const* key, std::uint32_t hash) const noexcept {
+   std::uint32_t const b = bucketOf(hash, bits_);
+   if (index_->covers(b)) {
+      auto const it = index_->members.find(ChainIndex::Entry{hash, nullptr, key});
+      return it == index_->members.end() ? nullptr : const_cast<PtrInterface*>(it->member);
+   }
+   for (PtrInterface* m = table_->next(head(b)); m; m = table_->next(m)) {
+      if (table_->keyEquals(key, m)) return m;
+      if (table_->hash(m) > hash) break;
+   }
+   return nullptr;
+}
+
+std::uint32_t HashMapGeneric::longestWalkNow() const noexcept {
+   std::uint32_t longest = 0;
+   for (std::uint32_t b = 0; b < bucketCount(); ++b) {
+      if (index_ && index_->covers(b)) continue;
+      std::uint32_t length = 0;
+      for (PtrInterface* m = head(b); m; m = table_->next(m)) ++length;
+      longest = std::max(longest, length);
+   }
+   return longest;
 }
 
 bool HashMapGeneric::deleteMember(PtrInterface* member) noexcept {
    if (!buckets_ || !member) return false;
-   std::uint32_t const b = bucketOf(table_->hash(member), bits_);
+   std::uint32_t const h = table_->hash(member);
+   std::uint32_t const b = bucketOf(h, bits_);
    PtrInterface* prev = nullptr;
    PtrInterface* cur = head(b);
-   while (cur && cur != member) {
-      prev = cur;
-      cur = table_->next(cur);
+   if (index_ && index_->covers(b)) {
+      auto& all = index_->members;
+      auto const at = all.find({h, member, nullptr});
+      if (at == all.end() || at->member != member) return false;
+      cur = member;
+      if (at != all.begin()) prev = ChainIndex::inBucket(std::prev(at), all, b, bits_);
+      all.erase(at);
+   } else {
+      while (cur && cur != member) {
+         prev = cur;
+         cur = table_->next(cur);
+      }
+      if (!cur) return false;
    }
-   if (!cur) return false;
 
    Ptr<PtrInterface> const hold(member);  // until the links around it are mended
    PtrInterface* const following = table_->next(member);
@@ -65,6 +173,10 @@ bool HashMapGeneric::deleteMember(PtrInterface* member) noexcept {
    table_->setNext(member, nullptr);
    --size_;
    ++stamp_;
+   if (index_ && !head(b) && index_->covers(b)) {
+      index_->covered[b] = false;
+      if (index_->members.empty()) index_.reset();
+   }
    return true;
 }
 
@@ -81,6 +193,7 @@ void HashMapGeneric::emptyAllBuckets() noexcept {
    }
    size_ = 0;
    ++stamp_;
+   index_.reset();
 }
 
 PtrInterface* HashMapGeneric::firstAtOrAfter(void const* key, PtrInterface const* other, std::uint32_t hash,
@@ -90,6 +203,14 @@ PtrInterface* HashMapGeneric::firstAtOrAfter(void const* key, PtrInterface const
       return nullptr;
    }
    std::uint32_t const b = bucketOf(hash, bits_);
+   if (index_ && index_->covers(b)) {
+      auto const& all = index_->members;
+      ChainIndex::Entry const probe{hash, other, other ? nullptr : key};
+      PtrInterface* const m =
+          ChainIndex::inBucket(inclusive ? all.lower_bound(probe) : all.upper_bound(probe), all, b, bits_);
+      *bucket = static_cast<std::int32_t>(b);
+      return m ? m : findNextBucket(bucket);
+   }
    for (PtrInterface* m = head(b); m; m = table_->next(m)) {
       std::uint32_t const hm = table_->hash(m);
       bool const follows =
@@ -144,6 +265,18 @@ void HashMapGeneric::grow() noexcept {
    unsigned const newBits = bits_ + 1u;
    std::unique_ptr<Bucket[]> grown(new (std::nothrow) Bucket[std::size_t(oldCount) * 2]());
    if (!grown) return;  // a fuller map is still a correct one
+   std::vector<bool> covered;
+   if (index_) {
+      try {
+         covered.resize(std::size_t(oldCount) * 2);
+      } catch (...) {
+         return;
+      }
+      // Both halves of an indexed chain stay indexed.
+      for (std::uint32_t i = 0; i < oldCount; ++i) {
+         if (index_->covers(i)) covered[std::size_t{2} * i] = covered[std::size_t{2} * i + 1] = true;
+      }
+   }
    std::uint32_t const splitBit = std::uint32_t(1) << (32 - newBits);
    for (std::uint32_t i = 0; i < oldCount; ++i) {
       PtrInterface* prev = nullptr;
@@ -164,6 +297,7 @@ void HashMapGeneric::grow() noexcept {
       if (cur) grown[std::size_t{2} * i + 1] = {cur, curHash};
    }
    buckets_ = std::move(grown);
+   if (index_) index_->covered = std::move(covered);
    bits_ = static_cast<std::uint8_t>(newBits);
    ++stamp_;
 }

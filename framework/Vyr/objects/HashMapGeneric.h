@@ -8,6 +8,11 @@
 // chain in two in place, and a walk resumed after any number of insertions,
 // removals and growths visits each surviving member once.
 //
+// A chain that grows past a few members, as keys alike in their low bits
+// make it whatever the number of buckets, is also kept in an ordered index,
+// so that no look-up, insert or removal walks more than a few links or costs
+// more than logarithmic time.
+//
 // Owned by the entity or flow that holds the map; used by one thread at a
 // time. The engine holds one reference on each chain head; every other member
 // is held by its predecessor's link.
@@ -84,6 +89,7 @@ class VYR_EXPORT HashMapGeneric {
       PtrInterface* m = b.head;
       if (!m || b.headHash > hash) return nullptr;
       if (b.headHash == hash && (Keys::hashIsKey || keys.keyEquals(key, m))) return m;
+      if (index_) return findIndexed(key, hash);
       while ((m = keys.next(m))) {
          if (keys.keyEquals(key, m)) return m;
          if (keys.hash(m) > hash) break;
@@ -99,6 +105,10 @@ class VYR_EXPORT HashMapGeneric {
    PtrInterface* findNextG(PtrInterface const* after, std::int32_t* bucket) const noexcept;
    // The head of the next non-empty bucket after `*bucket`, updating it.
    PtrInterface* findNextBucket(std::int32_t* bucket) const noexcept;
+   // The most links a look-up follows before it reaches an indexed chain.
+   static constexpr std::uint32_t longestWalk = 16;
+   // The most links any look-up of the map follows now.
+   std::uint32_t longestWalkNow() const noexcept;
 
  private:
    // A chain's head and its hash.
@@ -115,8 +125,21 @@ class VYR_EXPORT HashMapGeneric {
                                 std::int32_t* bucket) const noexcept;
    void grow() noexcept;
 
+   class ChainIndex;
+   PtrInterface* findIndexed(void const* key, std::uint32_t hash) const noexcept;
+   // The chain's neighbours of a probe in map order, for an insertion or a
+   // removal: the last member before it and the first at or after it.
+   struct Place {
+      PtrInterface* prev = nullptr;
+      PtrInterface* cur = nullptr;
+   };
+   // Indexes bucket `b` once its chain is longer than a walk may be; without
+   // memory for it the chain is only walked, which is slower but correct.
+   void indexIfLong(std::uint32_t b, std::uint32_t length) noexcept;
+
    HashMapVTableGeneric const* table_;
    std::unique_ptr<Bucket[]> buckets_;
+   std::unique_ptr<ChainIndex> index_;  // null while no chain has been long
    std::uint32_t size_ = 0;
    std::uint32_t stamp_ = 0;
    std::uint8_t bits_;

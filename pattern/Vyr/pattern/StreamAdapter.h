@@ -46,7 +46,8 @@ inline constexpr AttributeId neverStarted = 0x7fffffff;  // a flow-out made by a
 
 // ------------------------------------------------------------ dirty keys
 
-// One key of a collection whose record is owed.
+// One key of a collection whose record is owed, and whether the peer may
+// hold a member under it: one made and deleted before it was sent owes nothing.
 template <class K>
 class DirtyEntry : public PtrInterface {
  public:
@@ -71,9 +72,10 @@ class DirtyMap : public HashMap<DirtyEntry<K>, K> {
    ~DirtyMap() {
       for (typename DirtyMap::Iterator it(this); it; it.advance()) this->deleteMember(it.get());
    }
-   void dirtyIs(K const& key, bool flag) {
-      if (DirtyEntry<K>* const present = this->find(key)) return present->flagIs(flag);
-      this->newMember(make<DirtyEntry<K>>(key, flag).get());
+   // Once the peer may hold the key, it may until the key's record is sent.
+   void dirtyIs(K const& key, bool peerMayHold) {
+      if (DirtyEntry<K>* const present = this->find(key)) return present->flagIs(present->flag() || peerMayHold);
+      this->newMember(make<DirtyEntry<K>>(key, peerMayHold).get());
    }
    bool dirtyDel(K const& key) noexcept {
       DirtyEntry<K>* const present = this->find(key);
@@ -81,6 +83,11 @@ class DirtyMap : public HashMap<DirtyEntry<K>, K> {
       Ptr<DirtyEntry<K>> const hold(present);
       this->deleteMember(present);
       return hold->flag();
+   }
+   // Forgets a key the peer cannot hold; whether it was one.
+   bool unheardDel(K const& key) noexcept {
+      DirtyEntry<K> const* const present = this->find(key);
+      return present && !present->flag() && (dirtyDel(key), true);
    }
 };
 
@@ -237,6 +244,15 @@ class VYR_EXPORT EntityFlowOut : public NboAttrLog::FlowOut {
          if constexpr (detail::isScalarRow<Row>) dirty = dirty || bit(row.id);
       });
       return dirty;
+   }
+   std::size_t keysOwed() const noexcept override {
+      std::size_t n = 0;
+      detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+         if constexpr (detail::isKeyedRow<std::remove_cvref_t<decltype(row)>>) {
+            n += std::get<decltype(index)::value>(maps_).size();
+         }
+      });
+      return n;
    }
 
  private:
@@ -824,19 +840,25 @@ bool EntityStreamAdapter<T>::elementWriter(Row const& row, Index index, typename
       if (NboAttrLog::Demuxer* const demuxer = streamDemuxer()) demuxer->waitersWake();
    }
    bool const sufficient = out->hasSufficientBuffer() && announced();
+   // A member that has no adapter here was never sent: the peer holds
+   // nothing under its key unless an earlier one is still owed.
+   bool peerMayHold = true;
+   if constexpr (detail::isCollectionRow<Row>) peerMayHold = !e || elementAdapter<Row>(*e);
    if (!flag(StreamFlag::noFlowOut)) {
       Ptr<FlowOut> const fo = flowOut();
+      auto& dirty = fo->template dirtyMap<Index::value>();
+      if (!e && dirty.unheardDel(key)) return true;
       if (prepareImmediateTransmission(row.id, false) && sufficient) {
-         fo->template dirtyMap<Index::value>().dirtyDel(key);
+         dirty.dirtyDel(key);
          return write();
       }
-      fo->template dirtyMap<Index::value>().dirtyIs(key, true);
+      dirty.dirtyIs(key, peerMayHold);
       streamDemuxer()->scheduledIs(Ptr<StreamAdapter>(this));
       return false;
    }
    if (flag(StreamFlag::scheduledFlowOut) || (sufficient && !flag(StreamFlag::alwaysDefer))) return write();
    deferTo(row.id);
-   if (Ptr<FlowOut> const fo = flowOut()) fo->template dirtyMap<Index::value>().dirtyIs(key, true);
+   if (Ptr<FlowOut> const fo = flowOut()) fo->template dirtyMap<Index::value>().dirtyIs(key, peerMayHold);
    return false;
 }
 
