@@ -1,7 +1,10 @@
 // Reactors that change the model from inside their hooks: one that takes
-// out the element being made again, and one that adds a member to an owner
-// whose destruction it hears.
+// out the element being made again, one that adds a member to an owner
+// whose destruction it hears, and ones that take away the entity being
+// emptied or being changed by a peer.
+#include "Compare.h"
 #include "Fixtures.h"
+#include "Links.h"
 #include "Reflective.h"
 
 #include <Ostrel/Ostrel.h>
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -185,6 +189,132 @@ TEST(HookAction, AMemberAddedWhileItsOwnerIsDestroyedIsRefused) {
       EXPECT_FALSE(kept);
       EXPECT_EQ(refusals, Lines(2, c.refusal));
    }
+}
+
+// A reactor that hears a removal while its owner is emptied, and takes the
+// owner away: out of its root, or by letting go of the last pointer to it.
+// The emptying goes on over what is left; the owner goes when it ends.
+TEST(HookAction, AnOwnerTakenAwayWhileItIsEmptiedIsEmptiedWhole) {
+   struct Case {
+      char const* what;
+      std::function<void()> run;
+   };
+   Case const cases[] = {
+       {"a device removed from its root while its sensors go",
+        [] {
+           auto const config = PS::configFactory("psu");
+           auto device = config->powerSupplyIs(1, 0, 0, nullptr, Fru::GenerationId(1));
+           for (unsigned id : {1u, 2u, 3u}) device->tempSensorIs(PS::TempSensorId(id), nullptr, nullptr);
+           auto const watch = watching<DeviceRecorder>(device, true);
+           watch->during = [&](std::string const&) { config->powerSupplyDel(1); };
+           // Only the root holds it, as a look-up in the root finds it.
+           PS::Device* const raw = device.get();
+           device = nullptr;
+           raw->tempSensorDelAll();
+           Lines heard = watch->taken();
+           ASSERT_FALSE(heard.empty());
+           EXPECT_EQ(heard.back(), "zero references");
+           std::sort(heard.begin(), heard.end());
+           EXPECT_EQ(heard, Lines({"tempSensor 1", "tempSensor 2", "tempSensor 3", "zero references"}));
+           EXPECT_FALSE(config->powerSupply(1));
+        }},
+       {"a root let go of while its references go",
+        [] {
+           struct Keeper : PS::CellConfig::Notifiee {
+              using PS::CellConfig::Notifiee::onPsuPresentGpo;
+              Vyr::Ptr<PS::CellConfig> kept;
+              Lines heard;
+              void onPsuPresentGpo(Fru::SlotId slot) override {
+                 heard.push_back("psuPresentGpo " + std::to_string(slot.value()));
+                 kept = nullptr;
+              }
+           };
+           auto cells = Vyr::make<PS::CellConfig>("cells");
+           for (unsigned slot : {1u, 2u, 3u}) {
+              cells->psuPresentGpoIs(Fru::SlotId(slot), Vyr::make<Fru::Gpo>("gpo"));
+           }
+           auto const keeper = watching<Keeper>(cells, true);
+           keeper->kept = std::move(cells);
+           PS::CellConfig* const raw = keeper->kept.get();
+           raw->psuPresentGpoDelAll();
+           std::sort(keeper->heard.begin(), keeper->heard.end());
+           EXPECT_EQ(keeper->heard, Lines({"psuPresentGpo 1", "psuPresentGpo 2", "psuPresentGpo 3"}));
+           EXPECT_FALSE(keeper->notifier());
+        }},
+   };
+   for (auto const& c : cases) {
+      SCOPED_TRACE(c.what);
+      c.run();
+   }
+}
+
+// A root with two supplies; the first has a sensor for each id given.
+Vyr::Ptr<PS::Config> twoSupplies(std::initializer_list<unsigned> sensors) {
+   auto config = PS::configFactory("psu");
+   auto const device = config->powerSupplyIs(1, 0, 0, nullptr, Fru::GenerationId(1));
+   for (unsigned id : sensors) device->tempSensorIs(PS::TempSensorId(id), nullptr, nullptr);
+   config->powerSupplyIs(2, 0, 0, nullptr, Fru::GenerationId(1));
+   return config;
+}
+
+// A weak reactor of the root's first supply that takes it out of the root
+// at whatever it hears.
+Vyr::Ptr<DeviceRecorder> takingOut(Vyr::Ptr<PS::Config> const& root) {
+   auto watch = watching<DeviceRecorder>(root->powerSupply(1), true);
+   watch->during = [raw = root.get()](std::string const&) { raw->powerSupplyDel(1); };
+   return watch;
+}
+
+// A reactor of a mounted supply that hears the mirror's change of it takes
+// the supply out of its root, which alone held it: the change is applied
+// while the supply goes, and both ends end without it.
+TEST(HookAction, ASupplyTakenOutWhileThePeersChangeIsAppliedGoesAtBothEnds) {
+   struct Case {
+      char const* what;
+      std::function<void(PS::Device&)> change;  // at the mirror
+   };
+   Case const cases[] = {
+       {"a value", [](PS::Device& d) { d.readyIs(true); }},
+       {"a new element", [](PS::Device& d) { d.tempSensorIs(PS::TempSensorId(2), nullptr, nullptr); }},
+       {"an element's removal", [](PS::Device& d) { d.tempSensorDel(PS::TempSensorId(1)); }},
+   };
+   for (auto const& c : cases) {
+      SCOPED_TRACE(c.what);
+      Mirrored<PS::Config> end(twoSupplies({1}));
+      auto& [config, links, copy] = end;
+      auto const watch = takingOut(config);
+      c.change(*copy->powerSupply(1));
+      links.pump();
+      EXPECT_FALSE(watch->notifier());
+      EXPECT_FALSE(copy->powerSupply(1));
+      EXPECT_EQ(differenceOf(*config, *copy), "");
+   }
+}
+
+// A reconnect sweeps from the mirror the sensors that the owner deleted
+// meanwhile; a reactor that hears the first removal and takes the supply out
+// of its root leaves the sweep to finish, and both ends end without it.
+TEST(HookAction, AMirroredSupplyTakenOutWhileAReconnectSweepsItIsSweptWhole) {
+   auto const config = twoSupplies({1, 2, 3});
+   Vyr::Ptr<PS::Config> copy;
+   {
+      LinkPair links;
+      links.owner->mountIs(config);
+      links.pump();
+      copy = links.mirror->mirror<PS::Config>("psu");
+   }
+   ASSERT_TRUE(copy);
+   config->powerSupply(1)->tempSensorDelAll();
+   auto const watch = takingOut(copy);
+
+   LinkPair again;
+   again.mirror->mirrorIs(copy);
+   again.owner->mountIs(config);
+   again.pump();
+   EXPECT_EQ(watch->heard.size(), 4u);
+   EXPECT_FALSE(watch->notifier());
+   EXPECT_FALSE(copy->powerSupply(1));
+   EXPECT_EQ(differenceOf(*config, *copy), "");
 }
 
 }  // namespace

@@ -266,9 +266,11 @@ MemberPtr<Row> memberDel(Row const& row, typename Row::Entity& owner, typename R
    return memberDel(row, owner, it);
 }
 
-// Removes every member one by one, in map order, each removal heard.
+// Removes every member one by one, in map order, each removal heard. The
+// owner is held for the walk: a reactor may take it away meanwhile.
 template <class Row>
 void memberDelAll(Row const& row, typename Row::Entity& owner) {
+   Ptr<Entity> const keep(&owner);
    for (typename Row::MapType::Iterator it(&(owner.*row.map)); it; it.advance()) {
       if (row.delAtFn) {
          (owner.*row.delAtFn)(it);
@@ -353,8 +355,10 @@ TargetPtr<Row> referenceDel(Row const& row, typename Row::Entity& owner, typenam
    return referenceDel(row, owner, it);
 }
 
+// As memberDelAll: every entry, the owner held for the walk.
 template <class Row>
 void referenceDelAll(Row const& row, typename Row::Entity& owner) {
+   Ptr<Entity> const keep(&owner);
    for (typename Row::MapType::Iterator it(&(owner.*row.map)); it; it.advance()) referenceDel(row, owner, it);
 }
 

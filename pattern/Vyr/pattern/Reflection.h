@@ -329,7 +329,8 @@ class VYR_EXPORT EntityGenericIf : public GenericIfEntity {
                               Ptr<GenericIf> const& value) override {
       if (op.modifies() && isConst()) throwConstException(constText);
       Ptr<GenericIf> result;
-      if (T* e = entity(); e && rowOp<T>(*e, op, index, value, result)) return result;
+      // Held for the op: the interface holds it weakly, and a reactor may take it away.
+      if (Ptr<T> const e(entity()); e && rowOp<T>(*e, op, index, value, result)) return result;
       return GenericIfEntity::attributeOp(op, index, value);
    }
 

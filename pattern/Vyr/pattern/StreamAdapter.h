@@ -1163,7 +1163,9 @@ bool EntityStreamAdapter<T>::keyedPass(Row const& row, Index index, Ptr<FlowOut>
 template <class T>
 template <class Row>
 void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
-   T* const owner = typedEntity();
+   // Held for the walk: a reactor that hears a removal may take the owner away.
+   Ptr<T> const keep(typedEntity());
+   T* const owner = keep.get();
    if (!owner) return;
    std::uint32_t const bit = detail::bitOf(fullTable<T>, row.id);
    bool const open = (openTransfers_ & bit) != 0;
@@ -1360,7 +1362,9 @@ void EntityStreamAdapter<T>::handleAttrDeserialization(AttributeId id, Deseriali
                                                        Ptr<NboAttrLog::In> const& in) {
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
    Ptr<NboAttrLog::In> const reader = in ? in : (out ? out->reverseLog() : nullptr);
-   if (!reader || !typedEntity()) return;
+   // Held for the whole record: a reactor that hears it may take the entity away.
+   Ptr<T> const entity(typedEntity());
+   if (!reader || !entity) return;
    bool const own = !in;
    IsActiveAnchor active;
    if (own) {
