@@ -164,7 +164,9 @@ std::unique_lock<std::mutex> StreamAdapter::entityGuard() const {
 }
 
 Ptr<Entity> StreamAdapter::entityHeldUnder(std::unique_lock<std::mutex> const&) const noexcept {
-   Entity* const e = vyrNotifierEntity();
+   // Read as the base: an entity in teardown elsewhere is no longer of its
+   // own type.
+   auto* const e = const_cast<Entity*>(static_cast<Entity const*>(rawNotifier()));
    if (!e || !isWeakReference()) return Ptr<Entity>(e);
    // The entity's memory lasts until its teardown has unbound the adapter,
    // which it does under the same guard.
