@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 #include <unordered_map>
@@ -198,6 +199,34 @@ void LocalChangeBatch(benchmark::State& state) {
    state.SetItemsProcessed(state.iterations() * 64);
 }
 BENCHMARK(LocalChangeBatch);
+
+// A small entity made from a name and dropped, with thread-safe pointers
+// off (0) and on (1), against new and delete of an object of its size.
+void MakeAndDropEntity(benchmark::State& state) {
+   Vyr::VFPtrInterface::enableThreadSafePointers = state.range(0) != 0;
+   Vyr::Name const name("t-status");
+   Allocations const counted(state);
+   for (auto _ : state) {
+      auto status = Vyr::make<Environment::Temperature::TempSensorStatus>(name);
+      benchmark::DoNotOptimize(status.get());
+   }
+   Vyr::VFPtrInterface::enableThreadSafePointers = false;
+}
+BENCHMARK(MakeAndDropEntity)->Arg(0)->Arg(1);
+
+void NewAndDeleteOfTheSameSize(benchmark::State& state) {
+   struct Same {
+      alignas(Environment::Temperature::TempSensorStatus)
+          std::byte bytes[sizeof(Environment::Temperature::TempSensorStatus)];
+   };
+   Allocations const counted(state);
+   for (auto _ : state) {
+      auto* const same = new Same;
+      benchmark::DoNotOptimize(same);
+      delete same;
+   }
+}
+BENCHMARK(NewAndDeleteOfTheSameSize);
 
 void FirstMount(benchmark::State& state) {
    auto const config = rootOf(static_cast<unsigned>(state.range(0)));

@@ -15,6 +15,7 @@ using Vyr::CountWord;
 struct Fate {
    int told = 0;
    int destroyed = 0;
+   bool handedOut = false;
 };
 
 // A counted object whose zero-reference hook and destructor can be made to
@@ -31,6 +32,11 @@ class Probe : public Vyr::PtrInterface {
    void zeroReferencesIs(bool) override {
       ++fate_->told;
       if (lookWhenTold) Vyr::Ptr<Probe> look(this);
+      if (askWhenTold) {
+         Vyr::Ptr<Probe> const look(this);
+         fate_->handedOut = referencesIncIfLive();
+         if (fate_->handedOut) referencesDecWord();
+      }
       if (keeper && !kept) {
          kept = true;
          *keeper = Vyr::Ptr<Probe>(this);
@@ -43,6 +49,7 @@ class Probe : public Vyr::PtrInterface {
 
    bool lookWhenTold = false;
    bool lookWhenDestroyed = false;
+   bool askWhenTold = false;
    Vyr::Ptr<Probe>* keeper = nullptr;
    bool kept = false;
    mutable int audits = 0;
@@ -141,6 +148,20 @@ TEST(Counted, OnlyTheFrameworkHoldBitKeepsAnUnreferencedObject) {
    raw->countBitsIs(CountWord::frameworkHoldBit, false);
    { Vyr::Ptr<Probe> last(raw); }
    EXPECT_EQ(fate.told, 1);
+   EXPECT_EQ(fate.destroyed, 1);
+}
+
+// An object being told of its last release is on its way out: a table that
+// lists it uncounted does not hand it out, even while the hook looks at it.
+TEST(Counted, AnObjectBeingToldOfItsLastReleaseIsNotHandedOut) {
+   Fate fate;
+   auto probe = Vyr::make<Probe>(&fate);
+   ASSERT_TRUE(probe->referencesIncIfLive());
+   probe->referencesDecWord();
+   probe->askWhenTold = true;
+   probe = nullptr;
+   EXPECT_EQ(fate.told, 1);
+   EXPECT_FALSE(fate.handedOut);
    EXPECT_EQ(fate.destroyed, 1);
 }
 

@@ -11,6 +11,8 @@
 
 #include <condition_variable>
 #include <deque>
+#include <latch>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -105,6 +107,41 @@ TEST_F(ThreadedLinksTest, ADeviceReleasedLastOnAnotherThreadIsForgottenByEveryLi
    }
 }
 
+// Fans that each name a config of their own, an outside entity that each
+// link announces and then owes a pass: the devices go in bursts on the
+// other thread while the links still run those passes here.
+TEST_F(ThreadedLinksTest, FanConfigsReleasedLastOnAnotherThreadWhileTheirLinksOweThemOutputAreForgotten) {
+   auto config = PS::configFactory("psu");
+   LinkPair first;
+   LinkPair second;
+   for (LinkPair* links : {&first, &second}) {
+      links->owner->mountIs(config);
+      links->pump();
+   }
+   std::size_t const owned = first.owner->demuxer().reactors();
+   std::size_t const mirrored = first.mirror->demuxer().reactors();
+   {
+      Dropper dropper;
+      for (unsigned round = 0; round < 10; ++round) {
+         std::vector<Vyr::Ptr<PS::Device>> devices;
+         for (unsigned slot = 0; slot < 100; ++slot) {
+            devices.push_back(config->powerSupplyIs(slot, 1, 1, nullptr, Fru::GenerationId(1)));
+            devices.back()->fanIs(FanId(1), fanConfig(), nullptr)->maxRpmIs(slot);
+         }
+         for (unsigned slot = 0; slot < 100; ++slot) config->powerSupplyDel(slot);
+         for (auto& device : devices) dropper.give(std::move(device));
+         first.pump();
+         second.pump();
+      }
+   }
+   for (LinkPair* links : {&first, &second}) {
+      links->pump();
+      EXPECT_EQ(links->owner->demuxer().reactors(), owned);
+      EXPECT_EQ(links->mirror->demuxer().reactors(), mirrored);
+      EXPECT_EQ(differenceOf(*config, *links->mirror->mirror<PS::Config>("psu")), "");
+   }
+}
+
 // What waits for a link that goes first is dropped with it.
 TEST_F(ThreadedLinksTest, ALinkDestroyedWithAHandOverPendingFreesWhatWaited) {
    auto config = PS::configFactory("psu");
@@ -117,6 +154,34 @@ TEST_F(ThreadedLinksTest, ALinkDestroyedWithAHandOverPendingFreesWhatWaited) {
       links.pump();
       config->powerSupplyDel(1);
       std::thread([last = std::move(device)]() mutable { last = nullptr; }).join();
+   }
+   EXPECT_EQ(Vyr::Entity::liveCount(), before);
+}
+
+// A link destroyed while another thread releases the last pointers to
+// devices mounted on it: whichever comes first, each lets go once of what
+// it shares with the other.
+TEST_F(ThreadedLinksTest, ALinkDestroyedAsAnotherThreadReleasesItsDevicesLeavesNothingBehind) {
+   std::size_t const before = Vyr::Entity::liveCount();
+   for (int round = 0; round < 40; ++round) {
+      auto config = PS::configFactory("psu");
+      auto links = std::make_unique<LinkPair>();
+      links->owner->mountIs(config);
+      std::vector<Vyr::Ptr<PS::Device>> devices;
+      for (unsigned slot = 0; slot < 16; ++slot) {
+         devices.push_back(config->powerSupplyIs(slot, 1, 1, nullptr, Fru::GenerationId(1)));
+         devices.back()->fanIs(FanId(1), fanConfig(), fanStatus())->maxRpmIs(slot);
+      }
+      links->pump(512);
+      for (unsigned slot = 0; slot < 16; ++slot) config->powerSupplyDel(slot);
+      std::latch start(2);
+      std::thread releaser([&] {
+         start.arrive_and_wait();
+         devices.clear();
+      });
+      start.arrive_and_wait();
+      links = nullptr;
+      releaser.join();
    }
    EXPECT_EQ(Vyr::Entity::liveCount(), before);
 }

@@ -119,12 +119,12 @@ Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) noexcept {
 
 Ptr<Entity> Demuxer::entity(EntityId id) const {
    Ptr<StreamAdapter> const adapter = reactor(id);
-   Entity* const e = adapter ? adapter->vyrNotifierEntity() : nullptr;
+   Ptr<Entity> e = adapter ? adapter->entityHeld() : nullptr;
    if (!e) {
       throwRangeException(format("attribute log: %s refers to entity id %llu, which this end does not know",
                                  out_ ? out_->peerName().charPtr() : "the peer", static_cast<unsigned long long>(id)));
    }
-   return Ptr<Entity>(e);
+   return e;
 }
 
 void Demuxer::announcementCheck(EntityId id, Entity const* present) const {
@@ -193,6 +193,9 @@ bool Demuxer::flowOutPasses() {
 bool Demuxer::runPass(StreamAdapter& adapter) {
    Ptr<FlowOut> const fo = adapter.flowOut();
    if (!fo || adapter.nboAttrLogOut() != out_) return false;
+   // An entity on its way out owes nothing more; its end comes to this link.
+   Ptr<Entity> const held = adapter.entityHeld();
+   if (!held) return false;
    if (!adapter.announced() || adapter.waitEpoch_ == wakeEpoch_) return true;
    adapter.waitEpoch_ = 0;
    AttributeId at = fo->attrId() != 0 ? fo->attrId() : fo->start();
@@ -317,7 +320,9 @@ void Demuxer::record(In& in, std::uint32_t) {
    }
    EntityId const id = In::localId(header.entityId);
    Ptr<StreamAdapter> const adapter = reactor(id);
-   if (!adapter) return;  // addressed to an entity this end has forgotten
+   // Addressed to an entity this end has forgotten, or that is on its way out.
+   Ptr<Entity> const held = adapter ? adapter->entityHeld() : nullptr;
+   if (!held) return;
    switch (header.attributeId) {
       case FrameworkId::transaction: {
          AttributeId const attr = in.nextint();
@@ -341,9 +346,7 @@ void Demuxer::record(In& in, std::uint32_t) {
          }
          Ptr<StreamAdapter> const gone = reactorDel(id);
          flowInDel(id);
-         if (Entity* const e = gone->vyrNotifierEntity()) {
-            std::erase_if(named_, [&](auto const& entry) { return entry.second.get() == e; });
-         }
+         std::erase_if(named_, [&](auto const& entry) { return entry.second == held; });
          gone->doRemountSelf(nullptr);
          return;
       }
@@ -383,7 +386,7 @@ void Demuxer::wholeEntity(In& in, MsgHeader const&) {
    section(PayloadSection::ownId);
    EntityId const id = in.nextEntityId();
    if (Ptr<StreamAdapter> const present = reactor(id)) {
-      Entity const* const e = present->vyrNotifierEntity();
+      Ptr<Entity> const e = present->entityHeld();
       if (!e || e->fwkType() != type) {
          throwRangeException(
              format("attribute log: entity id %llu is in use for another entity", static_cast<unsigned long long>(id)));
@@ -424,7 +427,11 @@ void Demuxer::shutdown() noexcept {
    unqueued_ = 0;
    auto adapters = std::move(adapters_);
    adapters_.clear();
-   for (auto& [id, adapter] : adapters) {
+   for (auto& [id, given] : adapters) {
+      // The entity is held while its adapter goes, or, going elsewhere, keeps
+      // the adapter until its teardown has let go of it.
+      Ptr<Entity> const held = given->entityHeldElseKept();
+      Ptr<StreamAdapter> const adapter = std::move(given);
       try {
          adapter->doRemountSelf(nullptr);
       } catch (...) {

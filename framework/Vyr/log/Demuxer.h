@@ -54,6 +54,10 @@ class VYR_EXPORT Handover : public PtrInterface {
    std::vector<Gone> taken();
    // The link is going: what waits is dropped, and nothing more is kept.
    void close() noexcept;
+   // Where the link's thread and a releasing thread meet at one of the
+   // link's adapters: its entity pointer and its hand-over. Not held while
+   // calling the others.
+   std::unique_lock<std::mutex> adapterGuard() { return std::unique_lock(mutex_); }
 
  private:
    std::atomic<std::thread::id> thread_{std::this_thread::get_id()};

@@ -130,7 +130,8 @@ void StreamAdapter::onZeroReferences() {
    if (handover_ && handover_->elsewhere() && isWeakReference()) {
       // The entity's teardown here still reaches the adapter; its link has it
       // once the entity has let go of it (handOverIfDue).
-      handingOver_ = Ptr<StreamAdapter>(this);
+      auto const guard = entityGuard();
+      if (!handingOver_) handingOver_ = Ptr<StreamAdapter>(this);
       handingOverSerial_ = serial;
       return;
    }
@@ -138,14 +139,47 @@ void StreamAdapter::onZeroReferences() {
 }
 
 void StreamAdapter::handOverIfDue() noexcept {
-   if (!handingOver_) return;
-   Ptr<StreamAdapter> const self = std::move(handingOver_);
+   Ptr<StreamAdapter> self;
+   {
+      auto const guard = entityGuard();
+      self = std::move(handingOver_);
+   }
+   if (!self) return;
    try {
       handover_->goneIs(self.get(), handingOverSerial_);
    } catch (...) {
       // Without room to keep it, the peer learns of the entity's end when the
       // link next sends the whole state.
    }
+}
+
+bool StreamAdapter::handingOver() const {
+   auto const guard = entityGuard();
+   return static_cast<bool>(handingOver_);
+}
+
+std::unique_lock<std::mutex> StreamAdapter::entityGuard() const {
+   if (!handover_ || !enableThreadSafePointers.load(std::memory_order_relaxed)) return {};
+   return handover_->adapterGuard();
+}
+
+Ptr<Entity> StreamAdapter::entityHeldUnder(std::unique_lock<std::mutex> const&) const noexcept {
+   // Read as the base: an entity in teardown elsewhere is no longer of its
+   // own type.
+   auto* const e = const_cast<Entity*>(static_cast<Entity const*>(rawNotifier()));
+   if (!e || !isWeakReference()) return Ptr<Entity>(e);
+   // The entity's memory lasts until its teardown has unbound the adapter,
+   // which it does under the same guard.
+   return e->referencesIncIfLive() ? Ptr<Entity>::adopt(e) : nullptr;
+}
+
+Ptr<Entity> StreamAdapter::entityHeld() const noexcept { return entityHeldUnder(entityGuard()); }
+
+Ptr<Entity> StreamAdapter::entityHeldElseKept() noexcept {
+   auto const guard = entityGuard();
+   Ptr<Entity> held = entityHeldUnder(guard);
+   if (!held && guard.owns_lock() && rawNotifier() && !handingOver_) handingOver_ = Ptr<StreamAdapter>(this);
+   return held;
 }
 
 void StreamAdapter::IsActiveAnchor::telIs(StreamAdapter* adapter) {

@@ -9,7 +9,8 @@
 // callers, by its demultiplexer's table and by its flow-out queue; it holds
 // its entity counted, or weakly when its flags carry `weak`. Only when its
 // entity goes on another thread does it run there, and then it hands itself
-// over to its link.
+// over to its link; meanwhile the link reaches the entity only through
+// entityHeld().
 #pragma once
 
 #include <Vyr/log/NboAttrLog.h>
@@ -20,6 +21,7 @@
 #include <Vyr/support/Export.h>
 
 #include <cstdint>
+#include <mutex>
 
 namespace Vyr {
 
@@ -80,6 +82,18 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
 
    // The entity the adapter stands for; no reference for the caller.
    virtual Entity* vyrNotifierEntity() const = 0;
+   // That entity, held, or null when it is gone or on its way out. What the
+   // link's thread reaches through the adapter on its own (passes, records,
+   // look-ups by id) it reaches this way: the last pointer to a weakly held
+   // entity may go on another thread meanwhile.
+   Ptr<Entity> entityHeld() const noexcept;
+   // The same for a link letting go of the adapter: while the entity is on
+   // its way out elsewhere, the adapter keeps itself until the teardown has
+   // let go of it too.
+   Ptr<Entity> entityHeldElseKept() noexcept;
+   // Taken where the link's thread and a releasing thread meet at the
+   // entity; empty while no other thread can.
+   std::unique_lock<std::mutex> entityGuard() const;
 
    // Services the model's writers and handlers call.
    bool convertedToWritable(bool) const noexcept { return !flag(StreamFlag::readOnly | StreamFlag::readOnlyProxy); }
@@ -128,9 +142,12 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    // The entity is going: the peer forgets it. On a thread other than its
    // link's, the adapter is handed over to the link once the entity is gone.
    void onZeroReferences() override;
-   // Called by the entity's destructor when it no longer touches the adapter.
+   // Called by the entity's destructor, under entityGuard(), when it no
+   // longer touches the adapter.
    bool handOverDue() const noexcept { return static_cast<bool>(handingOver_); }
    void handOverIfDue() noexcept;
+   // Whether a hand-over waits: the adapter is its link's to change.
+   bool handingOver() const;
 
    // Marks the adapter active for one inbound update.
    class IsActiveAnchor {
@@ -162,11 +179,14 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    ~StreamAdapter() override;
 
  private:
+   Ptr<Entity> entityHeldUnder(std::unique_lock<std::mutex> const& guard) const noexcept;
+
    Ptr<NboAttrLog::Out> out_;
    // The hand-over of the log it was made for; never changed, so another
    // thread may read it.
    Ptr<NboAttrLog::Handover> const handover_;
-   // Set on the releasing thread while a hand-over waits for the entity's end.
+   // Set, under entityGuard(), while a hand-over waits for the entity's end:
+   // by the releasing thread, or by a link that let go first.
    Ptr<StreamAdapter> handingOver_;
    std::uint64_t handingOverSerial_ = 0;
    Ptr<NboAttrLog::FlowOut> flowOut_;

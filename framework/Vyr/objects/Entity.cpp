@@ -46,15 +46,28 @@ Entity::~Entity() {
       std::lock_guard lock(r.mutex);
       r.numbered.erase(serial_);
    }
-   // An adapter released on another thread than its link's goes to the link
-   // once nothing here touches it or its companion: they wait, chained, to
-   // the end.
-   PtrInterface::NotifieeConst* due = nullptr;
+   // The other weak reactors (an adapter's companion among them) let go
+   // first; then each stream adapter, under its guard, so that its link's
+   // thread sees this entity whole or gone. An adapter released on another
+   // thread than its link's goes to the link once nothing here touches it or
+   // its companion: they wait, chained, to the end.
+   PtrInterface::NotifieeConst* adapters = nullptr;
    while (auto* r = weakReactors_) {
       weakReactors_ = r->weakNext_;
       r->weakPrev_ = r->weakNext_ = nullptr;
+      if (r->isStreamAdapter()) {
+         r->weakNext_ = adapters;
+         adapters = r;
+      } else {
+         r->notifier_ = nullptr;
+      }
+   }
+   PtrInterface::NotifieeConst* due = nullptr;
+   while (auto* r = adapters) {
+      adapters = std::exchange(r->weakNext_, nullptr);
+      auto const guard = static_cast<StreamAdapter*>(r)->entityGuard();
       r->notifier_ = nullptr;
-      if (r->isStreamAdapter() && static_cast<StreamAdapter*>(r)->handOverDue()) {
+      if (static_cast<StreamAdapter*>(r)->handOverDue()) {
          r->weakNext_ = due;
          due = r;
       }

@@ -484,7 +484,8 @@ void EntityStreamAdapter<T>::notifierIs(Ptr<PtrInterface const> const& n) {
 
 template <class T>
 void EntityStreamAdapter<T>::hasNotificationActiveIs(bool on) {
-   if (on == notificationActive()) return;
+   // Told by a teardown on another thread: what its link uses stays as it is.
+   if (on == notificationActive() || handingOver()) return;
    StreamAdapter::hasNotificationActiveIs(on);
    if (companion_) companion_->hasNotificationActiveIs(on);
 }
@@ -1457,7 +1458,8 @@ void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
    Ptr<NboAttrLog::Out> const leaving = nboAttrLogOut();
    StreamAdapter::doRemountSelf(out);
    openTransfers_ = 0;
-   T* const owner = typedEntity();
+   Ptr<Entity> const held = entityHeld();
+   auto* const owner = static_cast<T*>(held.get());
    if (!owner || !leaving) return;
    fullTable<T>.each([&](auto const& row) {
       using Row = std::remove_cvref_t<decltype(row)>;
@@ -1490,7 +1492,7 @@ Ptr<Entity::VyrNboAttrLogSa> ModelEntity<T, Base>::vyrNboAttrLogSa(Ptr<NboAttrLo
       if (!demuxer) return nullptr;
       if (!NboAttrLog::Demuxer::isOwnId(adapter->entityId())) continue;
       Ptr<StreamAdapter> const found = demuxer->reactor(adapter->entityId());
-      if (found && found->vyrNotifierEntity() == this) {
+      if (found && found->entityHeld().get() == this) {
          return Ptr<Entity::VyrNboAttrLogSa>(static_cast<Entity::VyrNboAttrLogSa*>(found.get()));
       }
    }

@@ -46,20 +46,22 @@ class VYR_EXPORT CountWord {
       }
    }
 
-   // Adds a reference unless the count has reached zero, so a table that
-   // lists objects uncounted can hand out those that are not on their way
-   // out; whether it added one.
+   // Adds a reference unless the object is on its way out: its count has
+   // reached zero, or it is being told so (the framework's hold, under which
+   // pointers taken meanwhile count again). A table that lists objects
+   // uncounted hands out only the others; whether it added one.
    bool referencesIncIfLive() const noexcept {
       if (!threadSafe()) {
-         if ((word_ & countMask) == 0) return false;
+         if (goingOut(word_)) return false;
          ++word_;
          return true;
       }
       std::atomic_ref<std::uint32_t> word(word_);
       std::uint32_t seen = word.load(std::memory_order_relaxed);
       do {
-         if ((seen & countMask) == 0) return false;
-      } while (!word.compare_exchange_weak(seen, seen + 1, std::memory_order_relaxed));
+         if (goingOut(seen)) return false;
+         // Acquires what the releases before it wrote, for the holder to read.
+      } while (!word.compare_exchange_weak(seen, seen + 1, std::memory_order_acquire, std::memory_order_relaxed));
       return true;
    }
 
@@ -94,6 +96,9 @@ class VYR_EXPORT CountWord {
    ~CountWord() = default;
 
  private:
+   static constexpr bool goingOut(std::uint32_t word) noexcept {
+      return (word & countMask) == 0 || (word & frameworkHoldBit) != 0;
+   }
    static bool threadSafe() noexcept { return enableThreadSafePointers.load(std::memory_order_relaxed); }
    std::uint32_t load() const noexcept {
       return threadSafe() ? std::atomic_ref<std::uint32_t>(word_).load(std::memory_order_acquire) : word_;
