@@ -129,9 +129,22 @@ struct Ends {
       for (auto const& root : roots) owner->mountIs(root, access);
    }
 
+   // What the owner's link says before the mirror answers, given to the
+   // mirror: over a read-write mount, a snapshot of the roots.
+   std::vector<std::byte> opening() {
+      std::vector<std::byte> bytes;
+      try {
+         bytes = FuzzWorld::taken(*owner);
+         sent.insert(sent.end(), bytes.begin(), bytes.end());
+         mirror->give(bytes);
+      } catch (Vyr::Exception const&) {
+         broken("a new link between owner and mirror closed");
+      }
+      return bytes;
+   }
+
    // Moves bytes both ways until both ends are idle or one has closed.
    void pump() {
-      std::vector<std::byte> buffer(16 * 1024);
       for (int round = 0; round < 10000; ++round) {
          try {
             std::size_t const out = owner->take(buffer);
@@ -146,6 +159,9 @@ struct Ends {
       }
       broken("two links did not go idle");
    }
+
+ private:
+   std::vector<std::byte> buffer = std::vector<std::byte>(16 * 1024);
 };
 
 void put(std::vector<std::uint8_t>& into, std::uint64_t value, int bytes) {
@@ -238,15 +254,52 @@ class Writer {
    Vyr::Ptr<Log::Out> out_ = Vyr::make<Log::Out>("peer", 64 * 1024);
 };
 
-// The owner's devices flip their ready bit and gain one; a mirror that heard
-// everything the owner's link sent must see that, or the link has closed.
-// `now` is left with a snapshot of the owner after the change.
-void checkStillReplicates(std::span<Vyr::Ptr<Vyr::Entity> const> roots, Ends& ends, bool readOnly,
-                          std::set<std::uint64_t> const& ownDevices, std::vector<std::byte>& now) {
-   auto const psu = Vyr::dynamicPtrCast<PS::Config>(roots[0]);
+// The owner's change after the input: its devices flip their ready bit and it gains one.
+void change(Vyr::Ptr<Vyr::Entity> const& root) {
+   auto const psu = Vyr::dynamicPtrCast<PS::Config>(root);
    for (PS::Device* d : psu->powerSupply()) d->readyIs(!d->ready());
    psu->powerSupplyIs(1000, 1, 2, nullptr, Fru::GenerationId(3));
-   now = FuzzWorld::snapshot(roots);
+}
+
+// What an honest mount of a fresh world shows, the same for every input, so
+// made once for each access.
+struct Honest {
+   std::vector<std::byte> sent;     // what the owner's link sent until idle
+   std::vector<std::byte> changed;  // a snapshot of the world after the change
+   std::vector<std::byte> opening;  // what a new link's mount of it says first
+   Traffic traffic;
+
+   explicit Honest(Vyr::Link::Access access) : traffic(mount(access)) {
+      std::vector<Vyr::Ptr<Vyr::Entity>> const roots{FuzzWorld::psu()};
+      std::vector<Vyr::Ptr<Vyr::Entity>> const copies{Vyr::make<PS::Config>("psu")};
+      change(roots[0]);
+      changed = FuzzWorld::snapshot(roots);
+      opening = Ends(roots, copies, access).opening();
+   }
+
+ private:
+   std::span<std::byte const> mount(Vyr::Link::Access access) {
+      std::vector<Vyr::Ptr<Vyr::Entity>> const roots{FuzzWorld::psu()};
+      std::vector<Vyr::Ptr<Vyr::Entity>> const copies{Vyr::make<PS::Config>("psu")};
+      Ends ends(roots, copies, access);
+      ends.pump();
+      sent = std::move(ends.sent);
+      return sent;
+   }
+};
+
+Honest const& honest(bool readOnly) {
+   static Honest const readWrite(Vyr::Link::Access::readWrite);
+   static Honest const readOnlyMount(Vyr::Link::Access::readOnly);
+   return readOnly ? readOnlyMount : readWrite;
+}
+
+// After the change, a mirror that heard everything the owner's link sent
+// must see it, or the link has closed. `now` is a snapshot of the owner
+// after the change.
+void checkStillReplicates(std::span<Vyr::Ptr<Vyr::Entity> const> roots, Ends& ends, bool readOnly,
+                          std::set<std::uint64_t> const& ownDevices, std::vector<std::byte> const& now) {
+   auto const psu = Vyr::dynamicPtrCast<PS::Config>(roots[0]);
    try {
       std::vector<std::byte> const more = FuzzWorld::taken(*ends.owner);
       ends.sent.insert(ends.sent.end(), more.begin(), more.end());
@@ -285,9 +338,7 @@ void checkStillReplicates(std::span<Vyr::Ptr<Vyr::Entity> const> roots, Ends& en
 }
 
 // A new link and mirrorIs bring the mirror's copies back in step.
-void checkMirrorMended(std::span<Vyr::Ptr<Vyr::Entity> const> roots, std::span<Vyr::Ptr<Vyr::Entity> const> copies,
-                       Vyr::Link::Access access, std::vector<std::byte> const& now) {
-   Ends again(roots, copies, access);
+void checkMirrorMended(Ends& again, std::span<Vyr::Ptr<Vyr::Entity> const> copies, std::vector<std::byte> const& now) {
    again.pump();
    if (closed(*again.owner) || closed(*again.mirror)) broken("a new link between owner and mirror closed");
    if (FuzzWorld::snapshot(copies) != now) broken("a new link did not bring the mirror back in step");
@@ -302,17 +353,17 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
    // One small root, so that a run is quick.
    std::vector<Vyr::Ptr<Vyr::Entity>> const roots{FuzzWorld::psu()};
    std::vector<Vyr::Ptr<Vyr::Entity>> const copies{Vyr::make<PS::Config>("psu")};
+   Honest const& mount = honest(readOnly);
    Ends ends(roots, copies, access);
    ends.pump();
    if (closed(*ends.owner) || closed(*ends.mirror)) broken("an honest mount closed its link");
-   Traffic const traffic(ends.sent);
-   std::vector<std::byte> const before = FuzzWorld::snapshot(roots);
+   if (ends.sent != mount.sent) broken("an honest mount of a fresh world sent other bytes than the first");
    std::set<std::uint64_t> ownDevices;
    for (PS::Device* d : Vyr::dynamicPtrCast<PS::Config>(roots[0])->powerSupply()) {
       ownDevices.insert(d->vyrSerial());
    }
 
-   Writer writer(traffic, in);
+   Writer writer(mount.traffic, in);
    for (int op = 0; op < 64 && !in.empty(); ++op) {
       std::uint8_t const kind = in.u8();
       bool const toMirror = (kind & 0x80) != 0;
@@ -328,9 +379,18 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
       }
    }
 
-   if (readOnly && FuzzWorld::snapshot(roots) != before) broken("a read-only owner changed");
-   std::vector<std::byte> now;
+   auto const psu = Vyr::dynamicPtrCast<PS::Config>(roots[0]);
+   // The change flips what it finds and adds what was not there, so a
+   // read-only owner is as made if and only if it is then as the first one.
+   if (readOnly && psu->powerSupply(1000)) broken("a read-only owner changed");
+   change(psu);
+   // The new link is made before the old one sends the change: what it says
+   // first is the owner as it is.
+   Ends again(roots, copies, access);
+   std::vector<std::byte> const opening = again.opening();
+   if (readOnly && opening != mount.opening) broken("a read-only owner changed");
+   std::vector<std::byte> const& now = readOnly ? mount.changed : opening;
    checkStillReplicates(roots, ends, readOnly, ownDevices, now);
-   checkMirrorMended(roots, copies, access, now);
+   checkMirrorMended(again, copies, now);
    return 0;
 }

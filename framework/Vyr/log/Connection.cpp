@@ -9,17 +9,18 @@
 
 namespace Vyr {
 
-Connection::In::In(std::uint32_t ringBytes) : ring_(ringBytes) {
+Connection::In::In(std::uint32_t ringBytes) : size_(ringBytes) {
    if (ringBytes == 0) throwRangeException("connection ring of 0 bytes");
 }
 
-std::uint32_t Connection::In::given(std::span<std::byte const> bytes) noexcept {
+std::uint32_t Connection::In::given(std::span<std::byte const> bytes) {
    auto const n = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size(), room()));
    if (n == 0) return 0;  // an empty span may have no storage at all
-   std::size_t const at = written_ % ring_.size();
-   std::size_t const first = std::min<std::size_t>(n, ring_.size() - at);
-   std::memcpy(ring_.data() + at, bytes.data(), first);
-   std::memcpy(ring_.data(), bytes.data() + first, n - first);
+   if (!ring_) ring_ = std::make_unique_for_overwrite<std::byte[]>(size_);
+   std::size_t const at = written_ % size_;
+   std::size_t const first = std::min<std::size_t>(n, size_ - at);
+   std::memcpy(ring_.get() + at, bytes.data(), first);
+   std::memcpy(ring_.get(), bytes.data() + first, n - first);
    written_ += n;
    return n;
 }
@@ -41,15 +42,15 @@ void Connection::In::nextBytes(std::span<std::byte> into) {
    need(into.size());
    std::size_t const n = into.size();
    if (n == 0) return;
-   std::size_t const at = position_ % ring_.size();
-   std::size_t const first = std::min<std::size_t>(n, ring_.size() - at);
-   std::memcpy(into.data(), ring_.data() + at, first);
-   std::memcpy(into.data() + first, ring_.data(), n - first);
+   std::size_t const at = position_ % size_;
+   std::size_t const first = std::min<std::size_t>(n, size_ - at);
+   std::memcpy(into.data(), ring_.get() + at, first);
+   std::memcpy(into.data() + first, ring_.get(), n - first);
    position_ += n;
 }
 
 void Connection::In::positionIs(std::uint64_t mark) {
-   if (mark > position_ || position_ - mark > ring_.size() - (written_ - position_)) {
+   if (mark > position_ || position_ - mark > size_ - (written_ - position_)) {
       throwInternalException("attribute log: a reader can only go back over what it has read");
    }
    position_ = mark;
@@ -59,21 +60,21 @@ void Connection::In::overwrite(std::uint64_t mark, std::span<std::byte const> by
    if (mark > position_ || mark + bytes.size() > position_) {
       throwInternalException("attribute log: only bytes already read can be written over");
    }
-   for (std::size_t i = 0; i < bytes.size(); ++i) ring_[(mark + i) % ring_.size()] = bytes[i];
+   for (std::size_t i = 0; i < bytes.size(); ++i) ring_[(mark + i) % size_] = bytes[i];
 }
 
 std::byte Connection::In::peek(std::uint32_t offset) const {
    need(std::uint64_t{offset} + 1);
-   return ring_[(position_ + offset) % ring_.size()];
+   return ring_[(position_ + offset) % size_];
 }
 
 std::uint64_t Connection::In::nextBig(unsigned bytes) {
    need(bytes);
    std::uint64_t value = 0;
-   std::size_t at = position_ % ring_.size();
+   std::size_t at = position_ % size_;
    for (unsigned i = 0; i < bytes; ++i) {
       value = value << 8 | std::to_integer<std::uint64_t>(ring_[at]);
-      if (++at == ring_.size()) at = 0;
+      if (++at == size_) at = 0;
    }
    position_ += bytes;
    return value;

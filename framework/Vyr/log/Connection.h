@@ -20,8 +20,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <vector>
 
 namespace Vyr {
 
@@ -34,7 +34,7 @@ class Connection::In : public PtrInterface {
  public:
    explicit In(std::uint32_t ringBytes);
 
-   std::uint32_t size() const noexcept { return static_cast<std::uint32_t>(ring_.size()); }
+   std::uint32_t size() const noexcept { return size_; }
    // Bytes that given() can still take.
    std::uint32_t room() const noexcept { return size() - unread(); }
    // Bytes given and not yet read or skipped.
@@ -42,8 +42,9 @@ class Connection::In : public PtrInterface {
    // Bytes that can be read before the read limit.
    std::uint32_t windowBytes() const noexcept { return static_cast<std::uint32_t>(limit() - position_); }
 
-   // Copies as much of bytes as there is room for; returns how much.
-   std::uint32_t given(std::span<std::byte const> bytes) noexcept;
+   // Copies as much of bytes as there is room for; returns how much. The
+   // first bytes make the ring.
+   std::uint32_t given(std::span<std::byte const> bytes);
 
    // Skips n bytes; returns n.
    std::uint32_t nextBytes(std::uint32_t n);
@@ -74,7 +75,10 @@ class Connection::In : public PtrInterface {
    void need(std::uint64_t n) const;
    std::uint64_t nextBig(unsigned bytes);
 
-   std::vector<std::byte> ring_;
+   std::uint32_t size_;
+   // Made when the first bytes are given, left unset until written: an end
+   // that only sends never pays for it, and nothing reads past what was given.
+   std::unique_ptr<std::byte[]> ring_;
    std::uint64_t position_ = 0;
    std::uint64_t written_ = 0;
    std::uint64_t limit_ = noLimit;
