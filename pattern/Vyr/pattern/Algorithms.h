@@ -217,7 +217,7 @@ template <class Row, class... Args>
 MemberPtr<Row> memberIs(Row const& row, typename Row::Entity& owner, Args const&... args) {
    using M = typename Row::Member;
    auto const key = keyOfArgs<M, typename Row::Key>(args...);
-   MemberPtr<Row> const present((owner.*row.map).find(key));
+   MemberPtr<Row> present((owner.*row.map).find(key));
    if (!present) {
       auto m = newMember(row, owner, args...);
       owner.changeCountInc();
