@@ -47,6 +47,10 @@ struct Options {
    bool hostile = false;
 };
 
+// Whether seeds run at once, each pair of ends on a thread of its own; a
+// world is then released on another thread than the one that ran it.
+bool threaded = false;
+
 unsigned below(Random& r, unsigned n) { return static_cast<unsigned>(r() % n); }
 Vyr::Name nameAt(char const* prefix, unsigned i) { return Vyr::Name(prefix + std::to_string(i)); }
 
@@ -125,7 +129,8 @@ struct End {
 
 class World {
  public:
-   World(unsigned seed, Options const& options) : random_(seed), options_(options) {
+   World(unsigned seed, Options const& options)
+       : random_(seed), options_(options), liveBefore_(Vyr::Entity::liveCount()) {
       a_.name = "a";
       b_.name = "b";
       psu_ = PS::configFactory("psu");
@@ -318,8 +323,35 @@ class World {
       }
    }
 
+   // The entities of this world; with other worlds on other threads, of all.
+   std::size_t live() const noexcept {
+      std::size_t const now = Vyr::Entity::liveCount();
+      return threaded || now < liveBefore_ ? now : now - liveBefore_;
+   }
+
+   // What an idle link holds is what the live entities need: an adapter and
+   // at most one flow state each, a queue swept once half of it is gone,
+   // and no key still owed.
+   void checkSizes(Vyr::Link const& link) {
+      Vyr::Link::Sizes const s = link.sizes();
+      std::size_t const n = live();
+      auto const over = [&](char const* what, std::size_t size, std::size_t bound) {
+         if (size > bound) {
+            fail(std::string("an idle link to ") + link.peerName().charPtr() + " holds " + std::to_string(size) + " " +
+                 what + " for " + std::to_string(n) + " live entities");
+         }
+      };
+      over("adapters", s.adapters, n);
+      over("peer entities", s.peerEntities, s.adapters);
+      over("queue entries", s.scheduled, 2 * s.adapters + 1);
+      over("flow states", s.flowIns, s.adapters);
+      over("keys owed", s.keysOwed, 0);
+      over("named entities", s.named, n);
+   }
+
    void compare() {
       ++comparisons_;
+      for (auto const& link : links_) checkSizes(*link);
       std::vector<Vyr::Ptr<Vyr::Entity>> atA = a_.own;
       atA.insert(atA.end(), a_.copies.begin(), a_.copies.end());
       std::vector<Vyr::Ptr<Vyr::Entity>> atB = b_.copies;
@@ -457,6 +489,7 @@ class World {
    Vyr::Ptr<Fixed::Config> fixed_;
    Vyr::Ptr<PS::PowerStatusPtrDir> dir_;
    Vyr::Ptr<Vyr::Link> links_[2];
+   std::size_t liveBefore_;
    int comparisons_ = 0;
 };
 
@@ -547,10 +580,6 @@ struct Tally {
    long linkReleases = 0;
    long linkFailures = 0;
 };
-
-// Whether seeds run at once, each pair of ends on a thread of its own; a
-// world is then released on another thread than the one that ran it.
-bool threaded = false;
 
 // One run of a pair of ends.
 bool simulate(unsigned seed, int steps, Options const& options, Tally& tally) {
