@@ -9,6 +9,7 @@
 //
 // The input: a flags byte (bit 0: the mount is read-only), then operations,
 // each a byte (bit 7: to the mirror; the rest picks the kind) and its operands.
+#include "Records.h"
 #include "World.h"
 
 #include <array>
@@ -53,48 +54,11 @@ class Operands {
    std::span<std::uint8_t const> bytes_;
 };
 
-// One record as the owner wrote it.
-struct Record {
-   Log::MsgHeader header;
-   std::vector<std::uint8_t> payload;
-};
-
-std::uint64_t bigEndian(std::span<std::byte const> bytes) {
-   std::uint64_t v = 0;
-   for (std::byte b : bytes) v = v << 8 | std::to_integer<std::uint64_t>(b);
-   return v;
-}
-
-// Splits what a link wrote into records; the writer frames them well.
-std::vector<Record> recordsOf(std::span<std::byte const> bytes) {
-   std::vector<Record> all;
-   while (bytes.size() >= Log::frameLengthBytes) {
-      auto const length = static_cast<std::size_t>(bigEndian(bytes.first(Log::frameLengthBytes)));
-      std::span<std::byte const> const body = bytes.subspan(Log::frameLengthBytes, length);
-      Record r;
-      r.header.entityId = bigEndian(body.subspan(0, 8));
-      r.header.attributeId = static_cast<Vyr::AttributeId>(bigEndian(body.subspan(8, 4)));
-      r.header.flag = static_cast<std::uint8_t>(bigEndian(body.subspan(12, 1)));
-      r.header.length = static_cast<std::uint32_t>(bigEndian(body.subspan(13, 4)));
-      r.header.word = static_cast<std::uint32_t>(bigEndian(body.subspan(17, 4)));
-      r.header.final = static_cast<std::uint8_t>(bigEndian(body.subspan(21, 1)));
-      // Between the begin token after the header and the end token.
-      for (std::byte b : body.subspan(Log::msgHeaderBytes + 1, length - Log::msgHeaderBytes - 2)) {
-         r.payload.push_back(std::to_integer<std::uint8_t>(b));
-      }
-      all.push_back(std::move(r));
-      bytes = bytes.subspan(Log::frameLengthBytes + length);
-   }
-   return all;
-}
-
-// Ends the records a record carries its own id in: a whole entity, an element.
-bool endsWithOwnId(Record const& r) {
-   return r.payload.size() >= 8 && (r.header.entityId == Log::wholeEntityRecordId ||
-                                    (r.header.word == Log::elementRecordWord && r.header.attributeId > 0));
-}
-
-std::uint64_t ownIdOf(Record const& r) { return bigEndian(std::as_bytes(std::span(r.payload)).last(8)); }
+using Records::endsWithOwnId;
+using Records::ownIdOf;
+using Records::put;
+using Records::Record;
+using Records::recordsOf;
 
 // What the owner's link said at its mount: its records, the entity ids in
 // them as the owner writes them, and the attributes they carry.
@@ -164,10 +128,6 @@ struct Ends {
    std::vector<std::byte> buffer = std::vector<std::byte>(16 * 1024);
 };
 
-void put(std::vector<std::uint8_t>& into, std::uint64_t value, int bytes) {
-   for (int i = bytes; i-- > 0;) into.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 class Writer {
  public:
    Writer(Traffic const& traffic, Operands& in) : traffic_(traffic), in_(in) {}
@@ -201,11 +161,8 @@ class Writer {
             Vyr::AttributeId const collection = attribute();
             std::uint8_t const type = in_.u8() % 4;
             std::uint32_t const n = in_.u8() < 0xf0 ? 0 : in_.u32();
-            std::vector<std::uint8_t> payload;
-            put(payload, static_cast<std::uint32_t>(collection), 4);
-            put(payload, type, 1);
-            put(payload, n, 4);
-            return write({id(), Log::FrameworkId::transaction, 0, 9, 0, 0}, payload);
+            return write({id(), Log::FrameworkId::transaction, 0, 9, 0, 0},
+                         Records::transactionPayload(collection, type, n));
          }
          case 3:  // destroyed
             return write({id(), Log::FrameworkId::destroyed, 0, 0, 0, 0}, {});
@@ -239,13 +196,7 @@ class Writer {
 
    // Through the log's own writer, so the frame is the one a peer writes.
    std::vector<std::byte> write(Log::MsgHeader const& header, std::span<std::uint8_t const> payload) {
-      out_->nextHeaderIs(header);
-      *out_ << Log::TransactToken::begin;
-      for (std::uint8_t b : payload) *out_ << b;
-      *out_ << Log::TransactToken::end;
-      std::vector<std::byte> bytes(out_->queued());
-      out_->take(bytes);
-      return bytes;
+      return Records::written(*out_, header, payload);
    }
 
    Traffic const& traffic_;

@@ -12,15 +12,26 @@
 // an act leaves a mirror's state undefined (a write from the mirror's side,
 // a released or failed link), the ends connect afresh before they compare.
 //
+// With --peer, a peer lies (records quoted from a link with real ids, sent
+// again from the wrong side, destroyed records, markers and sync modes),
+// roots are mounted read-only, a's first two roots go to a third end over a
+// second link, the writing of a's devices changes hands at each drain, slot
+// configurations, fans, descriptors and presence entries are taken out, and
+// slot states, FRU data and poll intervals change. At every idle point the
+// tables of each link are bounded by the live entities.
+//
 //    simulation 17                 one seed, exactly as it ran before
 //    simulation 1 10000            ten thousand seeds from 1
 //    simulation --hostile 1 200    the same with hostile reactors
+//    simulation --peer 1 200       the same with a lying peer and the rest
 #include <Ostrel/Ostrel.h>
 #include <OstrelFixed/OstrelFixed.h>
 #include <OstrelSlot/OstrelSlot.h>
 #include <Vyr/Vyr.h>
 #include <Vyr/reflection/GenericIf.h>
 #include <Vyr/reflection/Value.h>
+
+#include "Records.h"
 
 #include <atomic>
 #include <cstdio>
@@ -45,7 +56,12 @@ using Random = std::mt19937;
 // How one pair of ends runs.
 struct Options {
    bool hostile = false;
+   bool peer = false;
 };
+
+// Whether seeds run at once, each pair of ends on a thread of its own; a
+// world is then released on another thread than the one that ran it.
+bool threaded = false;
 
 unsigned below(Random& r, unsigned n) { return static_cast<unsigned>(r() % n); }
 Vyr::Name nameAt(char const* prefix, unsigned i) { return Vyr::Name(prefix + std::to_string(i)); }
@@ -118,6 +134,8 @@ struct SlotTaker : Slot::SlotConfig::Notifiee {
 struct End {
    char const* name;
    std::vector<Vyr::Ptr<Vyr::Entity>> own;
+   // Per root of its own, whether the peer may only read it.
+   std::vector<bool> readOnly;
    // Copies of the peer's roots, kept across reconnects; in the peer's order.
    std::vector<Vyr::Ptr<Vyr::Entity>> copies;
    std::vector<Vyr::Ptr<Vyr::PtrInterface>> reactors;
@@ -125,7 +143,8 @@ struct End {
 
 class World {
  public:
-   World(unsigned seed, Options const& options) : random_(seed), options_(options) {
+   World(unsigned seed, Options const& options)
+       : random_(seed), options_(options), liveBefore_(Vyr::Entity::liveCount()) {
       a_.name = "a";
       b_.name = "b";
       psu_ = PS::configFactory("psu");
@@ -141,6 +160,9 @@ class World {
                    Vyr::make<PS::PowerStatusPtrDir>("dir")};
       b_.copies = {Vyr::make<PS::Config>("psu"), Vyr::make<PS::CellConfig>("cells"), Vyr::make<PS::CliConfig>("cli"),
                    Vyr::make<Slot::Config>("slots")};
+      // A third end mirrors two of a's roots over a link of its own.
+      c_.name = "c";
+      if (options_.peer) c_.copies = {Vyr::make<PS::Config>("psu"), Vyr::make<PS::CellConfig>("cells")};
       // Enough to send that a mount fills the outputs many times over.
       for (unsigned slot = 100; slot < 600; ++slot) {
          auto d = psu_->powerSupplyIs(slot, slot, slot, nullptr, Fru::GenerationId(slot));
@@ -152,6 +174,10 @@ class World {
 
    // One step of the world; the number of idle comparisons made so far.
    void step() {
+      if (options_.peer && below(random_, 40) == 0) {
+         lie();
+         return;
+      }
       // Changes come faster than small reads drain them, so the outputs stay
       // near full between the rare drains.
       unsigned const roll = below(random_, 100);
@@ -163,6 +189,9 @@ class World {
                change();
             } catch (Vyr::NameInUseException const&) {
                // A refused re-creation changes nothing.
+            } catch (std::runtime_error const&) {
+               // A reactor's own trouble, heard by the end that writes.
+               if (!bWrites_) throw;
             }
          }
       } else if (roll < 95) {
@@ -178,6 +207,19 @@ class World {
    // afresh; after a few rounds the reactors calm down, so the last round
    // settles.
    void drain() {
+      if (options_.peer && below(random_, 3) == 0) {
+         // A slot configuration goes once nothing names it, at either end.
+         Vyr::Name const name = nameAt("s", below(random_, 8));
+         statuses_->slotStatusDel(name);
+         settle();
+         slots_->slotConfigDel(name);
+      }
+      settle();
+      // Both directions have drained: the writing of a's devices may change hands.
+      if (options_.peer && !options_.hostile && !a_.readOnly[0] && below(random_, 3) == 0) bWrites_ = !bWrites_;
+   }
+
+   void settle() {
       for (int round = 0;; ++round) {
          calm_ = round >= 3;
          unsettled_ = false;
@@ -192,7 +234,7 @@ class World {
 
    void finish() {
       drain();
-      links_[0] = links_[1] = nullptr;
+      for (auto& link : links_) link = nullptr;
       a_.reactors.clear();
       b_.reactors.clear();
    }
@@ -201,6 +243,8 @@ class World {
    int linkFailures() const noexcept { return linkFailures_; }
    int hostileActs() const noexcept { return hostileActs_; }
    int linkReleases() const noexcept { return linkReleases_; }
+   int lies() const noexcept { return lies_; }
+   int liesRefused() const noexcept { return liesRefused_; }
 
    // ---- what hostile reactors reach from their hooks
 
@@ -222,13 +266,16 @@ class World {
    Random& random() noexcept { return random_; }
    // Whether a device names the descriptor: one taken out would hold the
    // device back from the peer for good.
-   bool inUse(SmbusUdex::UdexDesc const& desc) const {
-      for (PS::Device* d : psu_->powerSupply()) {
+   bool inUse(SmbusUdex::UdexDesc const& desc) const { return inUse(*psu_, desc); }
+   static bool inUse(PS::Config const& psu, SmbusUdex::UdexDesc const& desc) {
+      for (PS::Device* d : psu.powerSupply()) {
          if (d->udexDesc().get() == &desc) return true;
       }
       return false;
    }
    PS::Config& psu() noexcept { return *psu_; }
+   // The copy of a's devices that is written now: a's own, or b's once handed over.
+   PS::Config& writer() noexcept { return bWrites_ ? static_cast<PS::Config&>(*b_.copies[0]) : *psu_; }
    Slot::Config& slots() noexcept { return *slots_; }
    // A change made on a mirror's side: the mirror's state is undefined until
    // the ends connect afresh.
@@ -240,10 +287,10 @@ class World {
       links_[below(random_, 2)] = nullptr;
    }
    void descriptorIs(unsigned r) {
-      psu_->udexDescIs(nameAt("bus", r % 3), nullptr, Hardware::KytalAccelId(r % 100), Hardware::SmbusId(1),
-                       Hardware::SmbusDeviceId(2), Hardware::SmbusAddrSize::addrSize1, false,
-                       Hardware::SmbusDelay(r % 1000), Hardware::SmbusDelay(1), false, Hardware::SmbusTimeout(5),
-                       Hardware::KytalAgentId(0));
+      writer().udexDescIs(nameAt("bus", r % 3), nullptr, Hardware::KytalAccelId(r % 100), Hardware::SmbusId(1),
+                          Hardware::SmbusDeviceId(2), Hardware::SmbusAddrSize::addrSize1, false,
+                          Hardware::SmbusDelay(r % 1000), Hardware::SmbusDelay(1), false, Hardware::SmbusTimeout(5),
+                          Hardware::KytalAgentId(0));
    }
    // Something the end of the reactor owns changes.
    void changeOwn(bool mirrored, unsigned r) {
@@ -259,9 +306,16 @@ class World {
  private:
    [[noreturn]] void fail(std::string const& why) { throw std::runtime_error(why); }
 
+   bool allIdle() const {
+      for (int i = 0; i < (options_.peer ? 4 : 2); ++i) {
+         if (!links_[i] || !links_[i]->idle()) return false;
+      }
+      return true;
+   }
+
    void idle() {
       for (int i = 0; i < 100000; ++i) {
-         if (links_[0] && links_[1] && links_[0]->idle() && links_[1]->idle()) return;
+         if (allIdle()) return;
          move(true);
          move(false);
       }
@@ -294,9 +348,93 @@ class World {
       links_[1] = Vyr::make<Vyr::Link>("a", 64 * 1024);
       for (auto const& copy : a_.copies) links_[0]->mirrorIs(copy);
       for (auto const& copy : b_.copies) links_[1]->mirrorIs(copy);
+      accessesPick(a_);
+      accessesPick(b_);
       // What the slot statuses name: the copy of the configuration root and its elements.
-      for (auto const& root : a_.own) links_[0]->mountIs(root);
-      for (auto const& root : b_.own) links_[1]->mountIs(root);
+      for (std::size_t i = 0; i < a_.own.size(); ++i) links_[0]->mountIs(a_.own[i], access(a_, i));
+      for (std::size_t i = 0; i < b_.own.size(); ++i) links_[1]->mountIs(b_.own[i], access(b_, i));
+      if (!options_.peer) return;
+      // A fresh mount is the owner's writing.
+      bWrites_ = false;
+      forged_ = false;
+      for (auto& bytes : sent_) bytes.clear();
+      // The same roots of a on a second link, to an end that owns nothing.
+      links_[2] = Vyr::make<Vyr::Link>("c", 64 * 1024);
+      links_[3] = Vyr::make<Vyr::Link>("a", 64 * 1024);
+      for (auto const& copy : c_.copies) links_[3]->mirrorIs(copy);
+      bool const readOnly = below(random_, 2) == 0;
+      for (std::size_t i = 0; i < c_.copies.size(); ++i) {
+         links_[2]->mountIs(a_.own[i], readOnly ? Vyr::Link::Access::readOnly : Vyr::Link::Access::readWrite);
+      }
+   }
+
+   // Some roots only to be read; an end whose peer owns roots on the same
+   // link keeps one it may write, or the peer could send it nothing.
+   void accessesPick(End& end) {
+      end.readOnly.assign(end.own.size(), false);
+      if (!options_.peer) return;
+      for (std::size_t i = 0; i < end.own.size(); ++i) end.readOnly[i] = below(random_, 3) == 0;
+      if (std::find(end.readOnly.begin(), end.readOnly.end(), false) == end.readOnly.end()) end.readOnly.back() = false;
+   }
+   static Vyr::Link::Access access(End const& end, std::size_t i) {
+      return end.readOnly[i] ? Vyr::Link::Access::readOnly : Vyr::Link::Access::readWrite;
+   }
+
+   // A peer that lies: a record one end's link wrote, with the ids of real
+   // entities, given again to the mirror as if from the owner, or to the owner
+   // as if from the mirror; or a destroyed record, a transaction marker or a
+   // sync mode naming the record's entity. The receiver closes the link with
+   // an error or is left as it was; a root the peer may only read never
+   // changes; an owner left as it was still reaches its mirror.
+   void lie() {
+      unsigned const from = below(random_, 2);
+      std::vector<Records::Record> const records = Records::recordsOf(sent_[from]);
+      if (records.empty() || !links_[0] || !links_[1]) return;
+      Records::Record r = records[below(random_, static_cast<unsigned>(records.size()))];
+      bool const toOwner = below(random_, 2) == 0;
+      Vyr::EntityId const id = r.header.entityId == Records::Log::wholeEntityRecordId && Records::endsWithOwnId(r)
+                                   ? Records::ownIdOf(r)
+                                   : r.header.entityId;
+      switch (below(random_, 5)) {
+         case 0:
+            break;
+         case 1:
+            r = {{id, Records::Log::FrameworkId::destroyed, 0, 0, 0, 0}, {}};
+            break;
+         case 2:
+         case 3:
+            r = {{id, Records::Log::FrameworkId::transaction, 0, 9, 0, 0},
+                 Records::transactionPayload(r.header.attributeId < 0 ? -r.header.attributeId : r.header.attributeId,
+                                             static_cast<std::uint8_t>(below(random_, 3)), 0)};
+            break;
+         default:
+            r = {{id, Records::Log::FrameworkId::syncMode, 0, 4, 0, 0},
+                 {0, 0, 0, static_cast<std::uint8_t>(below(random_, 3))}};
+      }
+      if (toOwner) r = Records::fromOtherSide(r);
+      std::vector<std::byte> const bytes = Records::written(*liar_, r.header, r.payload);
+      End const& owner = from == 0 ? a_ : b_;
+      std::vector<Vyr::Ptr<Vyr::Entity>> readOnly;
+      std::vector<Vyr::Ptr<Vyr::Entity>> writable;
+      for (std::size_t i = 0; i < owner.own.size(); ++i)
+         (owner.readOnly[i] ? readOnly : writable).push_back(owner.own[i]);
+      std::vector<std::byte> const readOnlyBefore = snapshot(readOnly);
+      std::vector<std::byte> const writableBefore = snapshot(writable);
+      ++lies_;
+      forged_ = true;
+      try {
+         links_[toOwner ? from : 1 - from]->give(bytes);
+      } catch (Vyr::Exception const& e) {
+         ++liesRefused_;
+         if (std::getenv("SIMULATION_VERBOSE")) std::fprintf(stderr, "lie refused: %s\n", e.what());
+         unsettled_ = true;
+         connect();
+         return;
+      }
+      if (toOwner && snapshot(readOnly) != readOnlyBefore) fail("a root the peer may only read changed");
+      // What the owner told its mirror is undone only by a new link; a
+      // mirror's write changes the owner, which tells nobody back.
+      if (!toOwner || snapshot(writable) != writableBefore) unsettled_ = true;
    }
 
    // Bytes from one end to the other, cut anywhere. The links are reached
@@ -304,13 +442,22 @@ class World {
    // drops its last pointer. With hostile reactors a link may fail; the
    // ends then connect afresh.
    void move(bool aToB) {
-      if (!links_[0] || !links_[1]) connect();
+      if (!links_[0] || !links_[1] || (options_.peer && (!links_[2] || !links_[3]))) connect();
+      pass(aToB ? 0 : 1, aToB ? 1 : 0);
+      if (options_.peer && links_[2] && links_[3]) pass(aToB ? 2 : 3, aToB ? 3 : 2);
+   }
+
+   void pass(int from, int to) {
       std::vector<std::byte> buffer(1 + below(random_, 700));
       try {
-         std::size_t const n = links_[aToB ? 0 : 1]->take(buffer);
-         if (links_[aToB ? 1 : 0]) links_[aToB ? 1 : 0]->give({buffer.data(), n});
+         std::size_t const n = links_[from]->take(buffer);
+         if (options_.peer && from < 2 && sent_[from].size() < tapBytes) {
+            sent_[from].insert(sent_[from].end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+         }
+         if (links_[to]) links_[to]->give({buffer.data(), n});
       } catch (Vyr::Exception const& e) {
-         if (!options_.hostile) throw;
+         // What a lie or a hostile reactor brought about closes a link with an error.
+         if (!options_.hostile && !forged_) throw;
          ++linkFailures_;
          if (std::getenv("SIMULATION_VERBOSE")) std::fprintf(stderr, "link failed: %s\n", e.what());
          unsettled_ = true;
@@ -318,34 +465,75 @@ class World {
       }
    }
 
+   // The entities of this world; with other worlds on other threads, of all.
+   std::size_t live() const noexcept {
+      std::size_t const now = Vyr::Entity::liveCount();
+      return threaded || now < liveBefore_ ? now : now - liveBefore_;
+   }
+
+   // What an idle link holds is what the live entities need: an adapter and
+   // at most one flow state each, a queue swept once half of it is gone,
+   // and no key still owed.
+   void checkSizes(Vyr::Link const& link) {
+      Vyr::Link::Sizes const s = link.sizes();
+      std::size_t const n = live();
+      auto const over = [&](char const* what, std::size_t size, std::size_t bound) {
+         if (size > bound) {
+            fail(std::string("an idle link to ") + link.peerName().charPtr() + " holds " + std::to_string(size) + " " +
+                 what + " for " + std::to_string(n) + " live entities");
+         }
+      };
+      over("adapters", s.adapters, n);
+      over("peer entities", s.peerEntities, s.adapters);
+      over("queue entries", s.scheduled, 2 * s.adapters + 1);
+      over("flow states", s.flowIns, s.adapters);
+      over("keys owed", s.keysOwed, 0);
+      over("named entities", s.named, n);
+   }
+
    void compare() {
       ++comparisons_;
+      for (auto const& link : links_) {
+         if (link) checkSizes(*link);
+      }
       std::vector<Vyr::Ptr<Vyr::Entity>> atA = a_.own;
       atA.insert(atA.end(), a_.copies.begin(), a_.copies.end());
       std::vector<Vyr::Ptr<Vyr::Entity>> atB = b_.copies;
       atB.insert(atB.end(), b_.own.begin(), b_.own.end());
-      if (snapshot(atA) != snapshot(atB)) fail("a mirror differs from its owner");
+      if (snapshot(atA) != snapshot(atB)) {
+         for (std::size_t i = 0; i < atA.size(); ++i) {
+            if (snapshot({atA[i]}) != snapshot({atB[i]})) {
+               fail(std::string("a mirror of ") + atA[i]->name().charPtr() + " differs from its owner");
+            }
+         }
+         fail("a mirror differs from its owner");
+      }
+      if (options_.peer && snapshot({a_.own.begin(), a_.own.begin() + 2}) != snapshot(c_.copies)) {
+         fail("a mirror on a second link differs from its owner");
+      }
    }
 
    void change() {
       unsigned const r = static_cast<unsigned>(random_());
-      switch (below(random_, 9)) {
+      PS::Config& psu = writer();
+      switch (below(random_, options_.peer ? 12 : 9)) {
          case 0: {
             unsigned const slot = r % 40;
             if (r % 4 == 0) {
-               psu_->powerSupplyDel(slot);
+               psu.powerSupplyDel(slot);
             } else {
-               auto desc = psu_->udexDesc(nameAt("bus", r % 3));
-               auto d = psu_->powerSupplyIs(slot, slot, slot, desc, Fru::GenerationId(slot));
+               auto desc = psu.udexDesc(nameAt("bus", r % 3));
+               auto d = psu.powerSupplyIs(slot, slot, slot, desc, Fru::GenerationId(slot));
                if (options_.hostile && r % 7 == 0) hostile<DeviceFiller>(a_, d);
             }
             break;
          }
          case 1:
-            if (auto d = psu_->powerSupply(r % 40)) {
+            if (auto d = psu.powerSupply(r % 40)) {
                auto fan = d->fanIs(PS::FanId(1 + r % 4), nullptr, nullptr);
-               fan->maxRpmIs(r % 30000);
-               if (r % 5 == 0) {
+               // Under the clamp of a's reactors while b writes, or both would.
+               fan->maxRpmIs(r % (bWrites_ ? 20000 : 30000));
+               if (r % 5 == 0 && !bWrites_) {
                   auto clamp = Vyr::make<Clamp>();
                   clamp->isRegisteredNotifieeIs(true);
                   clamp->notifierIs(fan);
@@ -355,7 +543,7 @@ class World {
             }
             break;
          case 2:
-            if (auto d = psu_->powerSupply(r % 40)) {
+            if (auto d = psu.powerSupply(r % 40)) {
                auto status = Vyr::make<Environment::Temperature::TempSensorStatus>(nameAt("t", r % 50));
                status->temperatureIs(r % 90);
                if (r % 3) {
@@ -369,7 +557,7 @@ class World {
             if (r % 2) {
                descriptorIs(r);
                if (options_.hostile) {
-                  if (auto desc = psu_->udexDesc(nameAt("bus", r % 3))) hostile<DescriptorTaker>(a_, desc);
+                  if (auto desc = psu.udexDesc(nameAt("bus", r % 3))) hostile<DescriptorTaker>(a_, desc);
                }
             } else {
                cells_->psuPresentGpoIs(Fru::SlotId(r % 9), Vyr::make<Fru::Gpo>(nameAt("g", r % 4)));
@@ -416,6 +604,55 @@ class World {
                fixed_->fixedConfigDel(Fru::SlotId(r % 6));
             }
             break;
+         case 9:
+            // Presence: the interrupts and outputs of a's cells, and the poll intervals.
+            switch (r % 4) {
+               case 0:
+                  cells_->psuPresentInterruptIs(Fru::SlotId(r % 9), Vyr::make<Fru::IntCtrl>(nameAt("i", r % 4)));
+                  break;
+               case 1:
+                  cells_->psuPresentInterruptDel(Fru::SlotId(r % 9));
+                  break;
+               case 2:
+                  cells_->psuPresentGpoDel(Fru::SlotId(r % 9));
+                  break;
+               default:
+                  slots_->pollIntervalIs(r % 40 / 4.0);
+                  fixed_->pollIntervalIs(r % 30 / 2.0);
+            }
+            break;
+         case 10: {
+            // A slot's state and FRU data at b, its configuration's at a.
+            if (auto s = statuses_->slotStatus(nameAt("s", r % 8))) {
+               s->stateIs(Slot::SlotStatus::SlotStateInstance(r % 6));
+               if (r % 3 == 0) s->identifierNameIs(Vyr::String8(std::string(r % 40, 'i')));
+               if (r % 3 == 1) s->compressedHxmIs(Vyr::String8(std::string(r % 3000, 'h')));
+               if (r % 5 == 0) s->hxmErrorIs(Hardware::HxmStatus::HxmError(r % 4));
+               s->alternateBusIs(r % 2 != 0);
+               s->lastPresentTimeIs(r % 1000 / 8.0);
+               s->confirmFieldLenIs(r % 64);
+            }
+            if (auto s = slots_->slotConfig(nameAt("s", r % 7))) {
+               s->redundantSeepromOffsetIs(r);
+               s->diagsModeIs(r % 2 != 0);
+               s->seepromEightBitAddrIs(r % 4 == 0);
+               if (!options_.hostile) s->slotCoolingIndependentIs(r % 3 == 0);
+            }
+            break;
+         }
+         case 11:
+            // Devices ready or not, fans and unused descriptors taken out.
+            if (auto d = psu.powerSupply(r % 40)) {
+               d->readyIs(r % 2 != 0);
+               if (r % 3 == 0) d->fanDel(PS::FanId(1 + r % 4));
+               if (r % 5 == 0) {
+                  d->powerSupplyEnvStatusIs(Vyr::make<Environment::Power::SupplyStatus>(nameAt("e", r % 3)));
+               }
+            }
+            if (auto desc = psu.udexDesc(nameAt("bus", r % 3)); desc && r % 4 == 0 && !inUse(psu, *desc)) {
+               psu.udexDescDel(desc->name());
+            }
+            break;
          default: {
             // Reactors on the other end's copy that throw and leave.
             auto const& psuCopy = static_cast<PS::Config&>(*b_.copies[0]);
@@ -447,8 +684,17 @@ class World {
    int linkFailures_ = 0;
    int hostileActs_ = 0;
    int linkReleases_ = 0;
+   bool bWrites_ = false;
+   bool forged_ = false;
+   int lies_ = 0;
+   int liesRefused_ = 0;
+   static constexpr std::size_t tapBytes = 256 * 1024;
+   // What links 0 and 1 handed out since they were made, for a lie to quote.
+   std::vector<std::byte> sent_[2];
+   Vyr::Ptr<Vyr::NboAttrLog::Out> liar_ = Vyr::make<Vyr::NboAttrLog::Out>("liar", 64 * 1024);
    End a_;
    End b_;
+   End c_;
    Vyr::Ptr<PS::Config> psu_;
    Vyr::Ptr<PS::CellConfig> cells_;
    Vyr::Ptr<PS::CliConfig> cli_;
@@ -456,7 +702,9 @@ class World {
    Vyr::Ptr<Slot::Status> statuses_;
    Vyr::Ptr<Fixed::Config> fixed_;
    Vyr::Ptr<PS::PowerStatusPtrDir> dir_;
-   Vyr::Ptr<Vyr::Link> links_[2];
+   // a to b, b to a; with a second link, a to c and c to a.
+   Vyr::Ptr<Vyr::Link> links_[4];
+   std::size_t liveBefore_;
    int comparisons_ = 0;
 };
 
@@ -546,11 +794,9 @@ struct Tally {
    long hostileActs = 0;
    long linkReleases = 0;
    long linkFailures = 0;
+   long lies = 0;
+   long liesRefused = 0;
 };
-
-// Whether seeds run at once, each pair of ends on a thread of its own; a
-// world is then released on another thread than the one that ran it.
-bool threaded = false;
 
 // One run of a pair of ends.
 bool simulate(unsigned seed, int steps, Options const& options, Tally& tally) {
@@ -563,6 +809,8 @@ bool simulate(unsigned seed, int steps, Options const& options, Tally& tally) {
       tally.hostileActs += world->hostileActs();
       tally.linkReleases += world->linkReleases();
       tally.linkFailures += world->linkFailures();
+      tally.lies += world->lies();
+      tally.liesRefused += world->liesRefused();
       if (threaded) std::thread([last = std::move(world)]() mutable { last.reset(); }).join();
    } catch (std::exception const& e) {
       std::fprintf(stderr, "seed %u: %s\n", seed, e.what());
@@ -599,6 +847,8 @@ int simulateThreaded(unsigned first, unsigned count, int steps, unsigned threads
       tally.hostileActs += t.hostileActs;
       tally.linkReleases += t.linkReleases;
       tally.linkFailures += t.linkFailures;
+      tally.lies += t.lies;
+      tally.liesRefused += t.liesRefused;
    }
    if (Vyr::Entity::liveCount() != before) {
       std::fprintf(stderr, "%zu entities left alive\n", Vyr::Entity::liveCount() - before);
@@ -612,8 +862,8 @@ int main(int argc, char** argv) {
    Options options;
    unsigned threads = 0;
    for (bool more = true; more && argc > 1;) {
-      if (std::strcmp(argv[1], "--hostile") == 0) {
-         options.hostile = true;
+      if (std::strcmp(argv[1], "--hostile") == 0 || std::strcmp(argv[1], "--peer") == 0) {
+         (argv[1][2] == 'h' ? options.hostile : options.peer) = true;
          --argc;
          ++argv;
       } else if (argc > 2 && std::strcmp(argv[1], "--threads") == 0) {
@@ -625,7 +875,7 @@ int main(int argc, char** argv) {
       }
    }
    if (argc < 2 || argc > 4) {
-      std::fprintf(stderr, "usage: simulation [--hostile] [--threads N] <first seed> [seeds] [steps]\n");
+      std::fprintf(stderr, "usage: simulation [--hostile] [--peer] [--threads N] <first seed> [seeds] [steps]\n");
       return 2;
    }
    unsigned const first = static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10));
@@ -644,5 +894,6 @@ int main(int argc, char** argv) {
       std::printf("hostile: %ld acts from hooks, %ld links released, %ld links failed\n", tally.hostileActs,
                   tally.linkReleases, tally.linkFailures);
    }
+   if (options.peer) std::printf("peer: %ld lies told, %ld refused with an error\n", tally.lies, tally.liesRefused);
    return failed == 0 ? 0 : 1;
 }

@@ -241,6 +241,20 @@ bool Demuxer::runPass(StreamAdapter& adapter) {
    }
 }
 
+Demuxer::Sizes Demuxer::sizes() const noexcept {
+   Sizes s;
+   s.adapters = adapters_.size();
+   s.peerEntities = peerEntities_;
+   s.scheduled = scheduled_.size();
+   s.flowIns = flowIns_.size();
+   for (auto const& [id, adapter] : adapters_) {
+      if (Ptr<FlowOut> const fo = adapter->flowOut()) s.keysOwed += fo->keysOwed();
+   }
+   s.history = history_.size();
+   s.named = named_.size();
+   return s;
+}
+
 void Demuxer::handoversTake() noexcept {
    handover_->threadIs(std::this_thread::get_id());
    if (!handover_->pending()) return;

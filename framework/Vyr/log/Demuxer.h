@@ -142,6 +142,19 @@ class VYR_EXPORT Demuxer : public PtrInterface {
    void mirrorIs(Ptr<Entity> const& copy);
    Ptr<Entity> mirror(char const* typeName, Name const& name) const noexcept;
 
+   // What the tables hold now; each is bounded by the entities that need it,
+   // so a test can tell a leak from a busy link.
+   struct Sizes {
+      std::size_t adapters = 0;      // adapters by entity id
+      std::size_t peerEntities = 0;  // of them, those under the peer's ids
+      std::size_t scheduled = 0;     // entries of the output queue, those of entities gone included
+      std::size_t flowIns = 0;       // flow states of transfers and strings in parts
+      std::size_t keysOwed = 0;      // keys whose change or removal a flow-out owes the peer
+      std::size_t history = 0;       // ids kept to tell an entity that comes back
+      std::size_t named = 0;         // named entities the peer announced
+   };
+   Sizes sizes() const noexcept;
+
    void unknownEnumsInc(std::uint32_t n) noexcept { unknownEnums_ += n; }
    std::uint32_t unknownEnums() const noexcept { return unknownEnums_; }
 

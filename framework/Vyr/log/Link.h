@@ -30,6 +30,7 @@ class VYR_EXPORT Link : public PtrInterface {
  public:
    enum class Access { readWrite, readOnly };  // what the peer may do
    using Limits = NboAttrLog::Limits;          // what the peer may make this end hold
+   using Sizes = NboAttrLog::Demuxer::Sizes;   // what its tables hold now
    // The output takes at least 64 KiB.
    explicit Link(Name peerName, std::size_t outputBytes = std::size_t{256} * 1024, Limits const& limits = Limits());
    ~Link() override;
@@ -49,6 +50,7 @@ class VYR_EXPORT Link : public PtrInterface {
    bool idle() const;                            // take() has nothing to hand out
    bool transfer(int socket);                    // take and give, never blocking; false once the peer has closed
 
+   Sizes sizes() const noexcept { return demuxer_->sizes(); }
    Name const& peerName() const noexcept { return out_->peerName(); }
    NboAttrLog::Demuxer& demuxer() const noexcept { return *demuxer_; }
    NboAttrLog::Out& out() const noexcept { return *out_; }
