@@ -164,6 +164,35 @@ TEST(HostilePeer, AnEchoOfThisEndsOwnElementUnderItsOwnIdIsTaken) {
    EXPECT_EQ(owner.end.root->powerSupply(1), kept);
 }
 
+// Whether the peer may write is one rule for the whole link, whatever came
+// first: a read-only mount is refused once the peer has entities of its own
+// here, and the link goes on serving them.
+TEST(HostilePeer, AReadOnlyMountIsRefusedWhileThePeerHasEntitiesOfItsOwnHere) {
+   LinkPair links;
+   auto theirs = PS::configFactory("theirs");
+   theirs->powerSupplyIs(7, 0x100, 0x200, nullptr, Fru::GenerationId(1));
+   links.mirror->mountIs(theirs);
+   links.pump();
+   auto const held = links.owner->mirror<PS::Config>("theirs");
+   ASSERT_TRUE(held);
+   std::size_t const reactors = links.owner->demuxer().reactors();
+   auto const config = sampleRoot();
+   std::string error = "accepted";
+   try {
+      links.owner->mountIs(config, Vyr::Link::Access::readOnly);
+   } catch (Vyr::Exception const& e) {
+      error = e.what();
+   }
+   EXPECT_EQ(error,
+             "a read-only mount on a link that holds 2 entities of the peer's: the peer would be refused "
+             "what it sends of them");
+   EXPECT_EQ(links.owner->demuxer().reactors(), reactors) << "nothing of the root was mounted";
+   theirs->powerSupplyIs(8, 0x100, 0x200, nullptr, Fru::GenerationId(1));
+   theirs->powerSupplyDel(7);
+   links.pump();
+   EXPECT_EQ(differenceOf(*theirs, *held), "");
+}
+
 // An end marker sweeps only a transfer the peer began: an element this end
 // has not sent yet has no adapter on the link, and is no element the peer
 // left out.

@@ -145,6 +145,18 @@ void Demuxer::announcementCheck(EntityId id, Entity const* present) const {
    }
 }
 
+void Demuxer::mountCheck(bool readOnly) const {
+   if (!readOnly || readWriteMounts_ > 0 || peerEntities_ == 0) return;
+   throwRangeException(
+       format("a read-only mount on a link that holds %u entities of the peer's: the peer would be "
+              "refused what it sends of them",
+              peerEntities_));
+}
+
+bool Demuxer::peerMayWrite(StreamAdapter const* adapter) const noexcept {
+   return !peerReadOnly() && !(adapter && adapter->flag(StreamFlag::readOnlyProxy));
+}
+
 bool Demuxer::checkEphemeralEntityDeletion(Entity* element, EntityId const& id, bool) const noexcept {
    if (!element || element->vyrSerialGiven() == 0) return false;
    auto const had = history_.find(element->vyrSerialGiven());
@@ -323,13 +335,16 @@ void Demuxer::record(In& in, std::uint32_t) {
    // Addressed to an entity this end has forgotten, or that is on its way out.
    Ptr<Entity> const held = adapter ? adapter->entityHeld() : nullptr;
    if (!held) return;
+   // Values, elements, markers that would empty a collection, destructions:
+   // none is taken from a peer that may not write.
+   if (!peerMayWrite(adapter.get()) && !adapter->readOnlyRemoteOk(header.attributeId)) {
+      adapter->refuseReadOnlyWrite(header.attributeId);
+   }
    switch (header.attributeId) {
       case FrameworkId::transaction: {
          AttributeId const attr = in.nextint();
          std::uint8_t const type = in.nextU8();
          std::uint32_t const n = in.nextU32();
-         // A peer that may only read may not empty a collection either.
-         if (adapter->flag(StreamFlag::readOnlyProxy)) adapter->refuseReadOnlyWrite();
          if (type > StreamAdapter::transactionEnd) {
             throwRangeException(format("attribute log: transaction marker of type %u", unsigned{type}));
          }
@@ -338,7 +353,6 @@ void Demuxer::record(In& in, std::uint32_t) {
       }
       case FrameworkId::destroyed: {
          // Only the end that gave an id may say its entity is gone.
-         if (adapter->flag(StreamFlag::readOnlyProxy) || peerReadOnly()) adapter->refuseReadOnlyWrite();
          if (isOwnId(id)) {
             throwRangeException(
                 format("attribute log: the peer says entity id %llu, which this end gave out, was destroyed",
@@ -376,10 +390,7 @@ void Demuxer::wholeEntity(In& in, MsgHeader const&) {
       throwRangeException(String8("attribute log: unknown entity type ") + typeName);
    }
    // What a peer that may only read announces is nothing this end needs.
-   if (peerReadOnly()) {
-      throwInternalException(String8("write-update from readonly proxy: ") + typeName +
-                             " peerName: " + (out_ ? String8(out_->peerName()) : String8()));
-   }
+   if (!peerMayWrite(nullptr)) throwReadOnlyWrite(typeName, out_.get());
    section(PayloadSection::constructorValues);
    PtrInterface::NotifieeConst::Vyr_BitSet const bits(StreamFlag::writing);
    Ptr<Entity> made = type->newEntity(Ptr<In>(&in), bits, 0, nullptr);

@@ -94,6 +94,13 @@ class VYR_EXPORT Demuxer : public PtrInterface {
    // read-only mounts alone may send nothing that this end would keep.
    void mountedIs(bool readOnly) noexcept { ++(readOnly ? readOnlyMounts_ : readWriteMounts_); }
    bool peerReadOnly() const noexcept { return readOnlyMounts_ > 0 && readWriteMounts_ == 0; }
+   // Refuses, before anything changes, a mount that would leave the peer
+   // read-only while this end holds entities of its: it could no longer
+   // change nor destroy them.
+   void mountCheck(bool readOnly) const;
+   // Whether the peer may change the entity of `adapter`, or with none make
+   // one here. Every inbound record asks this alone.
+   bool peerMayWrite(StreamAdapter const* adapter) const noexcept;
 
    // Adapters by entity id.
    Ptr<StreamAdapter> reactor(EntityId id) const noexcept;

@@ -51,10 +51,15 @@ void StreamAdapter::doThrowReadOnly(VyrAttr const* /*attr*/, char const* name) c
                           (name ? name : "") + " peerName: " + (out_ ? String8(out_->peerName()) : String8()));
 }
 
-void StreamAdapter::refuseReadOnlyWrite() const {
-   Entity const* const e = vyrNotifierEntity();
-   throwInternalException(String8("write-update from readonly proxy: ") + (e ? e->fullName() : String8()) +
-                          " peerName: " + (out_ ? String8(out_->peerName()) : String8()));
+void StreamAdapter::refuseReadOnlyWrite(AttributeId) const {
+   Ptr<Entity> const e = entityHeld();
+   String8 const what = e ? e->fullName() : String8();
+   throwReadOnlyWrite(what, out_.get());
+}
+
+void throwReadOnlyWrite(String8 const& what, NboAttrLog::Out const* out) {
+   throwInternalException(String8("write-update from readonly proxy: ") + what +
+                          " peerName: " + (out ? String8(out->peerName()) : String8()));
 }
 
 bool StreamAdapter::prepareImmediateTransmission(AttributeId, bool noRoom) const noexcept {
