@@ -42,7 +42,8 @@ Vyr::Ptr<PS::Config> sampleRoot() {
 struct Owner {
    Mirrored<PS::Config> end;
 
-   explicit Owner(Vyr::Link::Access access = Vyr::Link::Access::readWrite) : end(sampleRoot(), access) {}
+   explicit Owner(Vyr::Link::Access access = Vyr::Link::Access::readWrite, Vyr::Ptr<PS::Config> root = sampleRoot())
+       : end(std::move(root), access) {}
 
    // The id by which the peer names an entity of the owner's.
    std::uint64_t wireId(Vyr::Entity& e) const {
@@ -127,6 +128,32 @@ TEST(HostilePeer, APeerThatMayOnlyReadCannotDestroyNorAnnounce) {
       EXPECT_EQ(owner.outcomeOf(c.bytes(owner)), c.error) << c.what;
       EXPECT_EQ(differenceOf(*owner.end.root, *sampleRoot()), "") << c.what;
       EXPECT_EQ(owner.end.links.owner->demuxer().reactors(), 17u) << c.what << ": the owner holds what it did";
+   }
+}
+
+// A refusal says what it refused, also of an entity without a name.
+TEST(HostilePeer, ARefusalOfAnEntityWithoutANameNamesTheRecord) {
+   struct Case {
+      Wire (*bytes)(Owner const&);
+      std::string error;
+   };
+   Case const cases[] = {
+       {[](Owner const& o) { return Wire::destroyed(o.rootId()); },
+        "write-update from readonly proxy: a destroyed record for entity id 3 peerName: mirror"},
+       {[](Owner const& o) { return syncMode(o.rootId(), 1); },
+        "write-update from readonly proxy: a sync-mode record for entity id 3 peerName: mirror"},
+       {[](Owner const& o) { return Wire::marker(o.rootId(), 258, 0); },
+        "write-update from readonly proxy: a transaction marker for entity id 3 peerName: mirror"},
+   };
+   for (Case const& c : cases) {
+      Owner owner(Vyr::Link::Access::readOnly, PS::configFactory(""));
+      std::string error = "accepted";
+      try {
+         owner.end.links.owner->give(c.bytes(owner).bytes);
+      } catch (Vyr::Exception const& e) {
+         error = e.what();
+      }
+      EXPECT_EQ(error, c.error);
    }
 }
 
