@@ -173,6 +173,12 @@ void Demuxer::scheduledIs(Ptr<StreamAdapter> const& adapter) {
    adapter->waitEpoch_ = 0;
    if (adapter->queued_ || adapter->gone_) return;
    adapter->queued_ = true;
+   // An entry left to skip, of an adapter bound again, is live once more.
+   if (adapter->entered_) {
+      --unqueued_;
+      return;
+   }
+   adapter->entered_ = true;
    scheduled_.push_back(adapter);
 }
 
@@ -189,13 +195,14 @@ bool Demuxer::flowOutPasses() {
         --turns) {
       Ptr<StreamAdapter> const adapter = std::move(scheduled_.front());
       scheduled_.pop_front();
+      adapter->entered_ = false;
       if (!adapter->queued_) {
          --unqueued_;  // its entity has gone
          continue;
       }
       adapter->queued_ = false;
       if (runPass(*adapter) && !adapter->queued_ && !adapter->gone_) {
-         adapter->queued_ = true;
+         adapter->queued_ = adapter->entered_ = true;
          scheduled_.push_back(adapter);
       }
    }
@@ -285,8 +292,11 @@ void Demuxer::unqueue(StreamAdapter& adapter) noexcept {
    if (!adapter.queued_) return;
    adapter.queued_ = false;
    if (++unqueued_ * 2 < scheduled_.size()) return;
-   std::erase_if(scheduled_, [](Ptr<StreamAdapter> const& a) { return !a->queued_; });
-   unqueued_ = 0;
+   unqueued_ -= std::erase_if(scheduled_, [](Ptr<StreamAdapter> const& a) {
+      if (a->queued_) return false;
+      a->entered_ = false;
+      return true;
+   });
 }
 
 void Demuxer::deliver(In& in) {
@@ -433,7 +443,7 @@ void Demuxer::connectionIs(Ptr<Out> const& out, Ptr<In> const& in) noexcept {
 
 void Demuxer::shutdown() noexcept {
    handover_->close();
-   for (Ptr<StreamAdapter> const& adapter : scheduled_) adapter->queued_ = false;
+   for (Ptr<StreamAdapter> const& adapter : scheduled_) adapter->queued_ = adapter->entered_ = false;
    scheduled_.clear();
    unqueued_ = 0;
    auto adapters = std::move(adapters_);

@@ -196,10 +196,12 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    bool announced_ = false;
    bool done_ = false;
    // The demultiplexer's: whether the adapter is in its queue of output
-   // owed, whether its entity has gone since it was bound, and since which
-   // wake it waits for an entity id (0: it does not).
+   // owed, whether an entry of it stands there (live while queued, else one
+   // to skip), whether its entity has gone since it was bound, and since
+   // which wake it waits for an entity id (0: it does not).
    friend class NboAttrLog::Demuxer;
    bool queued_ = false;
+   bool entered_ = false;
    bool gone_ = false;
    std::uint64_t waitEpoch_ = 0;
 };
