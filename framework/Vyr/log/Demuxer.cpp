@@ -46,20 +46,9 @@ void Handover::close() noexcept {
    dropped.swap(gone_);
 }
 
-Demuxer::Demuxer() {
-   DemuxerManager& manager = globalNboAttrLogDemuxerManager();
-   std::lock_guard lock(manager.mutex_);
-   manager.live_.push_back(this);
-}
+Demuxer::Demuxer() = default;
 
-Demuxer::~Demuxer() {
-   {
-      DemuxerManager& manager = globalNboAttrLogDemuxerManager();
-      std::lock_guard lock(manager.mutex_);
-      std::erase(manager.live_, this);
-   }
-   shutdown();
-}
+Demuxer::~Demuxer() { shutdown(); }
 
 Ptr<FlowIn> Demuxer::flowInIs(EntityId const& id) {
    if (auto present = flowIn(id)) return present;
@@ -464,21 +453,6 @@ void Demuxer::shutdown() noexcept {
    named_.clear();
    mirrors_.clear();
    history_.clear();
-}
-
-std::vector<Ptr<Demuxer>> DemuxerManager::demuxers() const {
-   std::vector<Ptr<Demuxer>> all;
-   std::lock_guard lock(mutex_);
-   all.reserve(live_.size());
-   for (Demuxer* d : live_) {
-      if (d->referencesIncIfLive()) all.push_back(Ptr<Demuxer>::adopt(d));
-   }
-   return all;
-}
-
-DemuxerManager& globalNboAttrLogDemuxerManager() noexcept {
-   static DemuxerManager manager;
-   return manager;
 }
 
 }  // namespace Vyr::NboAttrLog
