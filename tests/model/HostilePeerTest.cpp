@@ -42,7 +42,8 @@ Vyr::Ptr<PS::Config> sampleRoot() {
 struct Owner {
    Mirrored<PS::Config> end;
 
-   explicit Owner(Vyr::Link::Access access = Vyr::Link::Access::readWrite) : end(sampleRoot(), access) {}
+   explicit Owner(Vyr::Link::Access access = Vyr::Link::Access::readWrite, Vyr::Ptr<PS::Config> root = sampleRoot())
+       : end(std::move(root), access) {}
 
    // The id by which the peer names an entity of the owner's.
    std::uint64_t wireId(Vyr::Entity& e) const {
@@ -130,6 +131,32 @@ TEST(HostilePeer, APeerThatMayOnlyReadCannotDestroyNorAnnounce) {
    }
 }
 
+// A refusal says what it refused, also of an entity without a name.
+TEST(HostilePeer, ARefusalOfAnEntityWithoutANameNamesTheRecord) {
+   struct Case {
+      Wire (*bytes)(Owner const&);
+      std::string error;
+   };
+   Case const cases[] = {
+       {[](Owner const& o) { return Wire::destroyed(o.rootId()); },
+        "write-update from readonly proxy: a destroyed record for entity id 3 peerName: mirror"},
+       {[](Owner const& o) { return syncMode(o.rootId(), 1); },
+        "write-update from readonly proxy: a sync-mode record for entity id 3 peerName: mirror"},
+       {[](Owner const& o) { return Wire::marker(o.rootId(), 258, 0); },
+        "write-update from readonly proxy: a transaction marker for entity id 3 peerName: mirror"},
+   };
+   for (Case const& c : cases) {
+      Owner owner(Vyr::Link::Access::readOnly, PS::configFactory(""));
+      std::string error = "accepted";
+      try {
+         owner.end.links.owner->give(c.bytes(owner).bytes);
+      } catch (Vyr::Exception const& e) {
+         error = e.what();
+      }
+      EXPECT_EQ(error, c.error);
+   }
+}
+
 TEST(HostilePeer, AnElementRecordIsCheckedWholeBeforeAnythingChanges) {
    struct Case {
       char const* what;
@@ -162,6 +189,35 @@ TEST(HostilePeer, AnEchoOfThisEndsOwnElementUnderItsOwnIdIsTaken) {
    auto const kept = owner.end.root->powerSupply(1);
    EXPECT_EQ(owner.outcomeOf(deviceRecord(owner.rootId(), 1, 0x100, owner.deviceId(1), desc)), "in step");
    EXPECT_EQ(owner.end.root->powerSupply(1), kept);
+}
+
+// Whether the peer may write is one rule for the whole link, whatever came
+// first: a read-only mount is refused once the peer has entities of its own
+// here, and the link goes on serving them.
+TEST(HostilePeer, AReadOnlyMountIsRefusedWhileThePeerHasEntitiesOfItsOwnHere) {
+   LinkPair links;
+   auto theirs = PS::configFactory("theirs");
+   theirs->powerSupplyIs(7, 0x100, 0x200, nullptr, Fru::GenerationId(1));
+   links.mirror->mountIs(theirs);
+   links.pump();
+   auto const held = links.owner->mirror<PS::Config>("theirs");
+   ASSERT_TRUE(held);
+   std::size_t const reactors = links.owner->demuxer().reactors();
+   auto const config = sampleRoot();
+   std::string error = "accepted";
+   try {
+      links.owner->mountIs(config, Vyr::Link::Access::readOnly);
+   } catch (Vyr::Exception const& e) {
+      error = e.what();
+   }
+   EXPECT_EQ(error,
+             "a read-only mount on a link that holds 2 entities of the peer's: the peer would be refused "
+             "what it sends of them");
+   EXPECT_EQ(links.owner->demuxer().reactors(), reactors) << "nothing of the root was mounted";
+   theirs->powerSupplyIs(8, 0x100, 0x200, nullptr, Fru::GenerationId(1));
+   theirs->powerSupplyDel(7);
+   links.pump();
+   EXPECT_EQ(differenceOf(*theirs, *held), "");
 }
 
 // An end marker sweeps only a transfer the peer began: an element this end

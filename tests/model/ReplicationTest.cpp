@@ -340,6 +340,35 @@ TEST(Replication, EntitiesReplacedBeforeTheirPassLeaveNoAdapterQueued) {
    }
 }
 
+// An adapter bound again after its entity went takes its old place in the
+// queue of output owed, so the queue counts exactly what it owes however
+// often entries of adapters gone are swept.
+TEST(Replication, AnAdapterBoundAgainAfterItsEntityWentIsQueuedOnce) {
+   LinkPair links;
+   auto& demuxer = links.owner->demuxer();
+   std::vector<Vyr::Ptr<PS::Config>> roots;
+   std::vector<Vyr::Ptr<Vyr::StreamAdapter>> adapters;
+   for (char const* name : {"a", "b", "c", "d"}) {
+      roots.push_back(PS::configFactory(name));
+      links.owner->mountIs(roots.back());
+      adapters.push_back(roots.back()->vyrNboAttrLogSa(Vyr::Ptr<Vyr::NboAttrLog::Out const>(&links.owner->out())));
+   }
+   EXPECT_EQ(demuxer.scheduled(), 4u);
+   auto const gone = [&](std::size_t i) { demuxer.entityGone(adapters[i].get(), roots[i]->vyrSerialGiven()); };
+   gone(0);
+   EXPECT_EQ(demuxer.scheduled(), 3u);
+   demuxer.reactorIs(adapters[0]->entityId(), adapters[0]);
+   demuxer.scheduledIs(adapters[0]);
+   EXPECT_EQ(demuxer.scheduled(), 4u);
+   gone(1);
+   gone(2);
+   EXPECT_EQ(demuxer.scheduled(), 2u);
+   std::vector<std::byte> buffer(64 * 1024);
+   while (links.owner->take(buffer) != 0) {
+   }
+   EXPECT_EQ(demuxer.scheduled(), 0u);
+}
+
 // While the reader is stalled, keys made and deleted cost nothing and are not
 // sent; keys the peer has, deleted and made again, still arrive.
 TEST(Replication, KeysMadeAndDeletedWhileTheReaderIsStalledOweThePeerNothing) {

@@ -46,20 +46,9 @@ void Handover::close() noexcept {
    dropped.swap(gone_);
 }
 
-Demuxer::Demuxer() {
-   DemuxerManager& manager = globalNboAttrLogDemuxerManager();
-   std::lock_guard lock(manager.mutex_);
-   manager.live_.push_back(this);
-}
+Demuxer::Demuxer() = default;
 
-Demuxer::~Demuxer() {
-   {
-      DemuxerManager& manager = globalNboAttrLogDemuxerManager();
-      std::lock_guard lock(manager.mutex_);
-      std::erase(manager.live_, this);
-   }
-   shutdown();
-}
+Demuxer::~Demuxer() { shutdown(); }
 
 Ptr<FlowIn> Demuxer::flowInIs(EntityId const& id) {
    if (auto present = flowIn(id)) return present;
@@ -145,6 +134,18 @@ void Demuxer::announcementCheck(EntityId id, Entity const* present) const {
    }
 }
 
+void Demuxer::mountCheck(bool readOnly) const {
+   if (!readOnly || readWriteMounts_ > 0 || peerEntities_ == 0) return;
+   throwRangeException(
+       format("a read-only mount on a link that holds %u entities of the peer's: the peer would be "
+              "refused what it sends of them",
+              peerEntities_));
+}
+
+bool Demuxer::peerMayWrite(StreamAdapter const* adapter) const noexcept {
+   return !peerReadOnly() && !(adapter && adapter->flag(StreamFlag::readOnlyProxy));
+}
+
 bool Demuxer::checkEphemeralEntityDeletion(Entity* element, EntityId const& id, bool) const noexcept {
    if (!element || element->vyrSerialGiven() == 0) return false;
    auto const had = history_.find(element->vyrSerialGiven());
@@ -161,6 +162,12 @@ void Demuxer::scheduledIs(Ptr<StreamAdapter> const& adapter) {
    adapter->waitEpoch_ = 0;
    if (adapter->queued_ || adapter->gone_) return;
    adapter->queued_ = true;
+   // An entry left to skip, of an adapter bound again, is live once more.
+   if (adapter->entered_) {
+      --unqueued_;
+      return;
+   }
+   adapter->entered_ = true;
    scheduled_.push_back(adapter);
 }
 
@@ -177,13 +184,14 @@ bool Demuxer::flowOutPasses() {
         --turns) {
       Ptr<StreamAdapter> const adapter = std::move(scheduled_.front());
       scheduled_.pop_front();
+      adapter->entered_ = false;
       if (!adapter->queued_) {
          --unqueued_;  // its entity has gone
          continue;
       }
       adapter->queued_ = false;
       if (runPass(*adapter) && !adapter->queued_ && !adapter->gone_) {
-         adapter->queued_ = true;
+         adapter->queued_ = adapter->entered_ = true;
          scheduled_.push_back(adapter);
       }
    }
@@ -287,8 +295,11 @@ void Demuxer::unqueue(StreamAdapter& adapter) noexcept {
    if (!adapter.queued_) return;
    adapter.queued_ = false;
    if (++unqueued_ * 2 < scheduled_.size()) return;
-   std::erase_if(scheduled_, [](Ptr<StreamAdapter> const& a) { return !a->queued_; });
-   unqueued_ = 0;
+   unqueued_ -= std::erase_if(scheduled_, [](Ptr<StreamAdapter> const& a) {
+      if (a->queued_) return false;
+      a->entered_ = false;
+      return true;
+   });
 }
 
 void Demuxer::deliver(In& in) {
@@ -337,13 +348,16 @@ void Demuxer::record(In& in, std::uint32_t) {
    // Addressed to an entity this end has forgotten, or that is on its way out.
    Ptr<Entity> const held = adapter ? adapter->entityHeld() : nullptr;
    if (!held) return;
+   // Values, elements, markers that would empty a collection, destructions:
+   // none is taken from a peer that may not write.
+   if (!peerMayWrite(adapter.get()) && !adapter->readOnlyRemoteOk(header.attributeId)) {
+      adapter->refuseReadOnlyWrite(header.attributeId);
+   }
    switch (header.attributeId) {
       case FrameworkId::transaction: {
          AttributeId const attr = in.nextint();
          std::uint8_t const type = in.nextU8();
          std::uint32_t const n = in.nextU32();
-         // A peer that may only read may not empty a collection either.
-         if (adapter->flag(StreamFlag::readOnlyProxy)) adapter->refuseReadOnlyWrite();
          if (type > StreamAdapter::transactionEnd) {
             throwRangeException(format("attribute log: transaction marker of type %u", unsigned{type}));
          }
@@ -352,7 +366,6 @@ void Demuxer::record(In& in, std::uint32_t) {
       }
       case FrameworkId::destroyed: {
          // Only the end that gave an id may say its entity is gone.
-         if (adapter->flag(StreamFlag::readOnlyProxy) || peerReadOnly()) adapter->refuseReadOnlyWrite();
          if (isOwnId(id)) {
             throwRangeException(
                 format("attribute log: the peer says entity id %llu, which this end gave out, was destroyed",
@@ -390,10 +403,7 @@ void Demuxer::wholeEntity(In& in, MsgHeader const&) {
       throwRangeException(String8("attribute log: unknown entity type ") + typeName);
    }
    // What a peer that may only read announces is nothing this end needs.
-   if (peerReadOnly()) {
-      throwInternalException(String8("write-update from readonly proxy: ") + typeName +
-                             " peerName: " + (out_ ? String8(out_->peerName()) : String8()));
-   }
+   if (!peerMayWrite(nullptr)) throwReadOnlyWrite(typeName, out_.get());
    section(PayloadSection::constructorValues);
    PtrInterface::NotifieeConst::Vyr_BitSet const bits(StreamFlag::writing);
    Ptr<Entity> made = type->newEntity(Ptr<In>(&in), bits, 0, nullptr);
@@ -436,7 +446,7 @@ void Demuxer::connectionIs(Ptr<Out> const& out, Ptr<In> const& in) noexcept {
 
 void Demuxer::shutdown() noexcept {
    handover_->close();
-   for (Ptr<StreamAdapter> const& adapter : scheduled_) adapter->queued_ = false;
+   for (Ptr<StreamAdapter> const& adapter : scheduled_) adapter->queued_ = adapter->entered_ = false;
    scheduled_.clear();
    unqueued_ = 0;
    auto adapters = std::move(adapters_);
@@ -457,21 +467,6 @@ void Demuxer::shutdown() noexcept {
    named_.clear();
    mirrors_.clear();
    history_.clear();
-}
-
-std::vector<Ptr<Demuxer>> DemuxerManager::demuxers() const {
-   std::vector<Ptr<Demuxer>> all;
-   std::lock_guard lock(mutex_);
-   all.reserve(live_.size());
-   for (Demuxer* d : live_) {
-      if (d->referencesIncIfLive()) all.push_back(Ptr<Demuxer>::adopt(d));
-   }
-   return all;
-}
-
-DemuxerManager& globalNboAttrLogDemuxerManager() noexcept {
-   static DemuxerManager manager;
-   return manager;
 }
 
 }  // namespace Vyr::NboAttrLog

@@ -94,6 +94,13 @@ class VYR_EXPORT Demuxer : public PtrInterface {
    // read-only mounts alone may send nothing that this end would keep.
    void mountedIs(bool readOnly) noexcept { ++(readOnly ? readOnlyMounts_ : readWriteMounts_); }
    bool peerReadOnly() const noexcept { return readOnlyMounts_ > 0 && readWriteMounts_ == 0; }
+   // Refuses, before anything changes, a mount that would leave the peer
+   // read-only while this end holds entities of its: it could no longer
+   // change nor destroy them.
+   void mountCheck(bool readOnly) const;
+   // Whether the peer may change the entity of `adapter`, or with none make
+   // one here. Every inbound record asks this alone.
+   bool peerMayWrite(StreamAdapter const* adapter) const noexcept;
 
    // Adapters by entity id.
    Ptr<StreamAdapter> reactor(EntityId id) const noexcept;
@@ -200,21 +207,6 @@ class VYR_EXPORT Demuxer : public PtrInterface {
    Ptr<In> in_;
    Ptr<Handover> handover_ = make<Handover>();
 };
-
-// Every attribute-log demultiplexer of the process, for messages that reach
-// an entity on every log at once. Threads make and drop links at once, so
-// the list is locked; it holds its demultiplexers uncounted.
-class VYR_EXPORT DemuxerManager {
- public:
-   // The demultiplexers not on their way out.
-   std::vector<Ptr<Demuxer>> demuxers() const;
-
- private:
-   friend class Demuxer;
-   mutable std::mutex mutex_;
-   std::vector<Demuxer*> live_;
-};
-VYR_EXPORT DemuxerManager& globalNboAttrLogDemuxerManager() noexcept;
 
 }  // namespace NboAttrLog
 }  // namespace Vyr

@@ -81,6 +81,8 @@ void Link::rethrow() const {
 void Link::mountIs(Ptr<Entity> const& root, Access access) {
    (void)nonNull(root, "null ValidPtr");
    Call call(*this);
+   // Refused before anything changes, like a null: the link stays open.
+   demuxer_->mountCheck(access == Access::readOnly);
    call.run([&] {
       PtrInterface::NotifieeConst::Vyr_BitSet bits(StreamFlag::writing | StreamFlag::weak);
       bits.bitsIs(StreamFlag::readOnlyProxy, access == Access::readOnly);

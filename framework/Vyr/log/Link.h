@@ -35,7 +35,10 @@ class VYR_EXPORT Link : public PtrInterface {
    explicit Link(Name peerName, std::size_t outputBytes = std::size_t{256} * 1024, Limits const& limits = Limits());
    ~Link() override;
 
-   void mountIs(Ptr<Entity> const& root, Access access = Access::readWrite);  // send it, and every later change
+   // Send it, and every later change. The peer may write nothing on a link
+   // whose mounts are all read-only, so such a mount is refused, and the link
+   // left open, while the link holds entities that the peer announced.
+   void mountIs(Ptr<Entity> const& root, Access access = Access::readWrite);
    // An entity made from a name: when the peer mounts or refers to one of this
    // type and name, update this copy.
    void mirrorIs(Ptr<Entity> const& copy);

@@ -51,10 +51,24 @@ void StreamAdapter::doThrowReadOnly(VyrAttr const* /*attr*/, char const* name) c
                           (name ? name : "") + " peerName: " + (out_ ? String8(out_->peerName()) : String8()));
 }
 
-void StreamAdapter::refuseReadOnlyWrite() const {
-   Entity const* const e = vyrNotifierEntity();
-   throwInternalException(String8("write-update from readonly proxy: ") + (e ? e->fullName() : String8()) +
-                          " peerName: " + (out_ ? String8(out_->peerName()) : String8()));
+void StreamAdapter::refuseReadOnlyWrite(AttributeId id) const {
+   Ptr<Entity> const e = entityHeld();
+   String8 what = e ? e->fullName() : String8();
+   if (what.empty()) {
+      // An entity without a name is named by the record.
+      namespace Id = NboAttrLog::FrameworkId;
+      String8 const record = id == Id::destroyed     ? String8("a destroyed record")
+                             : id == Id::transaction ? String8("a transaction marker")
+                             : id == Id::syncMode    ? String8("a sync-mode record")
+                                                     : format("a record of attribute %d", id);
+      what = record + format(" for entity id %llu", static_cast<unsigned long long>(entityId_));
+   }
+   throwReadOnlyWrite(what, out_.get());
+}
+
+void throwReadOnlyWrite(String8 const& what, NboAttrLog::Out const* out) {
+   throwInternalException(String8("write-update from readonly proxy: ") + what +
+                          " peerName: " + (out ? String8(out->peerName()) : String8()));
 }
 
 bool StreamAdapter::prepareImmediateTransmission(AttributeId, bool noRoom) const noexcept {

@@ -102,8 +102,8 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    bool handlingFlowInFor(AttributeId id) const noexcept { return flowInFor_ != 0 && flowInFor_ == id; }
    void flowInForIs(AttributeId id) noexcept { flowInFor_ = id; }
    [[noreturn]] void doThrowReadOnly(VyrAttr const* attr, char const* name) const;
-   // A write from a peer that may only read: refused, nothing applied.
-   [[noreturn]] void refuseReadOnlyWrite() const;
+   // A record of `id` from a peer that may only read: refused, nothing applied.
+   [[noreturn]] void refuseReadOnlyWrite(AttributeId id) const;
    // With a flow-out pending, a change goes out at once only inside a pass.
    bool prepareImmediateTransmission(AttributeId id, bool noRoom) const noexcept;
    void sendTransactionMarker(AttributeId id, AttrTransactionType type, std::uint32_t n);
@@ -196,10 +196,12 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    bool announced_ = false;
    bool done_ = false;
    // The demultiplexer's: whether the adapter is in its queue of output
-   // owed, whether its entity has gone since it was bound, and since which
-   // wake it waits for an entity id (0: it does not).
+   // owed, whether an entry of it stands there (live while queued, else one
+   // to skip), whether its entity has gone since it was bound, and since
+   // which wake it waits for an entity id (0: it does not).
    friend class NboAttrLog::Demuxer;
    bool queued_ = false;
+   bool entered_ = false;
    bool gone_ = false;
    std::uint64_t waitEpoch_ = 0;
 };
@@ -211,6 +213,9 @@ class Entity::VyrNboAttrLogSa : public StreamAdapter {
 
 // Raised when a stream adapter of `typeName` is bound to an entity of another class.
 [[noreturn]] VYR_EXPORT void throwWrongNotifier(char const* typeName);
+// Refuses what a peer that may only read sent; `what` names the entity or
+// the record.
+[[noreturn]] void throwReadOnlyWrite(String8 const& what, NboAttrLog::Out const* out);
 
 namespace MsgChannel {
 // Which entity is being deserialised, for the process's message-channel

@@ -1371,9 +1371,6 @@ void EntityStreamAdapter<T>::handleAttrDeserialization(AttributeId id, Deseriali
    if (own) {
       if (flag(StreamFlag::active)) throwInternalException("entity reactor is already active");
       active.telIs(this);
-      if (flag(StreamFlag::readOnlyProxy) && !readOnlyRemoteOk(id) && !convertedToWritable(false)) {
-         refuseReadOnlyWrite();
-      }
    }
    NboAttrLog::Demuxer* const demuxer = streamDemuxer();
    Ptr<NboAttrLog::FlowIn> const flowIn = demuxer ? demuxer->flowIn(entityId()) : nullptr;
