@@ -46,9 +46,20 @@ void Handover::close() noexcept {
    dropped.swap(gone_);
 }
 
-Demuxer::Demuxer() = default;
+Demuxer::Demuxer() {
+   DemuxerManager& manager = globalNboAttrLogDemuxerManager();
+   std::lock_guard lock(manager.mutex_);
+   manager.live_.push_back(this);
+}
 
-Demuxer::~Demuxer() { shutdown(); }
+Demuxer::~Demuxer() {
+   {
+      DemuxerManager& manager = globalNboAttrLogDemuxerManager();
+      std::lock_guard lock(manager.mutex_);
+      std::erase(manager.live_, this);
+   }
+   shutdown();
+}
 
 Ptr<FlowIn> Demuxer::flowInIs(EntityId const& id) {
    if (auto present = flowIn(id)) return present;
@@ -467,6 +478,21 @@ void Demuxer::shutdown() noexcept {
    named_.clear();
    mirrors_.clear();
    history_.clear();
+}
+
+std::vector<Ptr<Demuxer>> DemuxerManager::demuxers() const {
+   std::vector<Ptr<Demuxer>> all;
+   std::lock_guard lock(mutex_);
+   all.reserve(live_.size());
+   for (Demuxer* d : live_) {
+      if (d->referencesIncIfLive()) all.push_back(Ptr<Demuxer>::adopt(d));
+   }
+   return all;
+}
+
+DemuxerManager& globalNboAttrLogDemuxerManager() noexcept {
+   static DemuxerManager manager;
+   return manager;
 }
 
 }  // namespace Vyr::NboAttrLog

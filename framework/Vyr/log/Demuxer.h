@@ -208,5 +208,20 @@ class VYR_EXPORT Demuxer : public PtrInterface {
    Ptr<Handover> handover_ = make<Handover>();
 };
 
+// Every attribute-log demultiplexer of the process, for messages that reach
+// an entity on every log at once. Threads make and drop links at once, so
+// the list is locked; it holds its demultiplexers uncounted.
+class VYR_EXPORT DemuxerManager {
+ public:
+   // The demultiplexers not on their way out.
+   std::vector<Ptr<Demuxer>> demuxers() const;
+
+ private:
+   friend class Demuxer;
+   mutable std::mutex mutex_;
+   std::vector<Demuxer*> live_;
+};
+VYR_EXPORT DemuxerManager& globalNboAttrLogDemuxerManager() noexcept;
+
 }  // namespace NboAttrLog
 }  // namespace Vyr
