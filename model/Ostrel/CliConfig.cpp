@@ -1,8 +1,8 @@
 #include <Ostrel/CliConfig.h>
+#include <Ostrel/Companions.h>
 #include <Ostrel/StartUp.h>
 
 #include <Vyr/pattern/Algorithms.h>
-#include <Vyr/pattern/Reflection.h>
 
 namespace Hardware::PowerSupply {
 

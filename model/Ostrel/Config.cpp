@@ -1,10 +1,10 @@
+#include <Ostrel/Companions.h>
 #include <Ostrel/Config.h>
 #include <Ostrel/StartUp.h>
 
 #include <VyrOutside/UdexDescCollectionImpl.h>
 
 #include <Vyr/pattern/Algorithms.h>
-#include <Vyr/pattern/Reflection.h>
 
 namespace Hardware::PowerSupply {
 

@@ -1,7 +1,6 @@
+#include <Ostrel/Companions.h>
 #include <Ostrel/CurrentSensor.h>
 #include <Ostrel/StartUp.h>
-
-#include <Vyr/pattern/Reflection.h>
 
 namespace Hardware::PowerSupply {
 

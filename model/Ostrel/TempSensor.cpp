@@ -1,7 +1,6 @@
+#include <Ostrel/Companions.h>
 #include <Ostrel/StartUp.h>
 #include <Ostrel/TempSensor.h>
-
-#include <Vyr/pattern/Reflection.h>
 
 namespace Hardware::PowerSupply {
 

@@ -1,8 +1,8 @@
+#include <OstrelFixed/Companions.h>
 #include <OstrelFixed/Config.h>
 #include <OstrelFixed/StartUp.h>
 
 #include <Vyr/pattern/Algorithms.h>
-#include <Vyr/pattern/Reflection.h>
 
 namespace Hardware::PowerSupplyFixed {
 
@@ -40,18 +40,6 @@ void Config::fixedConfigNotify(Fru::SlotId slotId) { Vyr::notifyMember(A::fixedC
 
 void Config::pollIntervalIs(double const& seconds) { Vyr::assign(A::pollInterval, *this, seconds); }
 
-class Config::GenericIf_ : public Vyr::EntityGenericIf<Config> {
- public:
-   using EntityGenericIf::EntityGenericIf;
-
-   // Reflective inserts go through the root, which names each supply by its slot id.
-   static Vyr::Ptr<PowerSupplyFixedConfig> memberIs(decltype(A::fixedConfig) const&, Config& root, Fru::SlotId slotId,
-                                                    Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
-                                                    Vyr::Ptr<Environment::Power::SupplyStatus> const& status) {
-      return root.fixedConfigIs(slotId, psName, powerOk, status);
-   }
-};
-
-VYR_ENTITY_TYPE_OBJECT(Config)
+VYR_ENTITY_TYPE(Config)
 
 }  // namespace Hardware::PowerSupplyFixed

@@ -1,7 +1,6 @@
+#include <OstrelFixed/Companions.h>
 #include <OstrelFixed/PowerSupplyFixedConfig.h>
 #include <OstrelFixed/StartUp.h>
-
-#include <Vyr/pattern/Reflection.h>
 
 namespace Hardware::PowerSupplyFixed {
 

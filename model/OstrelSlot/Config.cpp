@@ -1,10 +1,10 @@
+#include <OstrelSlot/Companions.h>
 #include <OstrelSlot/Config.h>
 #include <OstrelSlot/StartUp.h>
 
 #include <VyrOutside/UdexDescCollectionImpl.h>
 
 #include <Vyr/pattern/Algorithms.h>
-#include <Vyr/pattern/Reflection.h>
 
 namespace Hardware::PowerSupplySlot {
 

@@ -1,8 +1,8 @@
+#include <OstrelSlot/Companions.h>
 #include <OstrelSlot/SlotConfig.h>
 #include <OstrelSlot/StartUp.h>
 
 #include <Vyr/pattern/Algorithms.h>
-#include <Vyr/pattern/Reflection.h>
 
 namespace Hardware::PowerSupplySlot {
 

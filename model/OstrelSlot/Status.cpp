@@ -1,8 +1,8 @@
+#include <OstrelSlot/Companions.h>
 #include <OstrelSlot/StartUp.h>
 #include <OstrelSlot/Status.h>
 
 #include <Vyr/pattern/Algorithms.h>
-#include <Vyr/pattern/Reflection.h>
 
 namespace Hardware::PowerSupplySlot {
 

@@ -1,7 +1,7 @@
+#include <VyrOutside/Companions.h>
 #include <VyrOutside/Environment.h>
 
 #include <Vyr/pattern/Algorithms.h>
-#include <Vyr/pattern/Reflection.h>
 
 #include <limits>
 

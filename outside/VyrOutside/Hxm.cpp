@@ -1,7 +1,7 @@
+#include <VyrOutside/Companions.h>
 #include <VyrOutside/Hxm.h>
 
 #include <Vyr/pattern/Algorithms.h>
-#include <Vyr/pattern/Reflection.h>
 
 namespace Hardware {
 

@@ -1,7 +1,9 @@
 // A user's program, built against the installed headers and libraries only:
 // it makes every kind of entity, changes and watches it, removes it, changes
 // one by reflection, and prints and parses every kind of value. The umbrella
-// headers are all it includes.
+// headers are all this file includes; companions.cpp takes the companions.
+#include "Check.h"
+
 #include <Ostrel/Ostrel.h>
 #include <OstrelFixed/OstrelFixed.h>
 #include <OstrelSlot/OstrelSlot.h>
@@ -16,8 +18,8 @@ namespace Slot = Hardware::PowerSupplySlot;
 namespace Fixed = Hardware::PowerSupplyFixed;
 
 namespace {
-
 int failures = 0;
+}  // namespace
 
 void check(bool ok, char const* what) {
    if (!ok) {
@@ -25,6 +27,8 @@ void check(bool ok, char const* what) {
       ++failures;
    }
 }
+
+namespace {
 
 // Counts every change a reactor of entity type E hears through its hook H.
 template <class R>
@@ -232,6 +236,7 @@ int main() {
    reflection();
    version();
    values();
+   companions();
    if (failures) return EXIT_FAILURE;
    std::puts("installed Ostrel works");
    return EXIT_SUCCESS;

@@ -1,14 +1,17 @@
 // Reflection of the model's types, written once over their attribute tables.
 //
-// Every entity type T has `T::GenericIf_` (an EntityGenericIf<T>) and
-// `T::_Type` (an EntityTypeObject<T>), defined in T's source file:
+// Every entity type T has `T::GenericIf_` (an EntityGenericIf<T>), `T::_Type`
+// (an EntityTypeObject<T>) and `T::VyrNboAttrLogSa` (an EntityStreamAdapter<T>).
+// T's header only names them; its model file's Companions.h completes them,
+// and T's source file defines T::_fwkType():
 //
-//    VYR_ENTITY_TYPE(Fan)
+//    VYR_ENTITY_COMPANIONS(Fan)             // in <Ostrel/Companions.h>
+//    VYR_ENTITY_TYPE(Fan)                   // in Fan.cpp, which includes it
 //
 // A type whose interface adds to EntityGenericIf defines `GenericIf_` itself
-// and then says `VYR_ENTITY_TYPE_OBJECT(T)`.
+// in the Companions.h and then says `VYR_ENTITY_COMPANIONS_OBJECT(T)`.
 //
-// A PlainEntity has both already: its source file only makes them, with
+// A PlainEntity has all three already: its source file only makes them, with
 // `template class Vyr::PlainEntity<FanConfig>;`.
 //
 // An interface reads and writes T's attributes by id, inserts into and
@@ -274,6 +277,12 @@ bool anyRow(F&& f) {
 
 }  // namespace detail
 
+// A root whose table says that its type object makes it from an argument list.
+template <class T>
+concept ListConstructible = requires {
+   requires T::Attributes::listConstructor;
+};
+
 template <class T>
 class VYR_EXPORT EntityGenericIf : public GenericIfEntity {
  public:
@@ -308,6 +317,10 @@ class VYR_EXPORT EntityGenericIf : public GenericIfEntity {
    PtrInterface* obj() override { return entity(); }
 
    VyrType const* type() const override { return T::_fwkType(); }
+
+   // A new root from an argument list, where T's table says it has a list
+   // constructor: its name, then T's constructor values. Its interface is writable.
+   static Ptr<GenericIf> genericIfListConstructor(Ptr<GenericIf const> const& arguments) requires ListConstructible<T>;
 
    // The entity as T, as any of the types T extends, or as a counted object.
    void const* voidPtrIs(Ptr<VyrType const> const& t) const override {
@@ -670,22 +683,27 @@ VyrType const* PlainEntity<T>::_fwkType() {
 
 }  // namespace Vyr
 
-// The type object of entity type T, and T::_fwkType() that makes it once.
-#define VYR_ENTITY_TYPE_OBJECT(T)                         \
-   VYR_STREAM_ADAPTER(T)                                  \
-   class T::_Type : public ::Vyr::EntityTypeObject<T> {}; \
-   ::Vyr::VyrType const* T::_fwkType() {                  \
-      static ::Vyr::VyrType const* type = nullptr;        \
-      return ::Vyr::lazyTypeObject<T::_Type>(type);       \
-   }
+// T's type object and stream adapter, for a type that defines its own
+// GenericIf_; said once, in the Companions.h of T's model file.
+#define VYR_ENTITY_COMPANIONS_OBJECT(T) \
+   VYR_STREAM_ADAPTER(T)                \
+   class VYR_EXPORT T::_Type : public ::Vyr::EntityTypeObject<T> {};
 
 // The same, with the reflective interface of a type that adds nothing to it.
-#define VYR_ENTITY_TYPE(T)                                  \
-   class T::GenericIf_ : public ::Vyr::EntityGenericIf<T> { \
-    public:                                                 \
-      using EntityGenericIf::EntityGenericIf;               \
-   };                                                       \
-   VYR_ENTITY_TYPE_OBJECT(T)
+#define VYR_ENTITY_COMPANIONS(T)                                       \
+   class VYR_EXPORT T::GenericIf_ : public ::Vyr::EntityGenericIf<T> { \
+    public:                                                            \
+      using EntityGenericIf::EntityGenericIf;                          \
+   };                                                                  \
+   VYR_ENTITY_COMPANIONS_OBJECT(T)
+
+// T::_fwkType(), which makes T's type object once: in T's source file, where
+// the file's registration is known.
+#define VYR_ENTITY_TYPE(T)                          \
+   ::Vyr::VyrType const* T::_fwkType() {            \
+      static ::Vyr::VyrType const* type = nullptr;  \
+      return ::Vyr::lazyTypeObject<T::_Type>(type); \
+   }
 
 #include <Vyr/pattern/ReflectionOps.h>
 #include <Vyr/pattern/StreamAdapter.h>

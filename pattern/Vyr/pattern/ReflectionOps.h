@@ -185,13 +185,19 @@ bool EntityGenericIf<T>::rowOp(E& e, AttributeOp const& op, Ptr<GenericIf const>
 }
 
 template <class T>
+Ptr<GenericIf> EntityGenericIf<T>::genericIfListConstructor(Ptr<GenericIf const> const& arguments) requires
+    ListConstructible<T> {
+   auto const values =
+       detail::constructorArguments<T, true>(argumentsOf(arguments.get()), shortNameOf(T::Attributes::qualifiedName));
+   auto const root = std::apply([](auto const&... a) { return make<T>(a...); }, values);
+   return VyrType::genericIf(root.get(), false);
+}
+
+template <class T>
 Ptr<GenericIf> EntityTypeObject<T>::genericIf(GenericIf const* arguments, bool isConst) const {
-   if constexpr (requires { requires T::Attributes::listConstructor; }) {
+   if constexpr (ListConstructible<T>) {
       (void)isConst;
-      auto const values =
-          detail::constructorArguments<T, true>(argumentsOf(arguments), shortNameOf(T::Attributes::qualifiedName));
-      auto const root = std::apply([](auto const&... a) { return make<T>(a...); }, values);
-      return VyrType::genericIf(root.get(), false);
+      return T::GenericIf_::genericIfListConstructor(Ptr<GenericIf const>(arguments));
    } else {
       return VyrType::genericIf(arguments, isConst);
    }

@@ -1594,9 +1594,9 @@ Ptr<Entity> EntityTypeObject<T>::newEntity(Ptr<NboAttrLog::In> const& in, PtrInt
 
 }  // namespace Vyr
 
-// T's stream adapter.
-#define VYR_STREAM_ADAPTER(T)                                        \
-   class T::VyrNboAttrLogSa : public ::Vyr::EntityStreamAdapter<T> { \
-    public:                                                          \
-      using EntityStreamAdapter::EntityStreamAdapter;                \
+// T's stream adapter, complete: see VYR_ENTITY_COMPANIONS.
+#define VYR_STREAM_ADAPTER(T)                                                   \
+   class VYR_EXPORT T::VyrNboAttrLogSa : public ::Vyr::EntityStreamAdapter<T> { \
+    public:                                                                     \
+      using EntityStreamAdapter::EntityStreamAdapter;                           \
    };

@@ -1,0 +1,36 @@
+// The companions of the fixed-supply model's types, complete: each type's
+// reflective interface, type object and stream adapter with its flow-out,
+// for a caller that reflects on, replicates or extends them.
+//
+//    #include <OstrelFixed/Companions.h>
+//    auto gi = Hardware::PowerSupplyFixed::Config::GenericIf_::genericIfListConstructor(arguments);
+//
+// The types' own headers only name them, so that a caller who needs none of
+// this compiles none of it. Status, a plain entity, has its from the pattern.
+#pragma once
+
+#include <OstrelFixed/OstrelFixed.h>
+#include <VyrOutside/Companions.h>
+
+#include <Vyr/pattern/Reflection.h>
+#include <Vyr/pattern/StreamAdapter.h>
+
+namespace Hardware::PowerSupplyFixed {
+
+VYR_ENTITY_COMPANIONS(PowerSupplyFixedConfig)
+
+class VYR_EXPORT Config::GenericIf_ : public Vyr::EntityGenericIf<Config> {
+ public:
+   using EntityGenericIf::EntityGenericIf;
+
+   // Reflective inserts go through the root, which names each supply by its slot id.
+   static Vyr::Ptr<PowerSupplyFixedConfig> memberIs(decltype(Attributes::fixedConfig) const&, Config& root,
+                                                    Fru::SlotId slotId, Vyr::String8 const& psName,
+                                                    Vyr::Ptr<Fru::Gpo> const& powerOk,
+                                                    Vyr::Ptr<Environment::Power::SupplyStatus> const& status) {
+      return root.fixedConfigIs(slotId, psName, powerOk, status);
+   }
+};
+VYR_ENTITY_COMPANIONS_OBJECT(Config)
+
+}  // namespace Hardware::PowerSupplyFixed
