@@ -174,13 +174,12 @@ class World {
       }
    }
 
-   // Runs the links until idle and compares. Ends left unsettled connect
-   // afresh; after a few rounds the reactors calm down, so the last round
-   // settles.
+   // Runs the links until idle and compares. Ends left unsettled, by an act
+   // of this drain or of any step since they last connected, connect afresh;
+   // after a few rounds the reactors calm down, so the last round settles.
    void drain() {
       for (int round = 0;; ++round) {
          calm_ = round >= 3;
-         unsettled_ = false;
          idle();
          if (options_.hostile) dropOrphanStatuses();
          if (!unsettled_) break;
@@ -289,7 +288,9 @@ class World {
       end.reactors.push_back(r);
    }
 
+   // Fresh links bring every copy back in step: what unsettled the ends is past.
    void connect() {
+      unsettled_ = false;
       links_[0] = Vyr::make<Vyr::Link>("b", 64 * 1024);
       links_[1] = Vyr::make<Vyr::Link>("a", 64 * 1024);
       for (auto const& copy : a_.copies) links_[0]->mirrorIs(copy);
@@ -313,7 +314,6 @@ class World {
          if (!options_.hostile) throw;
          ++linkFailures_;
          if (std::getenv("SIMULATION_VERBOSE")) std::fprintf(stderr, "link failed: %s\n", e.what());
-         unsettled_ = true;
          connect();
       }
    }
@@ -324,7 +324,13 @@ class World {
       atA.insert(atA.end(), a_.copies.begin(), a_.copies.end());
       std::vector<Vyr::Ptr<Vyr::Entity>> atB = b_.copies;
       atB.insert(atB.end(), b_.own.begin(), b_.own.end());
-      if (snapshot(atA) != snapshot(atB)) fail("a mirror differs from its owner");
+      if (snapshot(atA) == snapshot(atB)) return;
+      for (std::size_t i = 0; i < atA.size(); ++i) {
+         if (snapshot({atA[i]}) != snapshot({atB[i]})) {
+            fail("a mirror differs from its owner: " + std::string(atA[i]->name().view()));
+         }
+      }
+      fail("a mirror differs from its owner");
    }
 
    void change() {
