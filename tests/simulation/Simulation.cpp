@@ -203,9 +203,9 @@ class World {
       }
    }
 
-   // Runs the links until idle and compares. Ends left unsettled connect
-   // afresh; after a few rounds the reactors calm down, so the last round
-   // settles.
+   // Runs the links until idle and compares. Ends left unsettled, by an act
+   // of this drain or of any step since they last connected, connect afresh;
+   // after a few rounds the reactors calm down, so the last round settles.
    void drain() {
       if (options_.peer && below(random_, 3) == 0) {
          // A slot configuration goes once nothing names it, at either end.
@@ -222,7 +222,6 @@ class World {
    void settle() {
       for (int round = 0;; ++round) {
          calm_ = round >= 3;
-         unsettled_ = false;
          idle();
          if (options_.hostile) dropOrphanStatuses();
          if (!unsettled_) break;
@@ -343,7 +342,9 @@ class World {
       end.reactors.push_back(r);
    }
 
+   // Fresh links bring every copy back in step: what unsettled the ends is past.
    void connect() {
+      unsettled_ = false;
       links_[0] = Vyr::make<Vyr::Link>("b", 64 * 1024);
       links_[1] = Vyr::make<Vyr::Link>("a", 64 * 1024);
       for (auto const& copy : a_.copies) links_[0]->mirrorIs(copy);
@@ -460,7 +461,6 @@ class World {
          if (!options_.hostile && !forged_) throw;
          ++linkFailures_;
          if (std::getenv("SIMULATION_VERBOSE")) std::fprintf(stderr, "link failed: %s\n", e.what());
-         unsettled_ = true;
          connect();
       }
    }
