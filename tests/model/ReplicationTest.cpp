@@ -369,6 +369,23 @@ TEST(Replication, AnAdapterBoundAgainAfterItsEntityWentIsQueuedOnce) {
    EXPECT_EQ(demuxer.scheduled(), 0u);
 }
 
+// The end that writes a root it mirrors makes, while its output is full, a
+// descriptor and a supply that names it: the supply waits for the
+// descriptor's record, which the same end owes, so it sends that first.
+TEST(Replication, ASupplyMadeOnTheMirrorNamingADescriptorMadeThereWhileTheOutputIsFullArrives) {
+   Mirrored<PS::Config> end(sampleRoot());
+   auto& [config, links, copy] = end;
+   unsigned slot = 100;
+   while (links.mirror->out().hasSufficientBuffer()) copy->powerSupplyIs(slot++, 1, 1, nullptr, Fru::GenerationId(1));
+   copy->powerSupplyIs(slot, 1, 1, nullptr, Fru::GenerationId(1));
+   copy->powerSupplyIs(3, 1, 2, descriptorIn(*copy, "bus1"), Fru::GenerationId(3));
+   links.pump();
+   EXPECT_EQ(links.mirror->sizes().keysOwed, 0u);
+   ASSERT_TRUE(config->powerSupply(3) && config->powerSupply(slot));
+   EXPECT_EQ(config->powerSupply(3)->udexDesc().get(), config->udexDesc("bus1").get());
+   EXPECT_EQ(differenceOf(*config, *copy), "");
+}
+
 // While the reader is stalled, keys made and deleted cost nothing and are not
 // sent; keys the peer has, deleted and made again, still arrive.
 TEST(Replication, KeysMadeAndDeletedWhileTheReaderIsStalledOweThePeerNothing) {

@@ -197,6 +197,30 @@ TEST(RootsReplication, AStringChangedWhileItsTransferWaitsIsAbortedAndSentAfresh
        << "no abort of the old value";
 }
 
+// A value set while a later string waits for room still goes out when the
+// string, leaving, fills the output again: the next pass goes round from
+// the top and does not wait for a change.
+TEST(RootsReplication, AValueSetWhileALaterStringWaitsForRoomArrivesWhenTheStringFillsTheOutput) {
+   for (std::size_t size = 34000; size <= 64000; size += 3000) {
+      auto status = Slot::statusFactory("slots");
+      auto slotStatus = status->slotStatusIs("s1", nullptr);
+      LinkPair links;
+      links.owner = Vyr::make<Vyr::Link>("mirror", 64 * 1024);
+      links.mirror = Vyr::make<Vyr::Link>("owner", 64 * 1024);
+      links.owner->mountIs(status);
+      links.pump();
+      auto copy = links.mirror->mirror<Slot::Status>("slots")->slotStatus("s1");
+      // Two values go at once and fill the output; the third and the earlier value wait.
+      slotStatus->serialNumIs(Vyr::String8(std::string(30000, 'a')));
+      slotStatus->serialNumIs(Vyr::String8(std::string(30000, 'b')));
+      slotStatus->serialNumIs(Vyr::String8(std::string(size, 'c')));
+      slotStatus->lastPresentTimeIs(5.0);
+      links.pump();
+      EXPECT_EQ(copy->serialNum().size(), size);
+      EXPECT_EQ(copy->lastPresentTime(), 5.0) << size;
+   }
+}
+
 TEST(RootsReplication, AStringLongerThanTheLongestIsAnErrorAtTheSender) {
    auto status = Slot::statusFactory("slots");
    auto slotStatus = status->slotStatusIs("s1", nullptr);

@@ -218,6 +218,10 @@ bool Demuxer::runPass(StreamAdapter& adapter) {
    if (!adapter.announced() || adapter.waitEpoch_ == wakeEpoch_) return true;
    adapter.waitEpoch_ = 0;
    AttributeId at = fo->attrId() != 0 ? fo->attrId() : fo->start();
+   // Only a round from the top that wrote nothing waits for an entity id; one
+   // resumed part-way has not yet seen the attributes before it.
+   bool wholeRound = at == 0;
+   std::uint64_t roundBegan = out_->bytesWritten();
    out_->passIs(true);
    struct PassEnd {
       Out& out;
@@ -248,15 +252,17 @@ bool Demuxer::runPass(StreamAdapter& adapter) {
          if (adapter.flowOut() == fo) adapter.flowOutSet(nullptr);
          return false;
       }
-      // An earlier attribute changed meanwhile: round again, but a round that
-      // wrote nothing waits for the next change.
+      // An earlier attribute changed meanwhile: round again, but a whole
+      // round that wrote nothing waits for the next change.
       fo->attrIdIs(0);
-      if (!wroteSome) {
+      if (wholeRound && out_->bytesWritten() == roundBegan) {
          adapter.waitEpoch_ = wakeEpoch_;
          return true;
       }
       if (!out_->continueFlowOut()) return true;
       at = 0;
+      wholeRound = true;
+      roundBegan = out_->bytesWritten();
    }
 }
 

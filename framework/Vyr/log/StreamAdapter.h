@@ -128,6 +128,13 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    virtual void handleAttrTransaction(AttributeId id, AttrTransactionType type, std::uint32_t n);
    virtual Ptr<NboAttrLog::FlowOut> flowOutIs(Ptr<NboAttrLog::Out> const& out, ConnectDesc const& desc, bool b,
                                               AttributeId start);
+   // Whether the element record of `element`, a member of collection `id`,
+   // is owed to the peer: this end made or changed it and has not sent it.
+   virtual bool owesElement(AttributeId id, Entity const& element) const {
+      (void)id;
+      (void)element;
+      return false;
+   }
    virtual void doNotification(AttributeId id, void const* key) {
       (void)id;
       (void)key;

@@ -140,8 +140,9 @@ EntityId Entity::entityId(Ptr<NboAttrLog::Out> const& out, bool, bool, bool) con
          (void)owner->entityId(out, true, true, true);
       }
       Ptr<VyrNboAttrLogSa> const known = owner->vyrNboAttrLogSa(out);
-      if (!known || !NboAttrLog::Demuxer::isOwnId(known->entityId())) {
-         // Never announced back to the end that owns the root.
+      if (!known || (!NboAttrLog::Demuxer::isOwnId(known->entityId()) && !known->owesElement(parentAttrId(), *this))) {
+         // Never announced back to the end that owns the root, unless this
+         // end made it there while it writes the root.
          throw EntityIdUnavailableException(String8("attribute log: ") + fullName() + " is not known to " +
                                             String8(out->peerName()) + " yet");
       }

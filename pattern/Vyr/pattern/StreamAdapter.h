@@ -301,6 +301,7 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    AttributeId handleAttrFlowOut(AttributeId id) override;
    void freeResyncState(Ptr<NboAttrLog::FlowOut> const& fo) override;
    void vyrInstantiateSerialize() override;
+   bool owesElement(AttributeId id, Entity const& element) const override;
    void doNotification(AttributeId id, void const* key) override;
    void syncModeIs(SyncMode mode) override;
    void doRemountSelf(Ptr<NboAttrLog::Out> const& out) override;
@@ -943,6 +944,24 @@ Ptr<typename EntityStreamAdapter<T>::template MemberAdapter<Row>> EntityStreamAd
       *out << adapter->entityId() << TransactToken::end;
    });
    return adapter;
+}
+
+template <class T>
+bool EntityStreamAdapter<T>::owesElement(AttributeId id, Entity const& element) const {
+   Ptr<FlowOut> const fo = flowOut();
+   T const* const owner = typedEntity();
+   bool owed = false;
+   if (!fo || !owner) return false;
+   detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (detail::isCollectionRow<Row>) {
+         auto const* const e = dynamic_cast<Member<Row> const*>(&element);
+         if (row.id != id || !e) return;
+         auto const key = vyrMapKey(*e);
+         owed = (owner->*row.map).find(key) == e && fo->template dirtyMap<decltype(index)::value>().find(key);
+      }
+   });
+   return owed;
 }
 
 template <class T>
