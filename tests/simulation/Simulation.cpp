@@ -220,11 +220,14 @@ class World {
    }
 
    void settle() {
+      // What left the ends unsettled since the last drain, a lie among it,
+      // counts as much as what the drain itself does.
       for (int round = 0;; ++round) {
          calm_ = round >= 3;
          idle();
          if (options_.hostile) dropOrphanStatuses();
          if (!unsettled_) break;
+         unsettled_ = false;
          connect();
       }
       calm_ = false;
