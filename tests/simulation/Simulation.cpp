@@ -227,7 +227,6 @@ class World {
          idle();
          if (options_.hostile) dropOrphanStatuses();
          if (!unsettled_) break;
-         unsettled_ = false;
          connect();
       }
       calm_ = false;
