@@ -11,6 +11,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <initializer_list>
 #include <latch>
 #include <memory>
 #include <mutex>
@@ -74,6 +75,18 @@ class Dropper {
 };
 
 // Devices made, changed and removed from a root mounted on two links; the
+// Each pair of links, drained, holds the adapters it held before the devices
+// came and went, and its mirror matches the root.
+void expectEveryDeviceForgotten(PS::Config& config, std::initializer_list<LinkPair*> pairs, std::size_t owned,
+                                std::size_t mirrored) {
+   for (LinkPair* links : pairs) {
+      links->pump();
+      EXPECT_EQ(links->owner->demuxer().reactors(), owned);
+      EXPECT_EQ(links->mirror->demuxer().reactors(), mirrored);
+      EXPECT_EQ(differenceOf(config, *links->mirror->mirror<PS::Config>("psu")), "");
+   }
+}
+
 // last pointer to each goes on another thread while the links run here.
 TEST_F(ThreadedLinksTest, ADeviceReleasedLastOnAnotherThreadIsForgottenByEveryLinkOnItsOwn) {
    auto config = PS::configFactory("psu");
@@ -99,12 +112,7 @@ TEST_F(ThreadedLinksTest, ADeviceReleasedLastOnAnotherThreadIsForgottenByEveryLi
          second.pump(512);
       }
    }
-   for (LinkPair* links : {&first, &second}) {
-      links->pump();
-      EXPECT_EQ(links->owner->demuxer().reactors(), owned);
-      EXPECT_EQ(links->mirror->demuxer().reactors(), mirrored);
-      EXPECT_EQ(differenceOf(*config, *links->mirror->mirror<PS::Config>("psu")), "");
-   }
+   expectEveryDeviceForgotten(*config, {&first, &second}, owned, mirrored);
 }
 
 // Fans that each name a config of their own, an outside entity that each
@@ -134,12 +142,7 @@ TEST_F(ThreadedLinksTest, FanConfigsReleasedLastOnAnotherThreadWhileTheirLinksOw
          second.pump();
       }
    }
-   for (LinkPair* links : {&first, &second}) {
-      links->pump();
-      EXPECT_EQ(links->owner->demuxer().reactors(), owned);
-      EXPECT_EQ(links->mirror->demuxer().reactors(), mirrored);
-      EXPECT_EQ(differenceOf(*config, *links->mirror->mirror<PS::Config>("psu")), "");
-   }
+   expectEveryDeviceForgotten(*config, {&first, &second}, owned, mirrored);
 }
 
 // What waits for a link that goes first is dropped with it.
