@@ -296,13 +296,8 @@ TEST(HookAction, ASupplyTakenOutWhileThePeersChangeIsAppliedGoesAtBothEnds) {
 // of its root leaves the sweep to finish, and both ends end without it.
 TEST(HookAction, AMirroredSupplyTakenOutWhileAReconnectSweepsItIsSweptWhole) {
    auto const config = twoSupplies({1, 2, 3});
-   Vyr::Ptr<PS::Config> copy;
-   {
-      LinkPair links;
-      links.owner->mountIs(config);
-      links.pump();
-      copy = links.mirror->mirror<PS::Config>("psu");
-   }
+   // Mirrored over a link that then goes.
+   auto const copy = Mirrored<PS::Config>(config).copy;
    ASSERT_TRUE(copy);
    config->powerSupply(1)->tempSensorDelAll();
    auto const watch = takingOut(copy);

@@ -210,13 +210,8 @@ TEST(Replication, AReconnectWithTheOldCopyKeepsWhatDidNotChangeAndSweepsWhatWasD
    auto config = PS::configFactory("psu");
    auto desc = descriptorIn(*config, "bus0", smbus);
    for (unsigned slot : {1u, 2u, 3u}) config->powerSupplyIs(slot, slot, slot, desc, Fru::GenerationId(slot));
-   Vyr::Ptr<PS::Config> copy;
-   {
-      LinkPair links;
-      links.owner->mountIs(config);
-      links.pump();
-      copy = links.mirror->mirror<PS::Config>("psu");
-   }
+   // Mirrored over a link that then goes.
+   auto const copy = Mirrored<PS::Config>(config).copy;
    ASSERT_TRUE(copy);
    auto const kept = copy->powerSupply(1);
    auto const keptDesc = copy->udexDesc("bus0");

@@ -11,7 +11,6 @@
 
 #include <condition_variable>
 #include <deque>
-#include <initializer_list>
 #include <latch>
 #include <memory>
 #include <mutex>
@@ -75,30 +74,43 @@ class Dropper {
 };
 
 // Devices made, changed and removed from a root mounted on two links; the
-// Each pair of links, drained, holds the adapters it held before the devices
-// came and went, and its mirror matches the root.
-void expectEveryDeviceForgotten(PS::Config& config, std::initializer_list<LinkPair*> pairs, std::size_t owned,
-                                std::size_t mirrored) {
-   for (LinkPair* links : pairs) {
-      links->pump();
-      EXPECT_EQ(links->owner->demuxer().reactors(), owned);
-      EXPECT_EQ(links->mirror->demuxer().reactors(), mirrored);
-      EXPECT_EQ(differenceOf(config, *links->mirror->mirror<PS::Config>("psu")), "");
+// One root mounted on two pairs of links, and the adapters each end holds
+// for it once the mount has gone out.
+struct TwoPairs {
+   Vyr::Ptr<PS::Config> config;
+   LinkPair first;
+   LinkPair second;
+   std::size_t owned = 0;
+   std::size_t mirrored = 0;
+
+   explicit TwoPairs(Vyr::Ptr<PS::Config> root) : config(std::move(root)) {
+      for (LinkPair* links : {&first, &second}) {
+         links->owner->mountIs(config);
+         links->pump();
+      }
+      owned = first.owner->demuxer().reactors();
+      mirrored = first.mirror->demuxer().reactors();
    }
-}
+
+   // Each pair, drained, holds what it held after the mount, and its mirror
+   // matches the root.
+   void expectEveryDeviceForgotten() {
+      for (LinkPair* links : {&first, &second}) {
+         links->pump();
+         EXPECT_EQ(links->owner->demuxer().reactors(), owned);
+         EXPECT_EQ(links->mirror->demuxer().reactors(), mirrored);
+         EXPECT_EQ(differenceOf(*config, *links->mirror->mirror<PS::Config>("psu")), "");
+      }
+   }
+};
 
 // last pointer to each goes on another thread while the links run here.
 TEST_F(ThreadedLinksTest, ADeviceReleasedLastOnAnotherThreadIsForgottenByEveryLinkOnItsOwn) {
    auto config = PS::configFactory("psu");
    config->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1));
-   LinkPair first;
-   LinkPair second;
-   for (LinkPair* links : {&first, &second}) {
-      links->owner->mountIs(config);
-      links->pump();
-   }
-   std::size_t const owned = first.owner->demuxer().reactors();
-   std::size_t const mirrored = first.mirror->demuxer().reactors();
+   TwoPairs pairs(config);
+   LinkPair& first = pairs.first;
+   LinkPair& second = pairs.second;
    {
       Dropper dropper;
       for (unsigned slot = 100; slot < 1100; ++slot) {
@@ -112,7 +124,7 @@ TEST_F(ThreadedLinksTest, ADeviceReleasedLastOnAnotherThreadIsForgottenByEveryLi
          second.pump(512);
       }
    }
-   expectEveryDeviceForgotten(*config, {&first, &second}, owned, mirrored);
+   pairs.expectEveryDeviceForgotten();
 }
 
 // Fans that each name a config of their own, an outside entity that each
@@ -120,14 +132,9 @@ TEST_F(ThreadedLinksTest, ADeviceReleasedLastOnAnotherThreadIsForgottenByEveryLi
 // other thread while the links still run those passes here.
 TEST_F(ThreadedLinksTest, FanConfigsReleasedLastOnAnotherThreadWhileTheirLinksOweThemOutputAreForgotten) {
    auto config = PS::configFactory("psu");
-   LinkPair first;
-   LinkPair second;
-   for (LinkPair* links : {&first, &second}) {
-      links->owner->mountIs(config);
-      links->pump();
-   }
-   std::size_t const owned = first.owner->demuxer().reactors();
-   std::size_t const mirrored = first.mirror->demuxer().reactors();
+   TwoPairs pairs(config);
+   LinkPair& first = pairs.first;
+   LinkPair& second = pairs.second;
    {
       Dropper dropper;
       for (unsigned round = 0; round < 10; ++round) {
@@ -142,7 +149,7 @@ TEST_F(ThreadedLinksTest, FanConfigsReleasedLastOnAnotherThreadWhileTheirLinksOw
          second.pump();
       }
    }
-   expectEveryDeviceForgotten(*config, {&first, &second}, owned, mirrored);
+   pairs.expectEveryDeviceForgotten();
 }
 
 // What waits for a link that goes first is dropped with it.
