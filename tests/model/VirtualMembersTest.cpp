@@ -2,6 +2,7 @@
 // every insert, removal and change that a generic client makes, and every
 // one that a peer's record makes, not only those its own code calls.
 #include "Fixtures.h"
+#include "Links.h"
 #include "Reflective.h"
 
 #include <Ostrel/Companions.h>
@@ -91,6 +92,47 @@ TEST(VirtualMembers, AGenericClientGoesThroughTheOverriddenMembers) {
       device->newFan(FanId(1), nullptr, nullptr);
       c.run(reflect(device));
       EXPECT_EQ(device->taken(), c.seen) << c.what;
+   }
+}
+
+// The owner's device is plain; the mirror's copy is the counting one.
+TEST(VirtualMembers, APeersRecordGoesThroughTheOverriddenMembers) {
+   struct Case {
+      char const* what;
+      std::function<void(PS::Device&)> change;
+      Lines seen;
+   };
+   auto const other = tempConfig("other");
+   Case const cases[] = {
+       {"a new sensor", [](PS::Device& d) { d.tempSensorIs(TempSensorId(2), nullptr, nullptr); },
+        {"tempSensorIs 2"}},
+       {"a sensor removed", [](PS::Device& d) { d.tempSensorDel(TempSensorId(3)); }, {"tempSensorDel 3"}},
+       {"a sensor made again with another configuration",
+        [&](PS::Device& d) {
+           d.tempSensorDel(TempSensorId(3));
+           d.tempSensorIs(TempSensorId(3), other, nullptr);
+        },
+        {"tempSensorDel 3", "tempSensorIs 3"}},
+       {"a new fan", [](PS::Device& d) { d.fanIs(FanId(2), nullptr, nullptr); }, {"fanIs 2"}},
+       {"a fan removed", [](PS::Device& d) { d.fanDel(FanId(1)); }, {"fanDel 1"}},
+       {"ready", [](PS::Device& d) { d.readyIs(true); }, {"readyIs true"}},
+   };
+   for (Case const& c : cases) {
+      auto const device = Vyr::make<PS::Device>(1, 0x100, 0x200, nullptr, Fru::GenerationId(7));
+      device->tempSensorIs(TempSensorId(3), nullptr, nullptr);
+      device->fanIs(FanId(1), nullptr, nullptr);
+      auto const copy = countingDevice();
+      LinkPair links;
+      links.mirror->mirrorIs(copy);
+      links.owner->mountIs(device);
+      links.pump();
+      ASSERT_EQ(copy->tempSensor().size(), 1u) << c.what;
+      copy->taken();
+      c.change(*device);
+      links.pump();
+      EXPECT_EQ(copy->taken(), c.seen) << c.what;
+      EXPECT_EQ(copy->tempSensor().size(), device->tempSensor().size()) << c.what;
+      EXPECT_EQ(copy->fan().size(), device->fan().size()) << c.what;
    }
 }
 
