@@ -6,6 +6,7 @@
 #include "Wire.h"
 
 #include <Ostrel/CellConfig.h>
+#include <Ostrel/CliConfig.h>
 #include <Ostrel/Config.h>
 #include <Ostrel/PowerStatusPtrDir.h>
 #include <Ostrel/Status.h>
@@ -460,6 +461,60 @@ TEST(Adapter, AnAdapterOnALogWithoutADemultiplexerIsFoundBehindALinksOwn) {
    links.pump();
    ASSERT_TRUE(device->vyrNboAttrLogSa(logOf(*links.owner)));
    EXPECT_EQ(device->vyrNboAttrLogSa(Vyr::Ptr<Vyr::NboAttrLog::Out const>(plain)).get(), own.get());
+}
+
+}  // namespace
+
+namespace {
+
+// The records the start-up keeps are those a refusal hands on: read from the
+// type object's slots, not looked up again.
+TEST(Adapter, AReadOnlyRefusalNamesTheRecordKeptAtStartUp) {
+   Mounted end;
+   auto adapter = end.fan->vyrNboAttrLogSa(logOf(*end.links.owner));
+   ASSERT_TRUE(adapter);
+   adapter->flagIs(Vyr::StreamFlag::readOnly, true);
+   Vyr::VyrType const* const type = PS::Fan::_fwkType();
+   std::uint32_t const before = type->accessCount();
+   std::string error;
+   try {
+      adapter->doNotification(261, nullptr);
+   } catch (Vyr::Exception const& e) {
+      error = e.what();
+   }
+   EXPECT_EQ(error, "write to a read-only log: " + str(end.fan->fullName()) + " maxRpm peerName: mirror");
+   EXPECT_EQ(type->accessCount(), before);
+   adapter->flagIs(Vyr::StreamFlag::readOnly, false);
+}
+
+TEST(Adapter, EachFileKeepsTheRecordsOfWhatItsAdaptersWrite) {
+   namespace Slot = Hardware::PowerSupplySlot;
+   struct Case {
+      Vyr::VyrType const* type;
+      char const* name;
+      Vyr::AttributeId id;
+   };
+   Case const cases[] = {
+       {PS::Fan::_fwkType(), "maxRpm", 261},
+       {PS::Device::_fwkType(), "tempSensor", 263},
+       {PS::Device::_fwkType(), "ready", 266},
+       {PS::CellConfig::_fwkType(), "psuPresentInterrupt", 259},
+       {PS::CliConfig::_fwkType(), "pollInterval", 259},
+       {PS::Config::_fwkType(), "udexDesc", 259},
+       {PS::PowerStatusPtrDir::_fwkType(), "status", 258},
+       {Slot::SlotConfig::_fwkType(), "slotCoolingIndependent", 390},
+       {Slot::SlotStatus::_fwkType(), "alternateBus", 390},
+       {Slot::Config::_fwkType(), "pollInterval", 260},
+       {Slot::Status::_fwkType(), "slotStatus", 258},
+       {Fixed::Config::_fwkType(), "fixedConfig", 258},
+       {Fixed::Config::_fwkType(), "pollInterval", 260},
+   };
+   for (Case const& c : cases) {
+      Vyr::VyrAttr const* const kept = c.type->keptDescriptor(c.name);
+      ASSERT_TRUE(kept) << c.name;
+      EXPECT_EQ(kept->attributeId(), c.id) << c.name;
+   }
+   EXPECT_FALSE(PS::Device::_fwkType()->keptDescriptor("slot")) << "a constructor value is never written alone";
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ void EntityStreamAdapter<T>::scalarWriter(Row const& row) {
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
    if (!out || !typedEntity()) return;
    if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
-      doThrowReadOnly(cachedDescriptor(T::_fwkType(), row.name), row.name);
+      refuseReadOnly(row.name);
    }
    bool const sufficient = out->hasSufficientBuffer() && announced();
    if (flag(StreamFlag::noFlowOut)) {
@@ -101,7 +101,7 @@ bool EntityStreamAdapter<T>::stringWriter(Row const& row) {
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
    if (!out || !typedEntity()) return true;
    if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
-      doThrowReadOnly(cachedDescriptor(T::_fwkType(), row.name), row.name);
+      refuseReadOnly(row.name);
    }
    // Looked at without counting: a transfer reads it when its first part goes.
    typename Row::Entity const& e = *typedEntity();
