@@ -518,3 +518,41 @@ TEST(Adapter, EachFileKeepsTheRecordsOfWhatItsAdaptersWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// Outside a pass a string's first part goes at once only when the output has
+// room for it and half as much again; either way the rest is owed on a new
+// flow-out as one outstanding value.
+TEST(Adapter, AStringOutsideAPassGoesAtOnceOnlyWithRoomToSpare) {
+   namespace Slot = Hardware::PowerSupplySlot;
+   struct Case {
+      char const* what;
+      std::size_t leftRoom;
+      bool partAtOnce;
+   };
+   Case const cases[] = {
+       {"room to spare", 256 * 1024, true},
+       {"room for a part alone", Vyr::NboAttrLog::immediateStringRoom, false},
+   };
+   for (Case const& c : cases) {
+      auto status = Slot::statusFactory("slots");
+      auto slotStatus = status->slotStatusIs("s1", nullptr);
+      Mirrored<Slot::Status> end(status);
+      Vyr::NboAttrLog::Out const& out = end.links.owner->out();
+      for (bool on = true; out.available() >= c.leftRoom; on = !on) slotStatus->alternateBusIs(on);
+      ASSERT_TRUE(out.hasSufficientBuffer()) << c.what;
+      auto adapter = slotStatus->vyrNboAttrLogSa(logOf(*end.links.owner));
+      ASSERT_FALSE(adapter->flowOut()) << c.what;
+      std::size_t const queued = out.queued();
+      slotStatus->serialNumIs(Vyr::String8(std::string(3 * Vyr::NboAttrLog::stringPartBytes, 's')));
+      EXPECT_EQ(out.queued() > queued, c.partAtOnce) << c.what;
+      ASSERT_TRUE(adapter->flowOut()) << c.what;
+      EXPECT_EQ(adapter->flowOut()->attrId(), 388) << c.what;
+      EXPECT_EQ(adapter->flowOut()->outstandingKeys(), 1u) << c.what;
+      end.links.pump(4096);
+      EXPECT_EQ(end.copy->slotStatus("s1")->serialNum(), slotStatus->serialNum()) << c.what;
+   }
+}
+
+}  // namespace
