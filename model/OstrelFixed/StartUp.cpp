@@ -38,9 +38,9 @@ struct StartUp {
       // Each type with its records, right after it is bound; the stream
       // adapters hand on those of what they write.
       Vyr::bindTypes<PowerSupplyFixedConfig>();
-      Vyr::keepDescriptors(&PowerSupplyFixedConfig::_fwkType, {"vyrNboAttrLogSaForMsgChannel", "vyrHasAttrLogInterface",
-                                                               "slotId", "psName", "powerOk", "powerSupplyEnvStatus",
-                                                               "fwkKey"});
+      Vyr::keepDescriptors(&PowerSupplyFixedConfig::_fwkType,
+                           {"vyrNboAttrLogSaForMsgChannel", "vyrHasAttrLogInterface", "slotId", "psName", "powerOk",
+                            "powerSupplyEnvStatus", "fwkKey"});
       Vyr::bindTypes<Config>();
       Vyr::keepDescriptors(&Config::_fwkType, {"vyrNboAttrLogSaForMsgChannel", "vyrHasAttrLogInterface", "fixedConfig",
                                                "defaultPollInterval", "pollInterval"});

@@ -43,10 +43,10 @@ struct StartUp {
       // Each type with its records, right after it is bound; the stream
       // adapters hand on those of what they write.
       Vyr::bindTypes<SlotStatus::SlotState, SlotConfig>();
-      Vyr::keepDescriptors(&SlotConfig::_fwkType,
-                           {"vyrNboAttrLogSaForMsgChannel", "vyrHasAttrLogInterface", "slotId", "powerOk",
-                            "powerSupplyBaseUdexDesc", "powerSupplyAlternateBaseUdexDesc", "slotCoolingIndependent",
-                            "fwkKey"});
+      Vyr::keepDescriptors(
+          &SlotConfig::_fwkType,
+          {"vyrNboAttrLogSaForMsgChannel", "vyrHasAttrLogInterface", "slotId", "powerOk", "powerSupplyBaseUdexDesc",
+           "powerSupplyAlternateBaseUdexDesc", "slotCoolingIndependent", "fwkKey"});
       Vyr::bindTypes<SlotStatus>();
       Vyr::keepDescriptors(&SlotStatus::_fwkType, {"vyrNboAttrLogSaForMsgChannel", "vyrHasAttrLogInterface", "config",
                                                    "state", "serialNum", "identifierName", "alternateBus", "fwkKey"});

@@ -10,6 +10,7 @@
 #include <Vyr/Vyr.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -100,4 +101,8 @@ void companions() {
    adapter->streamDemuxer()->createFlowOut(adapter, Vyr::ConnectDesc(), false, 0x7fffffff);
    Vyr::Ptr<PS::Fan::VyrNboAttrLogSa::FlowOut> const flowOut = adapter->flowOut();
    check(flowOut && !flowOut->hasDirtyAttributes(), "the adapter's flow-out, with nothing dirty");
+   if (!flowOut) return;
+   void (Vyr::NboAttrLog::FlowOut::*const owing)(std::uint32_t) noexcept = &Vyr::NboAttrLog::FlowOut::outstandingKeysIs;
+   (flowOut.get()->*owing)(1);
+   check(flowOut->outstandingKeys() == 1, "a flow-out's outstanding values");
 }

@@ -378,8 +378,10 @@ TEST(Adapter, InstantiatingSendsEachCollectionOfMembersWholeAndClosesIt) {
    adapter->flowOut()->attrIdIs(265);
    adapter->vyrInstantiateSerialize();
    Vyr::EntityId const id = adapter->entityId();
-   Wire const closed = Wire::marker(id, 263, 0).then(Wire::marker(id, 263, 2)).then(Wire::marker(id, 264, 0)).then(
-       Wire::marker(id, 264, 2));
+   Wire const closed = Wire::marker(id, 263, 0)
+                           .then(Wire::marker(id, 263, 2))
+                           .then(Wire::marker(id, 264, 0))
+                           .then(Wire::marker(id, 264, 2));
    Wire sent = taken(*end.links.owner);
    sent.bytes.resize(std::min(sent.bytes.size(), closed.bytes.size()));
    EXPECT_EQ(sent, closed);

@@ -27,9 +27,9 @@ class CountingDevice : public PS::Device {
    using Device::Device;
    std::vector<std::string> calls;
 
-   Vyr::Ptr<PS::TempSensor> tempSensorIs(
-       TempSensorId id, Vyr::Ptr<Environment::Temperature::TempSensorConfig> const& config,
-       Vyr::Ptr<Environment::Temperature::TempSensorStatus> const& status) override {
+   Vyr::Ptr<PS::TempSensor> tempSensorIs(TempSensorId id,
+                                         Vyr::Ptr<Environment::Temperature::TempSensorConfig> const& config,
+                                         Vyr::Ptr<Environment::Temperature::TempSensorStatus> const& status) override {
       calls.push_back("tempSensorIs " + std::to_string(id.value()));
       return Device::tempSensorIs(id, config, status);
    }
@@ -75,15 +75,22 @@ TEST(VirtualMembers, AGenericClientGoesThroughTheOverriddenMembers) {
    };
    auto const status = Vyr::make<Environment::Power::SupplyStatus>("supply");
    Case const cases[] = {
-       {"insert a sensor", [](auto const& gi) { op(gi, 263, set, nullptr, list({sensorId("2"), nullptr, nullptr})); },
+       {"insert a sensor",
+        [](auto const& gi) {
+           op(gi, 263, set, nullptr, list({sensorId("2"), nullptr, nullptr}));
+        },
         {"tempSensorIs 2"}},
        {"remove a sensor", [](auto const& gi) { op(gi, 263, del, sensorId("3")); }, {"tempSensorDel 3"}},
        {"remove an absent sensor", [](auto const& gi) { op(gi, 263, del, sensorId("4")); }, {"tempSensorDel 4"}},
-       {"insert a fan", [](auto const& gi) { op(gi, 264, set, nullptr, list({fanId("2"), nullptr, nullptr})); },
+       {"insert a fan",
+        [](auto const& gi) {
+           op(gi, 264, set, nullptr, list({fanId("2"), nullptr, nullptr}));
+        },
         {"fanIs 2"}},
        {"remove a fan", [](auto const& gi) { op(gi, 264, del, fanId("1")); }, {"fanDel 1"}},
        {"set ready", [](auto const& gi) { op(gi, 266, set, nullptr, boolean(true)); }, {"readyIs true"}},
-       {"set the supply status", [&](auto const& gi) { op(gi, 265, set, nullptr, reflect(status)); },
+       {"set the supply status",
+        [&](auto const& gi) { op(gi, 265, set, nullptr, reflect(status)); },
         {"powerSupplyEnvStatusIs a status"}},
    };
    for (Case const& c : cases) {
@@ -104,8 +111,7 @@ TEST(VirtualMembers, APeersRecordGoesThroughTheOverriddenMembers) {
    };
    auto const other = tempConfig("other");
    Case const cases[] = {
-       {"a new sensor", [](PS::Device& d) { d.tempSensorIs(TempSensorId(2), nullptr, nullptr); },
-        {"tempSensorIs 2"}},
+       {"a new sensor", [](PS::Device& d) { d.tempSensorIs(TempSensorId(2), nullptr, nullptr); }, {"tempSensorIs 2"}},
        {"a sensor removed", [](PS::Device& d) { d.tempSensorDel(TempSensorId(3)); }, {"tempSensorDel 3"}},
        {"a sensor made again with another configuration",
         [&](PS::Device& d) {

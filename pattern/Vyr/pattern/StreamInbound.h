@@ -120,7 +120,9 @@ void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool 
       in.nextBytes(elementLength - consumed);
    }
    T& owner = *typedEntity();
-   auto const insert = [&] { return std::apply([&](auto const&... a) { return memberIsThrough(row, owner, a...); }, args); };
+   auto const insert = [&] {
+      return std::apply([&](auto const&... a) { return memberIsThrough(row, owner, a...); }, args);
+   };
    Ptr<M> element;
    try {
       Expect const guard(ExceptionIds::nameInUse);

@@ -134,9 +134,9 @@ bool EntityStreamAdapter<T>::stringWriter(Row const& row) {
       }
    }
    for (;;) {
-      bool const room = fo ? continueFlowOut()
-                           : out->available() >= NboAttrLog::immediateStringRoom && announced() &&
-                                 !flag(StreamFlag::alwaysDefer);
+      bool const room =
+          fo ? continueFlowOut()
+             : out->available() >= NboAttrLog::immediateStringRoom && announced() && !flag(StreamFlag::alwaysDefer);
       if (!room) break;
       if (!resumed) {
          (void)readAccessed(row, e);
