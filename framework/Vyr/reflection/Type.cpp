@@ -62,6 +62,7 @@ VyrAttr const* VyrType::keptDescriptor(char const* name) const noexcept {
 }
 
 void VyrType::keptDescriptorIs(char const* name, VyrAttr const* attr) const { kept_.emplace_back(name, attr); }
+
 void VyrType::derivedTypeQEnq(Ptr<VyrType> const& derived) { derived_.push_back(derived); }
 
 bool VyrType::isA(VyrType const* other) const noexcept {
