@@ -28,6 +28,7 @@
 #include <Vyr/pattern/Algorithms.h>
 #include <Vyr/pattern/LogValues.h>
 #include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/pattern/RefEntry.h>
 #include <Vyr/pattern/Registration.h>
 #include <Vyr/pattern/Rows.h>
 #include <Vyr/support/Export.h>
@@ -405,6 +406,9 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    // The collections whose whole transfer from the peer has begun and not
    // ended, by their dirty bits.
    std::uint32_t openTransfers_ = 0;
+   // How many reference entries had been made when the peer last learnt one
+   // of this entity's: an entry made later was never sent.
+   std::uint64_t referencesToldAt_ = 0;
 };
 
 template <class T>
@@ -842,10 +846,16 @@ bool EntityStreamAdapter<T>::elementWriter(Row const& row, Index index, typename
       if (NboAttrLog::Demuxer* const demuxer = streamDemuxer()) demuxer->waitersWake();
    }
    bool const sufficient = out->hasSufficientBuffer() && announced();
-   // A member that has no adapter here was never sent: the peer holds
-   // nothing under its key unless an earlier one is still owed.
+   // A member that has no adapter here was never sent, nor was a reference
+   // made since the peer last learnt one: the peer holds nothing under its
+   // key unless an earlier one is still owed.
    bool peerMayHold = true;
-   if constexpr (detail::isCollectionRow<Row>) peerMayHold = !e || elementAdapter<Row>(*e);
+   if constexpr (detail::isCollectionRow<Row>) {
+      peerMayHold = !e || elementAdapter<Row>(*e);
+   } else if (e) {
+      auto const* const entry = (typedEntity()->*row.map).find(key);
+      peerMayHold = !entry || entry->made() < referencesToldAt_;
+   }
    if (!flag(StreamFlag::noFlowOut)) {
       Ptr<FlowOut> const fo = flowOut();
       auto& dirty = fo->template dirtyMap<Index::value>();
@@ -902,6 +912,7 @@ bool EntityStreamAdapter<T>::writeReference(Row const& row, Index, typename Row:
           *out << TransactToken::begin;
           if constexpr (!keyedByTargetName<Row>) logWrite(*out, key, out);
           *out << id << TransactToken::end;
+          referencesToldAt_ = refEntriesMade();
        },
        [&](FlowOut& fo) { fo.template dirtyMap<Index::value>().dirtyIs(key, true); });
 }
@@ -1097,6 +1108,7 @@ void EntityStreamAdapter<T>::referenceIn(Row const& row, NboAttrLog::In& in, boo
       if (!own) return heard(row.id, &key);
       referenceIs(row, owner, key, target);
    }
+   referencesToldAt_ = refEntriesMade();
    owner.accessCountInc();
    auto const entryKey = [&] {
       if constexpr (keyedByTargetName<Row>) {
