@@ -464,3 +464,25 @@ TEST(Replication, KeysMadeAndDeletedWhileTheReaderIsStalledOweThePeerNothing) {
       }
    }
 }
+
+// Supplies naming a root that is not mounted wait for the mount; deleted
+// before they could go, even while the reader is stalled, they owe the peer
+// nothing.
+TEST(Replication, KeysHeldBackAndDeletedOweThePeerNothing) {
+   Mirrored<PS::Config> end(sampleRoot());
+   auto& [config, links, copy] = end;
+   auto other = PS::configFactory("other");
+   auto desc = descriptorIn(*other, "bus9");
+   config->powerSupplyIs(3, 3, 3, desc, Fru::GenerationId(3));
+   for (unsigned slot = 100; slot < 2100; ++slot) config->powerSupplyIs(slot, 1, 1, desc, Fru::GenerationId(1));
+   links.pump();
+   fillOutput(*config);
+   std::size_t const owed = links.owner->sizes().keysOwed;
+   for (unsigned slot = 100; slot < 2100; ++slot) config->powerSupplyDel(slot);
+   EXPECT_EQ(links.owner->sizes().keysOwed, owed - 2000);
+   links.owner->mountIs(other);
+   links.pump();
+   EXPECT_EQ(links.owner->sizes().keysOwed, 0u);
+   ASSERT_TRUE(copy->powerSupply(3));
+   EXPECT_EQ(copy->powerSupply().size(), config->powerSupply().size());
+}

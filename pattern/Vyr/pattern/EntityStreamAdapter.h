@@ -146,6 +146,12 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    Ptr<MemberAdapter<Row>> elementAdapterIs(Row const& row, Bits bits, Ptr<Member<Row>> const& e);
    template <class Row>
    Ptr<MemberAdapter<Row>> elementAdapter(Member<Row> const& e) const;
+   // Whether the peer has heard of the member: its adapter here was announced.
+   template <class Row>
+   bool announcedHere(Member<Row> const& e) const {
+      Ptr<MemberAdapter<Row>> const adapter = elementAdapter<Row>(e);
+      return adapter && adapter->announced();
+   }
    template <class Row, class Index>
    bool collectionPass(Row const& row, Index index);
    template <class Row, class Index>

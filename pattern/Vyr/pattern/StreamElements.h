@@ -62,12 +62,12 @@ bool EntityStreamAdapter<T>::elementWriter(Row const& row, Index index, typename
       if (NboAttrLog::Demuxer* const demuxer = streamDemuxer()) demuxer->waitersWake();
    }
    bool const sufficient = out->hasSufficientBuffer() && announced();
-   // A member that has no adapter here was never sent, nor was a reference
-   // made since the peer last learnt one: the peer holds nothing under its
-   // key unless an earlier one is still owed.
+   // A member whose adapter here was not announced was never sent, nor was a
+   // reference made since the peer last learnt one: the peer holds nothing
+   // under its key unless an earlier one is still owed.
    bool peerMayHold = true;
    if constexpr (detail::isCollectionRow<Row>) {
-      peerMayHold = !e || elementAdapter<Row>(*e);
+      peerMayHold = !e || announcedHere<Row>(*e);
    } else if (e) {
       auto const* const entry = (typedEntity()->*row.map).find(key);
       peerMayHold = !entry || entry->made() < referencesToldAt_;
@@ -101,7 +101,7 @@ bool EntityStreamAdapter<T>::writeElement(Row const& row, Index, typename Row::K
    Ptr<MemberAdapter<Row>> adapter;
    if (!writeOrWait(
            row.id, [&] { adapter = elementAdapterIs(row, childBits(), e); },
-           [&](FlowOut& fo) { fo.template dirtyMap<Index::value>().dirtyIs(key, true); })) {
+           [&](FlowOut& fo) { fo.template dirtyMap<Index::value>().dirtyIs(key, announcedHere<Row>(*e)); })) {
       return false;
    }
    doFixChildFlags(adapter);
