@@ -15,7 +15,7 @@ namespace Vyr {
 // Entries are numbered in the order they are made, process-wide, so that a
 // link can tell an entry made since it last told its peer of one: the peer
 // never heard of it. Any thread may make entries.
-VYR_EXPORT std::uint64_t refEntryMade() noexcept;     // the next number
+VYR_EXPORT std::uint64_t refEntryMade() noexcept;    // the next number
 VYR_EXPORT std::uint64_t refEntriesMade() noexcept;  // how many were given
 
 // The entry of a reference collection: a key and a counted target.
