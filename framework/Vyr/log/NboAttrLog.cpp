@@ -152,22 +152,6 @@ Ptr<Entity> In::nextEntity() {
    return demuxer_->entity(id);
 }
 
-bool In::nextbool() {
-   std::uint8_t const b = nextU8();
-   if (b > 1) throwRangeException(format("attribute log: %u is not a boolean", unsigned{b}));
-   return b == 1;
-}
-
-String8 In::nextString() {
-   std::uint32_t const n = nextU32();
-   if (n > windowBytes()) {
-      throwRangeException(format("attribute log: a string of %u bytes in a record with %u left", n, windowBytes()));
-   }
-   std::vector<std::byte> bytes(n);
-   nextBytes(bytes);
-   return String8(std::string_view(reinterpret_cast<char const*>(bytes.data()), n));
-}
-
 void In::throwWrongType() { throw AttrLogEntityException("Entity is the wrong type"); }
 
 Demuxer* demuxFor(In const* in) noexcept { return in ? in->demuxer() : nullptr; }
