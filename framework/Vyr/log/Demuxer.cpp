@@ -186,7 +186,7 @@ void Demuxer::scheduledIs(Ptr<StreamAdapter> const& adapter) {
 
 bool Demuxer::owesOutput() const noexcept {
    return std::any_of(scheduled_.begin(), scheduled_.end(), [&](Ptr<StreamAdapter> const& a) {
-      return a->queued_ && a->flowOut() && a->announced() && a->waitEpoch_ != wakeEpoch_;
+      return a->queued_ && a->flowOut() && a->entityIdInitialized() && a->waitEpoch_ != wakeEpoch_;
    });
 }
 
@@ -217,7 +217,7 @@ bool Demuxer::runPass(StreamAdapter& adapter) {
    // An entity on its way out owes nothing more; its end comes to this link.
    Ptr<Entity> const held = adapter.entityHeld();
    if (!held) return false;
-   if (!adapter.announced() || adapter.waitEpoch_ == wakeEpoch_) return true;
+   if (!adapter.entityIdInitialized() || adapter.waitEpoch_ == wakeEpoch_) return true;
    adapter.waitEpoch_ = 0;
    AttributeId at = fo->attrId() != 0 ? fo->attrId() : fo->start();
    // Only a round from the top that wrote nothing waits for an entity id; one
@@ -294,7 +294,7 @@ void Demuxer::entityGone(StreamAdapter* adapter, std::uint64_t serial) noexcept 
    Ptr<StreamAdapter> const hold(adapter);
    EntityId const id = adapter->entityId();
    try {
-      if (out_ && adapter->announced() && isOwnId(id)) {
+      if (out_ && adapter->entityIdInitialized() && isOwnId(id)) {
          out_->nextHeaderIs({id, FrameworkId::destroyed, 0, 0, 0, 0});
          *out_ << TransactToken::begin << TransactToken::end;
       }
@@ -440,7 +440,7 @@ void Demuxer::wholeEntity(In& in, MsgHeader const&) {
    std::pair<std::string, std::string> const key{typeName.charPtr(), made->name().charPtr()};
    if (auto const given = mirrors_.find(key); given != mirrors_.end()) made = given->second;
    Ptr<StreamAdapter> const adapter = made->vyrNboAttrLogSaIs(bits, 0, out_, nullptr);
-   adapter->doEntityIdIs(id, this, true);
+   adapter->doAssignEntityId(id, this, true);
    if (!made->name().empty()) named_[key] = made;
 }
 

@@ -76,7 +76,7 @@ void Out::commit() {
    committed_ += record_.size();
    std::vector<StreamAdapter*> const announced = std::move(announces_);
    recordDel();
-   for (StreamAdapter* adapter : announced) adapter->announcedIs(true);
+   for (StreamAdapter* adapter : announced) adapter->entityIdInitializedIs(true);
 }
 
 Out& Out::operator<<(bool v) {
