@@ -104,7 +104,7 @@ void companions() {
    // The log's typed reads, and the process's table of demultiplexers.
    auto const in = Vyr::make<Vyr::NboAttrLog::In>(64, nullptr);
    std::byte const record[] = {std::byte{1}, std::byte{0x3f}, std::byte{0xf8}, std::byte{0}, std::byte{0},
-                               std::byte{0},  std::byte{0},    std::byte{0},    std::byte{0}};
+                               std::byte{0}, std::byte{0},    std::byte{0},    std::byte{0}};
    in->given(record);
    Vyr::ByteConnection::In& bytesIn = *in;
    check(bytesIn.nextbool() && in->nextSeconds() == 1.5, "a log reads a bool and seconds");
@@ -121,9 +121,9 @@ void companions() {
    void (Vyr::StreamAdapter::*const idIs)(Vyr::EntityId) = &Vyr::StreamAdapter::entityIdIs;
    void (Vyr::StreamAdapter::*const initializedIs)(bool) = &Vyr::StreamAdapter::entityIdInitializedIs;
    void (Vyr::StreamAdapter::*const syncMode)(Vyr::StreamAdapter::SyncMode) = &Vyr::StreamAdapter::handleSyncMode;
-   check(assign && idIs && initializedIs && syncMode && adapter->entityIdInitialized() &&
-             flowOut->pendingAbort().empty(),
-         "a sent fan's id is known to the peer, and nothing is to abort");
+   check(
+       assign && idIs && initializedIs && syncMode && adapter->entityIdInitialized() && flowOut->pendingAbort().empty(),
+       "a sent fan's id is known to the peer, and nothing is to abort");
 
    // Deferred notification, and the records under a type's own record.
    bool (Vyr::GenericIf::*const deliver)(Vyr::ActivityConfig*) = &Vyr::GenericIf::handleNotification;

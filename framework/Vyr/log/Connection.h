@@ -60,7 +60,6 @@ class Connection::In : public PtrInterface {
    // Writes bytes over ones already read, from `mark` on.
    void overwrite(std::uint64_t mark, std::span<std::byte const> bytes);
 
-
  protected:
    // The next `bytes` bytes as one big-endian number.
    std::uint64_t nextBig(unsigned bytes);

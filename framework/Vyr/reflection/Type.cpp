@@ -124,7 +124,12 @@ VyrConstraint::~VyrConstraint() = default;
 
 VyrAttr::VyrAttr(Name name, VyrType const* owner, VyrType const* type, AttrFlags flags,
                  VyrAttrIntrospectionFlags introspection, AttributeId id)
-    : VyrConstraint(std::move(name)), id_(id), owner_(owner), type_(type), flags_(flags), introspection_(introspection) {}
+    : VyrConstraint(std::move(name)),
+      id_(id),
+      owner_(owner),
+      type_(type),
+      flags_(flags),
+      introspection_(introspection) {}
 
 VyrAttr::~VyrAttr() = default;
 

@@ -130,7 +130,8 @@ bool EntityStreamAdapter<T>::stringWriter(Row const& row) {
       }
    }
    for (;;) {
-      if (fo ? !continueFlowOut() : !(out->hasSufficientBuffer() && entityIdInitialized() && !flag(StreamFlag::alwaysDefer))) {
+      if (fo ? !continueFlowOut()
+             : !(out->hasSufficientBuffer() && entityIdInitialized() && !flag(StreamFlag::alwaysDefer))) {
          break;
       }
       if (!resumed) {
