@@ -91,7 +91,6 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    template <class Row>
    void writeRemoval(Row const& row, typename Row::Key const& key, Ptr<NboAttrLog::Out> const& out);
    void collectionStep();
-   void syncModeMessage(NboAttrLog::In& in);
    template <class F>
    void eachReplicated(AttributeId id, F&& f);
 
