@@ -149,7 +149,7 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    template <class Row>
    bool announcedHere(Member<Row> const& e) const {
       Ptr<MemberAdapter<Row>> const adapter = elementAdapter<Row>(e);
-      return adapter && adapter->announced();
+      return adapter && adapter->entityIdInitialized();
    }
    template <class Row, class Index>
    bool collectionPass(Row const& row, Index index);
