@@ -34,7 +34,7 @@ void EntityStreamAdapter<T>::scalarWriter(Row const& row) {
    if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
       refuseReadOnly(row.name);
    }
-   bool const sufficient = out->hasSufficientBuffer() && announced();
+   bool const sufficient = out->hasSufficientBuffer() && entityIdInitialized();
    if (flag(StreamFlag::noFlowOut)) {
       if (flag(StreamFlag::scheduledFlowOut) || (sufficient && !flag(StreamFlag::alwaysDefer))) {
          writeScalar(row, out);
@@ -134,9 +134,9 @@ bool EntityStreamAdapter<T>::stringWriter(Row const& row) {
       }
    }
    for (;;) {
-      bool const room =
-          fo ? continueFlowOut()
-             : out->available() >= NboAttrLog::immediateStringRoom && announced() && !flag(StreamFlag::alwaysDefer);
+      bool const room = fo ? continueFlowOut()
+                           : out->available() >= NboAttrLog::immediateStringRoom && entityIdInitialized() &&
+                                 !flag(StreamFlag::alwaysDefer);
       if (!room) break;
       if (!resumed) {
          (void)readAccessed(row, e);
