@@ -55,7 +55,7 @@ namespace {
 Name numberedName(Name const& peerName) {
    static std::atomic<std::uint64_t> made{0};
    return Name(format("%s#%llu", peerName.charPtr(),
-                      static_cast<unsigned long long>(made.fetch_add(1, std::memory_order_relaxed) + 1)));
+                      static_cast<unsigned long long>(made.fetch_add(1, std::memory_order_relaxed)) + 1));
 }
 }  // namespace
 
