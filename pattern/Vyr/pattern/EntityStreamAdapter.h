@@ -91,7 +91,6 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    template <class Row>
    void writeRemoval(Row const& row, typename Row::Key const& key, Ptr<NboAttrLog::Out> const& out);
    void collectionStep();
-   void syncModeMessage(NboAttrLog::In& in);
    template <class F>
    void eachReplicated(AttributeId id, F&& f);
 
@@ -150,7 +149,7 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    template <class Row>
    bool announcedHere(Member<Row> const& e) const {
       Ptr<MemberAdapter<Row>> const adapter = elementAdapter<Row>(e);
-      return adapter && adapter->announced();
+      return adapter && adapter->entityIdInitialized();
    }
    template <class Row, class Index>
    bool collectionPass(Row const& row, Index index);

@@ -61,7 +61,7 @@ bool EntityStreamAdapter<T>::elementWriter(Row const& row, Index index, typename
    if (!e) {
       if (NboAttrLog::Demuxer* const demuxer = streamDemuxer()) demuxer->waitersWake();
    }
-   bool const sufficient = out->hasSufficientBuffer() && announced();
+   bool const sufficient = out->hasSufficientBuffer() && entityIdInitialized();
    // A member whose adapter here was not announced was never sent, nor was a
    // reference made since the peer last learnt one: the peer holds nothing
    // under its key unless an earlier one is still owed.
@@ -221,7 +221,7 @@ void EntityStreamAdapter<T>::attachElement(Row const&, Ptr<Member<Row>> const& e
    Ptr<Entity::VyrNboAttrLogSa> const adapter = e->vyrNboAttrLogSaIs(childBits(), 1, out, msgChannel());
    std::uint64_t const mark = in->position();
    EntityId const id = in->nextEntityId();
-   adapter->doEntityIdIs(id, NboAttrLog::demuxFor(in.get()), true);
+   adapter->doAssignEntityId(id, NboAttrLog::demuxFor(in.get()), true);
    if (!NboAttrLog::Demuxer::isOwnId(entityId())) {
       std::byte own[8];
       for (int i = 0; i < 8; ++i) own[i] = static_cast<std::byte>(entityId() >> (8 * (7 - i)));
