@@ -14,6 +14,7 @@
 #include <Vyr/pattern/Algorithms.h>
 #include <Vyr/pattern/EntityStreamAdapter.h>
 #include <Vyr/pattern/LogValues.h>
+#include <Vyr/pattern/RefEntry.h>
 #include <Vyr/pattern/StreamRows.h>
 
 #include <algorithm>
@@ -188,6 +189,7 @@ void EntityStreamAdapter<T>::referenceIn(Row const& row, NboAttrLog::In& in, boo
       if (!own) return heard(row.id, &key);
       referenceIs(row, owner, key, target);
    }
+   referencesToldAt_ = refEntriesMade();
    owner.accessCountInc();
    auto const entryKey = [&] {
       if constexpr (keyedByTargetName<Row>) {
