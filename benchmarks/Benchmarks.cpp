@@ -11,6 +11,7 @@
 #include <boost/signals2/signal.hpp>
 #include <sigc++/signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
@@ -85,6 +86,14 @@ BENCHMARK(ChangeWithNoReactor);
 // ---------------------------------------------- a change heard by reactors
 // Beside the bare loop and two signal libraries: the same change (an equal
 // value does nothing; else store, count, tell), heard by the same receivers.
+// Each is run five times and reported by its fastest run, the one that the
+// machine's other work disturbed least.
+
+void fastestOfFive(benchmark::internal::Benchmark* b) {
+   b->Repetitions(5)
+       ->ComputeStatistics("min", [](std::vector<double> const& v) { return *std::min_element(v.begin(), v.end()); })
+       ->ReportAggregatesOnly(true);
+}
 
 std::vector<Vyr::Ptr<Heard>> receivers(benchmark::State const& state) {
    std::vector<Vyr::Ptr<Heard>> made;
@@ -113,7 +122,7 @@ void ChangeHeardByReactors(benchmark::State& state) {
    }
    checkEveryoneHeard(state, reactors);
 }
-BENCHMARK(ChangeHeardByReactors)->Arg(1)->Arg(8);
+BENCHMARK(ChangeHeardByReactors)->Arg(1)->Arg(8)->Apply(fastestOfFive);
 
 // The fan's change told through a signal of the library.
 template <class Signal>
@@ -146,8 +155,8 @@ void ChangeHeardThroughSignal(benchmark::State& state) {
    benchmark::DoNotOptimize(fan.changeCount);
    checkEveryoneHeard(state, heard);
 }
-BENCHMARK_TEMPLATE(ChangeHeardThroughSignal, SigcSignal)->Arg(1)->Arg(8);
-BENCHMARK_TEMPLATE(ChangeHeardThroughSignal, Signals2Signal)->Arg(1)->Arg(8);
+BENCHMARK_TEMPLATE(ChangeHeardThroughSignal, SigcSignal)->Arg(1)->Arg(8)->Apply(fastestOfFive);
+BENCHMARK_TEMPLATE(ChangeHeardThroughSignal, Signals2Signal)->Arg(1)->Arg(8)->Apply(fastestOfFive);
 
 // The bare loop a change is held against: counted pointers copied into a
 // vector, then one virtual call each.
@@ -163,7 +172,7 @@ void BareSnapshotLoop(benchmark::State& state) {
    }
    checkEveryoneHeard(state, reactors);
 }
-BENCHMARK(BareSnapshotLoop)->Arg(1)->Arg(8);
+BENCHMARK(BareSnapshotLoop)->Arg(1)->Arg(8)->Apply(fastestOfFive);
 
 // --------------------------------------- end of a change heard by reactors
 
@@ -280,7 +289,7 @@ void MakeAndDropEntity(benchmark::State& state) {
    }
    Vyr::VFPtrInterface::enableThreadSafePointers = false;
 }
-BENCHMARK(MakeAndDropEntity)->Arg(0)->Arg(1);
+BENCHMARK(MakeAndDropEntity)->Arg(0)->Arg(1)->Apply(fastestOfFive);
 
 void NewAndDeleteOfTheSameSize(benchmark::State& state) {
    struct Same {
@@ -294,7 +303,7 @@ void NewAndDeleteOfTheSameSize(benchmark::State& state) {
       delete same;
    }
 }
-BENCHMARK(NewAndDeleteOfTheSameSize);
+BENCHMARK(NewAndDeleteOfTheSameSize)->Apply(fastestOfFive);
 
 void FirstMount(benchmark::State& state) {
    auto const config = rootOf(static_cast<unsigned>(state.range(0)));
@@ -414,15 +423,17 @@ constexpr Ratio ratios[] = {
     {"MakeAndDropEntity/1", "NewAndDeleteOfTheSameSize"},
 };
 
-// The console's report, then the ratios of the pairs that both ran.
+// The console's report, then the ratios of the pairs that both ran: of the
+// fastest run where a benchmark repeats.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
 
    void ReportRuns(std::vector<Run> const& runs) override {
       for (Run const& run : runs) {
-         if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-            realTimes_[run.run_name.str()] = run.GetAdjustedRealTime();
+         if (run.error_occurred) continue;
+         bool const fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+         if (fastest || run.run_type == Run::RT_Iteration) realTimes_[run.run_name.str()] = run.GetAdjustedRealTime();
       }
       ConsoleReporter::ReportRuns(runs);
    }
