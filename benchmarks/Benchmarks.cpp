@@ -433,7 +433,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       for (Run const& run : runs) {
          if (run.error_occurred) continue;
          bool const fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
-         if (fastest || run.run_type == Run::RT_Iteration) realTimes_[run.run_name.str()] = run.GetAdjustedRealTime();
+         if (!fastest && run.run_type != Run::RT_Iteration) continue;
+         // By the name without its repetitions.
+         std::string name = run.run_name.function_name;
+         if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+         realTimes_[name] = run.GetAdjustedRealTime();
       }
       ConsoleReporter::ReportRuns(runs);
    }
