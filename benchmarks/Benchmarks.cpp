@@ -8,8 +8,8 @@
 #include <Vyr/Vyr.h>
 
 #include <benchmark/benchmark.h>
-#include <boost/signals2/signal.hpp>
 #include <sigc++/signal.h>
+#include <boost/signals2/signal.hpp>
 
 #include <algorithm>
 #include <atomic>

@@ -159,7 +159,7 @@ struct SnapshotAllocatorOf {
    using type = std::allocator<Ptr<R>>;
 };
 template <class R>
-   requires requires { typename R::SnapshotStorage; }
+requires requires { typename R::SnapshotStorage; }
 struct SnapshotAllocatorOf<R> {
    using type = StorageAllocator<Ptr<R>, typename R::SnapshotStorage>;
 };
