@@ -4,7 +4,7 @@
 
 namespace Vyr {
 
-constinit thread_local SnapshotStorage::Shelves SnapshotStorage::shelves_{};
+[[gnu::tls_model("initial-exec")]] constinit thread_local SnapshotStorage::Shelves SnapshotStorage::shelves_{};
 
 // Made on a thread's first block, so that its end gives every kept block back.
 struct SnapshotStorageRelease {
