@@ -1,17 +1,88 @@
 // Bytes from a peer, cut anywhere, given to an end that has every kind of
 // root mounted, or to an end that mirrors them after real traffic. Nothing
 // may crash, assert, hang or leak; bad bytes close the link with an error.
+//
+// The roots and what their mount writes are made once per process. Each input
+// gets a fresh link, on which the kept roots must write those same bytes; an
+// input that changed them has them made again before it returns, so no input
+// leaves anything behind for the next, nor its coverage.
+#include "Records.h"
 #include "World.h"
+
+#include <Vyr/log/StreamAdapter.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
 
-std::vector<std::byte> const& mountTraffic() {
-   static std::vector<std::byte> const bytes = FuzzWorld::snapshot(FuzzWorld::roots());
-   return bytes;
+[[noreturn]] void broken(char const* promise) {
+   std::fprintf(stderr, "LinkGive: %s\n", promise);
+   std::abort();
+}
+
+// The owner's roots, and every entity their mount announces, watched through
+// change counts and serial numbers: a pointer held would keep alive what the
+// peer removes.
+class World {
+ public:
+   World() { make(); }
+
+   std::vector<Vyr::Ptr<Vyr::Entity>> const& roots() const { return roots_; }
+   // What a fresh mount of fresh roots writes: equal bytes, equal state.
+   std::vector<std::byte> const& first() const { return first_; }
+
+   // Made again when an input has changed anything of them.
+   void restore() {
+      if (changes() != changes_) make();
+   }
+
+ private:
+   struct Watched {
+      Vyr::Entity const* entity;
+      std::uint64_t serial;
+   };
+
+   void make() {
+      watched_.clear();
+      roots_ = FuzzWorld::roots();
+      auto const link = Vyr::make<Vyr::Link>("mirror", 64 * 1024);
+      for (auto const& root : roots_) link->mountIs(root);
+      std::vector<std::byte> const bytes = FuzzWorld::taken(*link);
+      if (first_.empty()) first_ = bytes;
+      if (bytes != first_) broken("fresh roots mounted to other bytes than the first");
+      for (Records::Record const& r : Records::recordsOf(bytes)) {
+         if (!Records::endsWithOwnId(r)) continue;
+         auto const adapter = link->demuxer().reactor(Records::ownIdOf(r));
+         Vyr::Ptr<Vyr::Entity> const e = adapter ? adapter->entityHeld() : nullptr;
+         if (!e) broken("an entity that a mount announced is not on its link");
+         watched_.push_back({e.get(), e->vyrSerial()});
+      }
+      changes_ = changes();
+   }
+
+   // The change counts summed; one gone counts as a change.
+   std::uint64_t changes() const {
+      std::uint64_t sum = 0;
+      for (Watched const& w : watched_) {
+         if (!Vyr::Entity::isLive(w.serial)) return ~std::uint64_t{0};
+         sum += w.entity->changeCount();
+      }
+      return sum;
+   }
+
+   std::vector<Vyr::Ptr<Vyr::Entity>> roots_;
+   std::vector<std::byte> first_;
+   std::vector<Watched> watched_;
+   std::uint64_t changes_ = 0;
+};
+
+World& world() {
+   static World w;
+   return w;
 }
 
 void giveInPieces(Vyr::Link& link, std::span<std::byte const> bytes, std::uint8_t cut) {
@@ -23,33 +94,44 @@ void giveInPieces(Vyr::Link& link, std::span<std::byte const> bytes, std::uint8_
    }
 }
 
+// An owner's link with the kept roots mounted and their first state sent.
+Vyr::Ptr<Vyr::Link> mountedOwner() {
+   auto owner = Vyr::make<Vyr::Link>("mirror", 64 * 1024);
+   for (auto const& root : world().roots()) owner->mountIs(root);
+   if (FuzzWorld::taken(*owner) != world().first()) {
+      broken("the kept roots, whose change counts had not moved, mounted to other bytes than the first");
+   }
+   return owner;
+}
+
+void drain(Vyr::Link& link) {
+   std::vector<std::byte> buffer(4096);
+   while (link.take(buffer) != 0) {
+   }
+}
+
+void run(Vyr::Link& link, bool toMirror, std::span<std::byte const> input, std::uint8_t cut) {
+   try {
+      // Honest bytes in one piece: a run spends its time on the input's.
+      if (toMirror) link.give(world().first());
+      giveInPieces(link, input, cut);
+      drain(link);
+   } catch (Vyr::Exception const&) {
+      // A closed link: the error is the answer to bad bytes.
+   }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
    if (size < 1) return 0;
    std::span<std::byte const> const input(reinterpret_cast<std::byte const*>(data + 1), size - 1);
    bool const toMirror = (data[0] & 0x80) != 0;
-   std::vector<std::byte> buffer(4096);
-   try {
-      if (toMirror) {
-         auto mirror = Vyr::make<Vyr::Link>("owner", 64 * 1024);
-         // Honest bytes in one piece: a run spends its time on the input's.
-         mirror->give(mountTraffic());
-         giveInPieces(*mirror, input, data[0]);
-         while (mirror->take(buffer) != 0) {
-         }
-      } else {
-         auto roots = FuzzWorld::roots();
-         auto owner = Vyr::make<Vyr::Link>("mirror", 64 * 1024);
-         for (auto const& root : roots) owner->mountIs(root);
-         while (owner->take(buffer) != 0) {
-         }
-         giveInPieces(*owner, input, data[0]);
-         while (owner->take(buffer) != 0) {
-         }
-      }
-   } catch (Vyr::Exception const&) {
-      // A closed link: the error is the answer to bad bytes.
+   if (toMirror) {
+      run(*Vyr::make<Vyr::Link>("owner", 64 * 1024), true, input, data[0]);
+      return 0;
    }
+   run(*mountedOwner(), false, input, data[0]);
+   world().restore();
    return 0;
 }

@@ -58,6 +58,24 @@ TEST_F(ThreadSafePointersTest, SharedObjectAndStringKeepExactCounts) {
    EXPECT_EQ(destroyed.load(), 1);
 }
 
+// A body's hash is worked out when first asked for: threads that ask for it
+// at once all get the hash of the same text made on one thread.
+TEST_F(ThreadSafePointersTest, ThreadsAskingForAHashAtOnceAgree) {
+   std::uint32_t const expected = Vyr::Name("a key that no thread has hashed yet").hash();
+   for (int round = 0; round < 50; ++round) {
+      Vyr::Name const key("a key that no thread has hashed yet");
+      std::atomic<int> wrong{0};
+      std::vector<std::thread> workers;
+      for (int t = 0; t < threads; ++t) {
+         workers.emplace_back([&key, &wrong, expected] {
+            if (key.hash() != expected) wrong.fetch_add(1);
+         });
+      }
+      for (auto& w : workers) w.join();
+      ASSERT_EQ(wrong.load(), 0);
+   }
+}
+
 // The last holder may be any thread; the object still goes exactly once.
 TEST_F(ThreadSafePointersTest, LastReleaseOnAnyThreadDestroysOnce) {
    std::atomic<int> destroyed{0};

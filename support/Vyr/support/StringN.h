@@ -13,6 +13,7 @@
 #include <Vyr/support/CountWord.h>
 #include <Vyr/support/Ptr.h>
 
+#include <atomic>
 #include <compare>
 #include <cstdint>
 #include <cstring>
@@ -29,6 +30,8 @@ class StringN {
 
  public:
    // The shared body: count word, length, hash, then the bytes and a zero.
+   // The hash is worked out when first asked for: most strings are values
+   // that no map ever keys, and hashing a long one costs more than its copy.
    class Data : public CountWord {
     public:
       // A new body holding `head` followed by `tail`, with one reference.
@@ -53,11 +56,18 @@ class StringN {
       }
 
       std::uint32_t length() const noexcept { return length_; }
-      std::uint32_t hash() const noexcept { return hash_; }
+      // Threads that ask at once work out the same number, so either store will do.
+      std::uint32_t hash() const noexcept {
+         if (!hashed_.load(std::memory_order_acquire)) {
+            hash_.store(hashOf(bytes(), length_), std::memory_order_relaxed);
+            hashed_.store(true, std::memory_order_release);
+         }
+         return hash_.load(std::memory_order_relaxed);
+      }
       char const* bytes() const noexcept { return reinterpret_cast<char const*>(bytes_); }
       std::string_view view() const noexcept { return {bytes(), length_}; }
 
-      bool operator==(Data const& o) const noexcept { return this == &o || (hash_ == o.hash_ && view() == o.view()); }
+      bool operator==(Data const& o) const noexcept { return this == &o || view() == o.view(); }
       bool operator<(Data const& o) const noexcept { return view() < o.view(); }
 
     private:
@@ -67,7 +77,6 @@ class StringN {
          if (!head.empty()) std::memcpy(out, head.data(), head.size());
          if (!tail.empty()) std::memcpy(out + head.size(), tail.data(), tail.size());
          out[length_] = 0;
-         hash_ = hashOf(out, length_);
       }
       ~Data() = default;
 
@@ -79,7 +88,8 @@ class StringN {
       }
 
       std::uint32_t length_;
-      std::uint32_t hash_;
+      mutable std::atomic<std::uint32_t> hash_{0};
+      mutable std::atomic<bool> hashed_{false};
       Char bytes_[1];
    };
 
