@@ -23,9 +23,9 @@ namespace Hardware::PowerSupply {
 
 // The device side.
 #define OSTREL_FAN_ROWS(COLLECTION, REFERENCES, VALUE, STRING) VALUE(maxRpm, MaxRpm)
-#define OSTREL_DEVICE_ROWS(COLLECTION, REFERENCES, VALUE, STRING)         \
-   COLLECTION(tempSensor, TempSensor) COLLECTION(fan, Fan)              \
-   VALUE(powerSupplyEnvStatus, PowerSupplyEnvStatus) VALUE(ready, Ready)
+#define OSTREL_DEVICE_ROWS(COLLECTION, REFERENCES, VALUE, STRING) \
+   COLLECTION(tempSensor, TempSensor)                             \
+   COLLECTION(fan, Fan) VALUE(powerSupplyEnvStatus, PowerSupplyEnvStatus) VALUE(ready, Ready)
 
 VYR_ENTITY_COMPANIONS(CurrentSensor, VYR_NO_ROWS)
 VYR_ENTITY_COMPANIONS(VoltageSensor, VYR_NO_ROWS)

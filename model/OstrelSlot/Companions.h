@@ -21,9 +21,9 @@ namespace Hardware::PowerSupplySlot {
 // extend the FRU-data bases: their companions take the base's list first.
 #define OSTREL_SLOT_CONFIG_ROWS(COLLECTION, REFERENCES, VALUE, STRING) \
    VALUE(slotCoolingIndependent, SlotCoolingIndependent)
-#define OSTREL_SLOT_STATUS_ROWS(COLLECTION, REFERENCES, VALUE, STRING)                                   \
-   VALUE(state, State) STRING(serialNum, SerialNum) STRING(identifierName, IdentifierName) \
-   VALUE(alternateBus, AlternateBus)
+#define OSTREL_SLOT_STATUS_ROWS(COLLECTION, REFERENCES, VALUE, STRING) \
+   VALUE(state, State)                                                 \
+   STRING(serialNum, SerialNum) STRING(identifierName, IdentifierName) VALUE(alternateBus, AlternateBus)
 #define OSTREL_SLOT_ROOT_CONFIG_ROWS(COLLECTION, REFERENCES, VALUE, STRING) \
    COLLECTION(slotConfig, SlotConfig) VALUE(pollInterval, PollInterval) COLLECTION(udexDesc, UdexDesc)
 #define OSTREL_SLOT_ROOT_STATUS_ROWS(COLLECTION, REFERENCES, VALUE, STRING) COLLECTION(slotStatus, SlotStatus)

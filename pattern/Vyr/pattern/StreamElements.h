@@ -229,8 +229,8 @@ void EntityStreamAdapter<T>::childAttrLogIs(AttributeId id, Ptr<Entity> const& e
          if (!e) throwRangeException(String8("attribute log: ") + element->fullName() + " is no member of " + row.name);
          found = true;
          Bits const bits(vyr_bitSet().word() & Bits::notificationBitMask() & ~StreamFlag::attachKept);
-         (void)complete().vyrAdapterIs(RowTag<detail::rowIdAt<T, decltype(index)::value>>(), bits,
-                                       Ptr<Member<Row>>(e), 1u, nboAttrLogOut(), msgChannel());
+         (void)complete().vyrAdapterIs(RowTag<detail::rowIdAt<T, decltype(index)::value>>(), bits, Ptr<Member<Row>>(e),
+                                       1u, nboAttrLogOut(), msgChannel());
       }
    });
    if (!found)

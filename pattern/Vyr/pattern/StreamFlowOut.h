@@ -1,7 +1,8 @@
 // The flow-out of a model type's stream adapter: what the output could not
 // take waits here and goes out in later passes. The flow-out holds a dirty
-// bit per mutable value, a has-synced bit per collection and the keys of
-// each collection whose records are owed; one driver, handleAttrFlowOut,
+// bit per mutable value, a has-synced bit per collection (in two sets: see
+// detail::dirtySetOf) and the keys of each collection whose records are
+// owed; one driver, handleAttrFlowOut,
 // walks the rows from where the last pass stopped and names where the next
 // one resumes.
 #pragma once
@@ -102,7 +103,6 @@ class DirtyBitSet {
    using VyrRows = RowsOf<T>;
 
    std::uint32_t word() const noexcept { return word_; }
-   operator std::uint32_t() const noexcept { return word_; }
 
    template <AttributeId Id>
    bool row() const noexcept {
@@ -260,7 +260,8 @@ class VYR_EXPORT EntityFlowOut : public NboAttrLog::FlowOut {
          constexpr AttributeId id = detail::rowIdAt<T, decltype(index)::value>;
          auto const at = static_cast<std::uint32_t>(id);
          if constexpr (detail::isKeyedRow<Row>) bitIs<id>(s > at);
-         if constexpr (detail::isScalarRow<Row> && !ConstructorParamRow<Row> && detail::travels<T, decltype(index)::value>) {
+         if constexpr (detail::isScalarRow<Row> && !ConstructorParamRow<Row> &&
+                       detail::travels<T, decltype(index)::value>) {
             bitIs<id>(s <= at);
          }
       });

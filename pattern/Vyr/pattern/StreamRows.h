@@ -135,11 +135,15 @@ constexpr std::size_t baseRowCount() noexcept {
    }
 }
 
-// The dirty bit set that holds row I of T's full table: a type's own rows
-// are in set 0, unless it extends another model type, whose rows keep set 0
-// while its own go to set 1.
+// The dirty bit set that holds row `index` of T's full table: a type's own
+// rows are in set 0, unless it extends another model type, whose rows keep
+// set 0 while its own go to set 1.
+template <class T>
+constexpr std::size_t dirtySetAt(std::size_t index) noexcept {
+   return baseRowCount<T>() != 0 && index >= baseRowCount<T>() ? 1 : 0;
+}
 template <class T, std::size_t I>
-inline constexpr std::size_t dirtySetOf = I < baseRowCount<T>() ? 0 : (baseRowCount<T>() == 0 ? 0 : 1);
+inline constexpr std::size_t dirtySetOf = dirtySetAt<T>(I);
 
 // The bit of row I in its set: set 0 counts from 0x2, set 1 from 0x1, each
 // over the replicated rows of the set in row order.
@@ -150,10 +154,8 @@ constexpr std::uint32_t dirtyBitAt() noexcept {
    std::uint32_t bit = 0;
    std::size_t at = 0;
    fullTable<T>.each([&](auto const& row) {
-      using Row = std::remove_cvref_t<decltype(row)>;
-      bool const inSet = (at < baseRowCount<T>() ? 0u : (baseRowCount<T>() == 0 ? 0u : 1u)) == set;
-      if constexpr (isReplicatedRow<Row>) {
-         if (inSet) {
+      if constexpr (isReplicatedRow<std::remove_cvref_t<decltype(row)>>) {
+         if (dirtySetAt<T>(at) == set) {
             if (at == I) bit = next;
             next <<= 1;
          }
