@@ -22,10 +22,14 @@ namespace Hardware::PowerSupply {
 // stream adapter's and flow-out's members carry (see VYR_STREAM_ADAPTER).
 
 // The device side.
+// clang-format off
 #define OSTREL_FAN_ROWS(COLLECTION, REFERENCES, VALUE, STRING) VALUE(maxRpm, MaxRpm)
 #define OSTREL_DEVICE_ROWS(COLLECTION, REFERENCES, VALUE, STRING) \
-   COLLECTION(tempSensor, TempSensor)                             \
-   COLLECTION(fan, Fan) VALUE(powerSupplyEnvStatus, PowerSupplyEnvStatus) VALUE(ready, Ready)
+   COLLECTION(tempSensor, TempSensor) \
+   COLLECTION(fan, Fan) \
+   VALUE(powerSupplyEnvStatus, PowerSupplyEnvStatus) \
+   VALUE(ready, Ready)
+// clang-format on
 
 VYR_ENTITY_COMPANIONS(CurrentSensor, VYR_NO_ROWS)
 VYR_ENTITY_COMPANIONS(VoltageSensor, VYR_NO_ROWS)
@@ -34,16 +38,23 @@ VYR_ENTITY_COMPANIONS(Fan, OSTREL_FAN_ROWS)
 VYR_ENTITY_COMPANIONS(Device, OSTREL_DEVICE_ROWS)
 
 // The configuration side.
+// clang-format off
 #define OSTREL_CELL_CONFIG_ROWS(COLLECTION, REFERENCES, VALUE, STRING) \
-   REFERENCES(psuPresentGpo, PsuPresentGpo) REFERENCES(psuPresentInterrupt, PsuPresentInterrupt)
+   REFERENCES(psuPresentGpo, PsuPresentGpo) \
+   REFERENCES(psuPresentInterrupt, PsuPresentInterrupt)
 #define OSTREL_CLI_CONFIG_ROWS(COLLECTION, REFERENCES, VALUE, STRING) VALUE(pollInterval, PollInterval)
 #define OSTREL_CONFIG_ROWS(COLLECTION, REFERENCES, VALUE, STRING) \
-   COLLECTION(powerSupply, PowerSupply) COLLECTION(udexDesc, UdexDesc)
+   COLLECTION(powerSupply, PowerSupply) \
+   COLLECTION(udexDesc, UdexDesc)
 #define OSTREL_POWER_STATUS_PTR_DIR_ROWS(COLLECTION, REFERENCES, VALUE, STRING) REFERENCES(status, Status)
+// clang-format on
 
 VYR_ENTITY_COMPANIONS(CellConfig, OSTREL_CELL_CONFIG_ROWS)
 VYR_ENTITY_COMPANIONS(CliConfig, OSTREL_CLI_CONFIG_ROWS)
+// Keyed by name, their per-key members take the name by value, as their hooks do.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 VYR_ENTITY_COMPANIONS(Config, OSTREL_CONFIG_ROWS)
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 VYR_ENTITY_COMPANIONS(PowerStatusPtrDir, OSTREL_POWER_STATUS_PTR_DIR_ROWS)
 
 }  // namespace Hardware::PowerSupply

@@ -18,8 +18,11 @@
 namespace Hardware::PowerSupplyFixed {
 
 // Each type's replicated rows (see VYR_STREAM_ADAPTER).
+// clang-format off
 #define OSTREL_FIXED_CONFIG_ROWS(COLLECTION, REFERENCES, VALUE, STRING) \
-   COLLECTION(fixedConfig, FixedConfig) VALUE(pollInterval, PollInterval)
+   COLLECTION(fixedConfig, FixedConfig) \
+   VALUE(pollInterval, PollInterval)
+// clang-format on
 
 VYR_ENTITY_COMPANIONS(PowerSupplyFixedConfig, VYR_NO_ROWS)
 

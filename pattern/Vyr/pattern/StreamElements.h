@@ -193,7 +193,7 @@ Ptr<typename MemberOf<RowAt<T, Id>>::VyrNboAttrLogSa> EntityStreamAdapter<T>::el
    using A = typename MemberOf<RowAt<T, Id>>::VyrNboAttrLogSa;
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
    if (!e || !out) return nullptr;
-   Ptr<A> const adapter = dynamicPtrCast<A>(e->vyrNboAttrLogSa(out));
+   Ptr<A> adapter = dynamicPtrCast<A>(e->vyrNboAttrLogSa(out));
    if (adapter) adapter->doRemountSelf(nullptr);
    return adapter;
 }
