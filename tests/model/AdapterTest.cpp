@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST(Adapter, AHookOverriddenInASubclassCarriesTheChangesOfItsRow) {
    auto const adapter = Vyr::make<CountingFanAdapter>(
        Vyr::PtrInterface::NotifieeConst::Vyr_BitSet(Vyr::StreamFlag::writing), fan, 0u, out, nullptr);
    adapter->hasNotificationActiveIs(true);
-   adapter->doEntityIdIs(out->demuxer()->newEntityId(), out->demuxer(), false);
+   adapter->doAssignEntityId(out->demuxer()->newEntityId(), out->demuxer(), false);
    adapter->doSerializeOrphan();
    (void)taken(*link);
    int const sent = adapter->heard;
@@ -228,6 +229,14 @@ TEST(Adapter, ASyncModeMessageReachesTheEntitysAdapterOnEveryLog) {
    end.links.owner->give(Wire::record(2, 135, 0, 4, 0, 0, Wire().u32(2)).bytes);
    EXPECT_EQ(other->syncMode(), 2u);
    EXPECT_EQ(end.config->vyrNboAttrLogSa(logOf(*end.links.owner))->syncMode(), 2u);
+
+   // A link that another thread runs is that thread's to change.
+   std::thread::id elsewhere;
+   std::thread([&] { elsewhere = std::this_thread::get_id(); }).join();
+   second.owner->demuxer().handover()->threadIs(elsewhere);
+   end.links.owner->give(Wire::record(2, 135, 0, 4, 0, 0, Wire().u32(1)).bytes);
+   EXPECT_EQ(end.config->vyrNboAttrLogSa(logOf(*end.links.owner))->syncMode(), 1u);
+   EXPECT_EQ(other->syncMode(), 2u);
 }
 
 TEST(Adapter, AnEntitysAdapterForTheChannelOfAnotherIsItsAdapterOnAnotherLog) {

@@ -161,7 +161,6 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    template <class Row>
    void writeRemoval(Row const& row, typename Row::Key const& key, Ptr<NboAttrLog::Out> const& out);
    void collectionStep();
-   void syncModeMessage(NboAttrLog::In& in);
    template <class F>
    void eachReplicated(AttributeId id, F&& f);
 
@@ -206,6 +205,19 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    void attachElement(Row const& row, Ptr<Member<Row>> const& e, Ptr<NboAttrLog::Out> const& out);
    template <class Row>
    Ptr<MemberAdapter<Row>> elementAdapter(Member<Row> const& e) const;
+   // Whether the peer has heard of the member: its adapter here was announced.
+   template <class Row>
+   bool announcedHere(Member<Row> const& e) const {
+      Ptr<MemberAdapter<Row>> const adapter = elementAdapter<Row>(e);
+      return adapter && adapter->entityIdInitialized();
+   }
+   // Marks a key of collection Id owed in the flow-out. Once the peer may
+   // hold the key, it may until the key's record is sent.
+   template <AttributeId Id, class F>
+   void owe(F& fo, KeyOf<RowAt<T, Id>> const& key, bool peerMayHold) {
+      auto const* const present = fo.template dirtyMap<Id>().find(key);
+      fo.vyrKeyIs(RowTag<Id>(), key, peerMayHold || (present && present->flag()));
+   }
    template <AttributeId Id, class F>
    bool keyedPass(F const& fo);
    template <class Row>
@@ -222,6 +234,9 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    // The collections whose whole transfer from the peer has begun and not
    // ended, by their dirty bits.
    std::uint32_t openTransfers_ = 0;
+   // How many reference entries had been made when the peer last learnt one
+   // of this entity's: an entry made later was never sent.
+   std::uint64_t referencesToldAt_ = 0;
 };
 
 template <class T>

@@ -110,7 +110,7 @@ V logRead(NboAttrLog::In& in, NboAttrLog::Demuxer* demuxer, bool keepUnknown = f
    } else if constexpr (std::is_same_v<V, bool>) {
       return in.nextbool();
    } else if constexpr (std::is_same_v<V, double>) {
-      return in.nextDouble();
+      return in.nextSeconds();
    } else if constexpr (IsIdentifier<V>::value || std::is_enum_v<V>) {
       using Raw = typename std::conditional_t<std::is_enum_v<V>, std::underlying_type<V>, detail::RepOf<V>>::type;
       Raw const raw = detail::logReadRaw<Raw>(in);

@@ -12,6 +12,7 @@
 #include <Vyr/pattern/Algorithms.h>
 #include <Vyr/pattern/EntityStreamAdapter.h>
 #include <Vyr/pattern/LogValues.h>
+#include <Vyr/pattern/RefEntry.h>
 #include <Vyr/pattern/Registration.h>
 #include <Vyr/pattern/StreamFlowOut.h>
 #include <Vyr/pattern/StreamRows.h>
@@ -63,15 +64,17 @@ void EntityStreamAdapter<T>::elementWriter(KeyOf<RowAt<T, Id>> const& key, P con
    if (!e) {
       if (NboAttrLog::Demuxer* const demuxer = streamDemuxer()) demuxer->waitersWake();
    }
-   bool const sufficient = out->hasSufficientBuffer() && announced();
-   // A member that has no adapter here was never sent: the peer holds
-   // nothing under its key unless an earlier one is still owed.
+   bool const sufficient = out->hasSufficientBuffer() && entityIdInitialized();
+   // A member whose adapter here was not announced was never sent, nor was a
+   // reference made since the peer last learnt one: the peer holds nothing
+   // under its key unless an earlier one is still owed.
    bool peerMayHold = true;
-   if constexpr (detail::isCollectionRow<Row>) peerMayHold = !e || elementAdapter<Row>(*e);
-   auto const owe = [&](auto& fo) {
-      DirtyEntry<KeyOf<Row>> const* const present = fo.template dirtyMap<Id>().find(key);
-      fo.vyrKeyIs(RowTag<Id>(), key, peerMayHold || (present && present->flag()));
-   };
+   if constexpr (detail::isCollectionRow<Row>) {
+      peerMayHold = !e || announcedHere<Row>(*e);
+   } else if (e) {
+      auto const* const entry = (typedEntity()->*row.map).find(key);
+      peerMayHold = !entry || entry->made() < referencesToldAt_;
+   }
    if (!flag(StreamFlag::noFlowOut)) {
       auto const fo = ownFlowOut();
       if (!e) {
@@ -83,7 +86,7 @@ void EntityStreamAdapter<T>::elementWriter(KeyOf<RowAt<T, Id>> const& key, P con
          (void)write();
          return;
       }
-      owe(*fo);
+      owe<Id>(*fo, key, peerMayHold);
       streamDemuxer()->scheduledIs(Ptr<StreamAdapter>(this));
       return;
    }
@@ -94,7 +97,7 @@ void EntityStreamAdapter<T>::elementWriter(KeyOf<RowAt<T, Id>> const& key, P con
       return;
    }
    deferTo(row.id);
-   if (auto const fo = ownFlowOut()) owe(*fo);
+   if (auto const fo = ownFlowOut()) owe<Id>(*fo, key, peerMayHold);
 }
 
 template <class T>
@@ -102,6 +105,7 @@ template <AttributeId Id>
 bool EntityStreamAdapter<T>::writeElement(KeyOf<RowAt<T, Id>> const& key, Ptr<MemberOf<RowAt<T, Id>>> const& e,
                                           Ptr<NboAttrLog::Out> const& out) {
    static constexpr auto const& row = rowAt<T, Id>;
+   using Row = RowAt<T, Id>;
    if (!e) {
       writeRemoval(row, key, out);
       return true;
@@ -109,7 +113,7 @@ bool EntityStreamAdapter<T>::writeElement(KeyOf<RowAt<T, Id>> const& key, Ptr<Me
    Ptr<Entity::VyrNboAttrLogSa> adapter;
    if (!writeOrWait(
            row.id, [&] { adapter = complete().vyrAdapterIs(RowTag<Id>(), childBits(), e, 1u, out, msgChannel()); },
-           [&](auto& fo) { fo.vyrKeyIs(RowTag<Id>(), key, true); })) {
+           [&](auto& fo) { owe<Id>(fo, key, announcedHere<Row>(*e)); })) {
       return false;
    }
    doFixChildFlags(adapter);
@@ -138,6 +142,7 @@ bool EntityStreamAdapter<T>::writeReference(KeyOf<RowAt<T, Id>> const& key, Targ
           *out << TransactToken::begin;
           if constexpr (!keyedByTargetName<Row>) logWrite(*out, key, out);
           *out << id << TransactToken::end;
+          referencesToldAt_ = refEntriesMade();
        },
        [&](auto& fo) { fo.vyrKeyIs(RowTag<Id>(), key, true); });
 }
@@ -248,7 +253,7 @@ void EntityStreamAdapter<T>::attachElement(Row const&, Ptr<Member<Row>> const& e
    Ptr<Entity::VyrNboAttrLogSa> const adapter = e->vyrNboAttrLogSaIs(childBits(), 1, out, msgChannel());
    std::uint64_t const mark = in->position();
    EntityId const id = in->nextEntityId();
-   adapter->doEntityIdIs(id, NboAttrLog::demuxFor(in.get()), true);
+   adapter->doAssignEntityId(id, NboAttrLog::demuxFor(in.get()), true);
    if (!NboAttrLog::Demuxer::isOwnId(entityId())) {
       std::byte own[8];
       for (int i = 0; i < 8; ++i) own[i] = static_cast<std::byte>(entityId() >> (8 * (7 - i)));

@@ -37,7 +37,7 @@ void EntityStreamAdapter<T>::scalarWriter() {
    if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
       doThrowReadOnly(cachedDescriptor(T::_fwkType(), row.name), row.name);
    }
-   bool const sufficient = out->hasSufficientBuffer() && announced();
+   bool const sufficient = out->hasSufficientBuffer() && entityIdInitialized();
    if (flag(StreamFlag::noFlowOut)) {
       if (flag(StreamFlag::scheduledFlowOut) || (sufficient && !flag(StreamFlag::alwaysDefer))) {
          writeScalar<Id>(out);
@@ -138,7 +138,8 @@ bool EntityStreamAdapter<T>::stringWriter() {
       }
    }
    for (;;) {
-      if (fo ? !continueFlowOut() : !(out->hasSufficientBuffer() && announced() && !flag(StreamFlag::alwaysDefer))) {
+      if (fo ? !continueFlowOut()
+             : !(out->hasSufficientBuffer() && entityIdInitialized() && !flag(StreamFlag::alwaysDefer))) {
          break;
       }
       if (!resumed) {
