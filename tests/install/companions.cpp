@@ -256,17 +256,18 @@ void companions() {
    check(listed, "a link's demultiplexer is in the process's table");
 
    // How an adapter gets its id and takes a sync mode, and what its peer knows.
-   void (Vyr::StreamAdapter::*const assign)(Vyr::EntityId, Vyr::NboAttrLog::Demuxer*, bool) =
+   // (Taken by their signatures: a member's address is never null.)
+   [[maybe_unused]] void (Vyr::StreamAdapter::*const assign)(Vyr::EntityId, Vyr::NboAttrLog::Demuxer*, bool) =
        &Vyr::StreamAdapter::doAssignEntityId;
-   void (Vyr::StreamAdapter::*const idIs)(Vyr::EntityId) = &Vyr::StreamAdapter::entityIdIs;
-   void (Vyr::StreamAdapter::*const initializedIs)(bool) = &Vyr::StreamAdapter::entityIdInitializedIs;
-   void (Vyr::StreamAdapter::*const syncMode)(Vyr::StreamAdapter::SyncMode) = &Vyr::StreamAdapter::handleSyncMode;
-   check(assign && idIs && initializedIs && syncMode && adapter->entityIdInitialized() &&
-             fanFlowOut->pendingAbort().empty(),
+   [[maybe_unused]] void (Vyr::StreamAdapter::*const idIs)(Vyr::EntityId) = &Vyr::StreamAdapter::entityIdIs;
+   [[maybe_unused]] void (Vyr::StreamAdapter::*const initializedIs)(bool) = &Vyr::StreamAdapter::entityIdInitializedIs;
+   [[maybe_unused]] void (Vyr::StreamAdapter::*const syncMode)(Vyr::StreamAdapter::SyncMode) =
+       &Vyr::StreamAdapter::handleSyncMode;
+   check(adapter->entityIdInitialized() && fanFlowOut->pendingAbort().empty(),
          "a sent fan's id is known to the peer, and nothing is to abort");
 
    // Deferred notification, and the records under a type's own record.
-   bool (Vyr::GenericIf::*const deliver)(Vyr::ActivityConfig*) = &Vyr::GenericIf::handleNotification;
+   [[maybe_unused]] bool (Vyr::GenericIf::*const deliver)(Vyr::ActivityConfig*) = &Vyr::GenericIf::handleNotification;
    Vyr::Ptr<Vyr::VyrConstraint const> const maxRpm = PS::Fan::_fwkType()->typeAttr()->attr("maxRpm");
-   check(deliver && maxRpm, "a fan's type has a record of maxRpm");
+   check(maxRpm != nullptr, "a fan's type has a record of maxRpm");
 }
