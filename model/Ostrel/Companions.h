@@ -18,17 +18,43 @@
 
 namespace Hardware::PowerSupply {
 
+// Each type's replicated rows, by kind, with the capitalised name its
+// stream adapter's and flow-out's members carry (see VYR_STREAM_ADAPTER).
+
 // The device side.
-VYR_ENTITY_COMPANIONS(CurrentSensor)
-VYR_ENTITY_COMPANIONS(VoltageSensor)
-VYR_ENTITY_COMPANIONS(TempSensor)
-VYR_ENTITY_COMPANIONS(Fan)
-VYR_ENTITY_COMPANIONS(Device)
+// clang-format off
+#define OSTREL_FAN_ROWS(COLLECTION, REFERENCES, VALUE, STRING) VALUE(maxRpm, MaxRpm)
+#define OSTREL_DEVICE_ROWS(COLLECTION, REFERENCES, VALUE, STRING) \
+   COLLECTION(tempSensor, TempSensor) \
+   COLLECTION(fan, Fan) \
+   VALUE(powerSupplyEnvStatus, PowerSupplyEnvStatus) \
+   VALUE(ready, Ready)
+// clang-format on
+
+VYR_ENTITY_COMPANIONS(CurrentSensor, VYR_NO_ROWS)
+VYR_ENTITY_COMPANIONS(VoltageSensor, VYR_NO_ROWS)
+VYR_ENTITY_COMPANIONS(TempSensor, VYR_NO_ROWS)
+VYR_ENTITY_COMPANIONS(Fan, OSTREL_FAN_ROWS)
+VYR_ENTITY_COMPANIONS(Device, OSTREL_DEVICE_ROWS)
 
 // The configuration side.
-VYR_ENTITY_COMPANIONS(CellConfig)
-VYR_ENTITY_COMPANIONS(CliConfig)
-VYR_ENTITY_COMPANIONS(Config)
-VYR_ENTITY_COMPANIONS(PowerStatusPtrDir)
+// clang-format off
+#define OSTREL_CELL_CONFIG_ROWS(COLLECTION, REFERENCES, VALUE, STRING) \
+   REFERENCES(psuPresentGpo, PsuPresentGpo) \
+   REFERENCES(psuPresentInterrupt, PsuPresentInterrupt)
+#define OSTREL_CLI_CONFIG_ROWS(COLLECTION, REFERENCES, VALUE, STRING) VALUE(pollInterval, PollInterval)
+#define OSTREL_CONFIG_ROWS(COLLECTION, REFERENCES, VALUE, STRING) \
+   COLLECTION(powerSupply, PowerSupply) \
+   COLLECTION(udexDesc, UdexDesc)
+#define OSTREL_POWER_STATUS_PTR_DIR_ROWS(COLLECTION, REFERENCES, VALUE, STRING) REFERENCES(status, Status)
+// clang-format on
+
+VYR_ENTITY_COMPANIONS(CellConfig, OSTREL_CELL_CONFIG_ROWS)
+VYR_ENTITY_COMPANIONS(CliConfig, OSTREL_CLI_CONFIG_ROWS)
+// Keyed by name, their per-key members take the name by value, as their hooks do.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
+VYR_ENTITY_COMPANIONS(Config, OSTREL_CONFIG_ROWS)
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
+VYR_ENTITY_COMPANIONS(PowerStatusPtrDir, OSTREL_POWER_STATUS_PTR_DIR_ROWS)
 
 }  // namespace Hardware::PowerSupply

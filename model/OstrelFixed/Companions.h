@@ -17,7 +17,14 @@
 
 namespace Hardware::PowerSupplyFixed {
 
-VYR_ENTITY_COMPANIONS(PowerSupplyFixedConfig)
+// Each type's replicated rows (see VYR_STREAM_ADAPTER).
+// clang-format off
+#define OSTREL_FIXED_CONFIG_ROWS(COLLECTION, REFERENCES, VALUE, STRING) \
+   COLLECTION(fixedConfig, FixedConfig) \
+   VALUE(pollInterval, PollInterval)
+// clang-format on
+
+VYR_ENTITY_COMPANIONS(PowerSupplyFixedConfig, VYR_NO_ROWS)
 
 class VYR_EXPORT Config::GenericIf_ : public Vyr::EntityGenericIf<Config> {
  public:
@@ -31,6 +38,6 @@ class VYR_EXPORT Config::GenericIf_ : public Vyr::EntityGenericIf<Config> {
       return root.fixedConfigIs(slotId, psName, powerOk, status);
    }
 };
-VYR_ENTITY_COMPANIONS_OBJECT(Config)
+VYR_ENTITY_COMPANIONS_OBJECT(Config, OSTREL_FIXED_CONFIG_ROWS)
 
 }  // namespace Hardware::PowerSupplyFixed

@@ -17,12 +17,32 @@
 
 namespace Hardware::PowerSupplySlot {
 
-// The slot entities.
-VYR_ENTITY_COMPANIONS(SlotConfig)
-VYR_ENTITY_COMPANIONS(SlotStatus)
+// Each type's replicated rows (see VYR_STREAM_ADAPTER). The slot entities
+// extend the FRU-data bases: their companions take the base's list first.
+// clang-format off
+#define OSTREL_SLOT_CONFIG_ROWS(COLLECTION, REFERENCES, VALUE, STRING) \
+   VALUE(slotCoolingIndependent, SlotCoolingIndependent)
+#define OSTREL_SLOT_STATUS_ROWS(COLLECTION, REFERENCES, VALUE, STRING) \
+   VALUE(state, State) \
+   STRING(serialNum, SerialNum) \
+   STRING(identifierName, IdentifierName) \
+   VALUE(alternateBus, AlternateBus)
+#define OSTREL_SLOT_ROOT_CONFIG_ROWS(COLLECTION, REFERENCES, VALUE, STRING) \
+   COLLECTION(slotConfig, SlotConfig) \
+   VALUE(pollInterval, PollInterval) \
+   COLLECTION(udexDesc, UdexDesc)
+#define OSTREL_SLOT_ROOT_STATUS_ROWS(COLLECTION, REFERENCES, VALUE, STRING) COLLECTION(slotStatus, SlotStatus)
+// clang-format on
 
-// The roots.
-VYR_ENTITY_COMPANIONS(Config)
-VYR_ENTITY_COMPANIONS(Status)
+// The slot entities.
+VYR_ENTITY_COMPANIONS(SlotConfig, VYR_OUTSIDE_HXM_CONFIG_ROWS, OSTREL_SLOT_CONFIG_ROWS)
+VYR_ENTITY_COMPANIONS(SlotStatus, VYR_OUTSIDE_HXM_STATUS_ROWS, OSTREL_SLOT_STATUS_ROWS)
+
+// The roots. Keyed by name, their per-key members take the name by value,
+// as their hooks do.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
+VYR_ENTITY_COMPANIONS(Config, OSTREL_SLOT_ROOT_CONFIG_ROWS)
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
+VYR_ENTITY_COMPANIONS(Status, OSTREL_SLOT_ROOT_STATUS_ROWS)
 
 }  // namespace Hardware::PowerSupplySlot

@@ -62,6 +62,121 @@ bool madeFromList(char const* name) {
    return root && root->name() == name && gi->type() == T::_fwkType() && !gi->isConst();
 }
 
+using Bits = Vyr::PtrInterface::NotifieeConst::Vyr_BitSet;
+using Out = Vyr::NboAttrLog::Out;
+using AnyAdapter = Vyr::Ptr<Vyr::Entity::VyrNboAttrLogSa>;
+
+// The per-row members of the adapters and flow-outs, taken with their
+// signatures: a hook, the element and collection writers and the element
+// adapters of each kind of row, and the setters of both dirty bit sets.
+using DeviceSa = PS::Device::VyrNboAttrLogSa;
+using DeviceFo = DeviceSa::FlowOut;
+[[maybe_unused]] void (PS::Fan::VyrNboAttrLogSa::*const onMaxRpm)() = &PS::Fan::VyrNboAttrLogSa::onMaxRpm;
+[[maybe_unused]] void (DeviceSa::*const onTempSensor)(PS::TempSensorId) = &DeviceSa::onTempSensor;
+[[maybe_unused]] void (DeviceSa::*const onReady)() = &DeviceSa::onReady;
+[[maybe_unused]] void (DeviceSa::*const tempSensorSing)(PS::TempSensorId, Vyr::Ptr<PS::TempSensor> const&) =
+    &DeviceSa::vyrHandleTempSensorSerializeSing;
+[[maybe_unused]] bool (DeviceSa::*const fanColl)() = &DeviceSa::vyrHandleFanSerializeColl;
+[[maybe_unused]] AnyAdapter (DeviceSa::*const tempSensorAdapterIs)(Bits, Vyr::Ptr<PS::TempSensor> const&, unsigned,
+                                                                   Vyr::Ptr<Out> const&, Vyr::PtrInterface*) =
+    &DeviceSa::tempSensorNboAttrLogAdapterIs;
+[[maybe_unused]] Vyr::Ptr<PS::TempSensor::VyrNboAttrLogSa> (DeviceSa::*const tempSensorAdapter)(
+    Vyr::Ptr<PS::TempSensor const> const&) const = &DeviceSa::tempSensorNboAttrLogAdapter;
+[[maybe_unused]] Vyr::Ptr<PS::Fan::VyrNboAttrLogSa> (DeviceSa::*const fanAdapterDel)(Vyr::Ptr<PS::Fan> const&) =
+    &DeviceSa::fanNboAttrLogAdapterDel;
+[[maybe_unused]] void (DeviceFo::VyrDirtyBitSet0::*const tempSensorSynced)(bool) =
+    &DeviceFo::VyrDirtyBitSet0::vyrTempSensorHasSyncedIs;
+[[maybe_unused]] void (PS::Fan::VyrNboAttrLogSa::FlowOut::VyrDirtyBitSet0::*const maxRpmDirty)(bool) =
+    &PS::Fan::VyrNboAttrLogSa::FlowOut::VyrDirtyBitSet0::vyrIsMaxRpmDirtyIs;
+[[maybe_unused]] Vyr::Ptr<DeviceFo::VyrVyrIsTempSensorDirty> (DeviceFo::*const newTempSensorDirty)(
+    PS::TempSensorId, bool) = &DeviceFo::newVyrIsTempSensorDirty;
+[[maybe_unused]] void (DeviceFo::*const fanDirtyIs)(PS::FanId, bool) = &DeviceFo::vyrIsFanDirtyIs;
+[[maybe_unused]] bool (DeviceFo::*const fanDirtyDel)(PS::FanId) = &DeviceFo::vyrIsFanDirtyDel;
+[[maybe_unused]] bool (DeviceFo::*const fanDirtyDelAt)(Vyr::HashMap<DeviceFo::VyrVyrIsFanDirty, PS::FanId>::Iterator&) =
+    &DeviceFo::vyrIsFanDirtyDel;
+
+using ConfigSa = PS::Config::VyrNboAttrLogSa;
+[[maybe_unused]] void (ConfigSa::*const onUdexDesc)(Vyr::Name) = &ConfigSa::onUdexDesc;
+[[maybe_unused]] void (ConfigSa::*const powerSupplySing)(unsigned int, Vyr::Ptr<PS::Device> const&) =
+    &ConfigSa::vyrHandlePowerSupplySerializeSing;
+[[maybe_unused]] AnyAdapter (ConfigSa::*const udexDescAdapterIs)(Bits, Vyr::Ptr<SmbusUdex::UdexDesc> const&, unsigned,
+                                                                 Vyr::Ptr<Out> const&, Vyr::PtrInterface*) =
+    &ConfigSa::udexDescNboAttrLogAdapterIs;
+[[maybe_unused]] bool (ConfigSa::FlowOut::*const udexDescDirtyDel)(Vyr::Name) =
+    &ConfigSa::FlowOut::vyrIsUdexDescDirtyDel;
+using CellSa = PS::CellConfig::VyrNboAttrLogSa;
+[[maybe_unused]] void (CellSa::*const gpoSing)(Fru::SlotId, Vyr::Ptr<Fru::Gpo> const&) =
+    &CellSa::vyrHandlePsuPresentGpoSerializeSing;
+[[maybe_unused]] bool (CellSa::*const interruptColl)() = &CellSa::vyrHandlePsuPresentInterruptSerializeColl;
+[[maybe_unused]] void (CellSa::FlowOut::VyrDirtyBitSet0::*const gpoSynced)(bool) =
+    &CellSa::FlowOut::VyrDirtyBitSet0::vyrPsuPresentGpoHasSyncedIs;
+[[maybe_unused]] void (PS::PowerStatusPtrDir::VyrNboAttrLogSa::FlowOut::VyrDirtyBitSet0::*const statusSynced)(bool) =
+    &PS::PowerStatusPtrDir::VyrNboAttrLogSa::FlowOut::VyrDirtyBitSet0::vyrStatusHasSyncedIs;
+[[maybe_unused]] void (PS::CliConfig::VyrNboAttrLogSa::FlowOut::VyrDirtyBitSet0::*const pollDirty)(bool) =
+    &PS::CliConfig::VyrNboAttrLogSa::FlowOut::VyrDirtyBitSet0::vyrIsPollIntervalDirtyIs;
+
+using SlotStatusSa = Slot::SlotStatus::VyrNboAttrLogSa;
+[[maybe_unused]] bool (SlotStatusSa::*const serialNumWriter)() = &SlotStatusSa::vyrHandleSerialNumSerialize;
+[[maybe_unused]] bool (SlotStatusSa::*const identifierNameWriter)() = &SlotStatusSa::vyrHandleIdentifierNameSerialize;
+[[maybe_unused]] void (SlotStatusSa::*const onState)() = &SlotStatusSa::onState;
+[[maybe_unused]] void (SlotStatusSa::*const onDiagsOfTheBase)() = &SlotStatusSa::onHxmError;
+using SlotRootSa = Slot::Config::VyrNboAttrLogSa;
+[[maybe_unused]] void (SlotRootSa::*const slotConfigSing)(Vyr::Name, Vyr::Ptr<Slot::SlotConfig> const&) =
+    &SlotRootSa::vyrHandleSlotConfigSerializeSing;
+[[maybe_unused]] Vyr::Ptr<Slot::SlotConfig::VyrNboAttrLogSa> (SlotRootSa::*const slotConfigAdapterDel)(
+    Vyr::Ptr<Slot::SlotConfig> const&) = &SlotRootSa::slotConfigNboAttrLogAdapterDel;
+[[maybe_unused]] void (Slot::Status::VyrNboAttrLogSa::FlowOut::*const slotStatusDirtyIs)(Vyr::Name, bool) =
+    &Slot::Status::VyrNboAttrLogSa::FlowOut::vyrIsSlotStatusDirtyIs;
+
+using FixedSa = Fixed::Config::VyrNboAttrLogSa;
+[[maybe_unused]] bool (FixedSa::*const fixedConfigColl)() = &FixedSa::vyrHandleFixedConfigSerializeColl;
+[[maybe_unused]] AnyAdapter (FixedSa::*const fixedConfigAdapterIs)(Bits, Vyr::Ptr<Fixed::PowerSupplyFixedConfig> const&,
+                                                                   unsigned, Vyr::Ptr<Out> const&, Vyr::PtrInterface*) =
+    &FixedSa::fixedConfigNboAttrLogAdapterIs;
+[[maybe_unused]] void (FixedSa::FlowOut::VyrDirtyBitSet0::*const fixedPollDirty)(bool) =
+    &FixedSa::FlowOut::VyrDirtyBitSet0::vyrIsPollIntervalDirtyIs;
+
+// A flow-out made for the adapter, starting where `start` says.
+template <class A>
+auto flowOutOf(Vyr::Ptr<A> const& adapter, Vyr::AttributeId start) {
+   adapter->streamDemuxer()->createFlowOut(adapter, Vyr::ConnectDesc(), false, start);
+   return adapter->flowOut();
+}
+
+// The dirty bits a type's setters set, by set, and the keys its per-key members own.
+void dirtyBits(Vyr::Ptr<DeviceSa> const& device, Vyr::Ptr<Slot::SlotStatus::VyrNboAttrLogSa> const& status,
+               Vyr::Ptr<Slot::SlotConfig::VyrNboAttrLogSa> const& config) {
+   auto const fo = flowOutOf(device, 0x7fffffff);
+   check(fo->vyrDirtyBitSet0().word() == 0x6, "a flow-out from the end owes neither collection whole");
+   fo->vyrDirtyBitSet0().vyrTempSensorHasSyncedIs(false);
+   fo->vyrDirtyBitSet0().vyrIsReadyDirtyIs(true);
+   check(fo->vyrDirtyBitSet0().word() == 0x14, "tempSensor's has-synced bit is 0x2 and ready's dirty bit 0x10");
+   fo->vyrDirtyBitSet0().vyrIsPowerSupplyEnvStatusDirtyIs(true);
+   fo->vyrDirtyBitSet0().vyrFanHasSyncedIs(false);
+   check(fo->vyrDirtyBitSet0().word() == 0x18, "fan's has-synced bit is 0x4, powerSupplyEnvStatus's 0x8");
+   auto const entry = fo->newVyrIsTempSensorDirty(PS::TempSensorId(1), false);
+   fo->vyrIsTempSensorDirtyIs(PS::TempSensorId(1), true);
+   check(entry->key() == PS::TempSensorId(1) && entry->flag() && fo->keysOwed() == 1,
+         "a key's entry is made once and its flag set in place");
+   check(fo->vyrIsTempSensorDirtyDel(PS::TempSensorId(1)) && !fo->vyrIsTempSensorDirtyDel(PS::TempSensorId(1)),
+         "removing a key's entry gives its flag, and false once it is gone");
+
+   // A slot entity's own rows are in the second set, from 0x1; its base's keep the first.
+   auto const statusFo = flowOutOf(status, 389);
+   check(statusFo->vyrDirtyBitSet1().word() == 0xc,
+         "a slot status's flow-out from 389 owes identifierName and alternateBus");
+   statusFo->vyrDirtyBitSet1().vyrIsStateDirtyIs(true);
+   statusFo->vyrDirtyBitSet1().vyrIsSerialNumDirtyIs(true);
+   statusFo->vyrDirtyBitSet1().vyrIsIdentifierNameDirtyIs(false);
+   check(statusFo->vyrDirtyBitSet1().word() == 0xb, "state 0x1, serialNum 0x2, identifierName 0x4, alternateBus 0x8");
+   check(statusFo->vyrDirtyBitSet0().word() == 0, "the base's rows start clean from 389");
+   statusFo->vyrDirtyBitSet0().vyrIsLastPresentTimeDirtyIs(true);
+   check(statusFo->vyrDirtyBitSet0().word() == 0x2, "the base's first row keeps bit 0x2");
+   auto const configFo = flowOutOf(config, 0);
+   configFo->vyrDirtyBitSet1().vyrIsSlotCoolingIndependentDirtyIs(true);
+   check(configFo->vyrDirtyBitSet1().word() == 0x1, "slotCoolingIndependent's bit is 0x1 of the second set");
+}
+
 }  // namespace
 
 void companions() {
@@ -98,9 +213,34 @@ void companions() {
    auto const adapter = Vyr::dynamicPtrCast<PS::Fan::VyrNboAttrLogSa>(mountedFan->vyrNboAttrLogSa(out));
    check(adapter && adapter->notifier() == mountedFan, "a mounted fan's stream adapter");
    if (!adapter) return;
-   adapter->streamDemuxer()->createFlowOut(adapter, Vyr::ConnectDesc(), false, 0x7fffffff);
-   Vyr::Ptr<PS::Fan::VyrNboAttrLogSa::FlowOut> const flowOut = adapter->flowOut();
-   check(flowOut && !flowOut->hasDirtyAttributes(), "the adapter's flow-out, with nothing dirty");
+   auto const deviceAdapter = Vyr::dynamicPtrCast<PS::Device::VyrNboAttrLogSa>(mounted->vyrNboAttrLogSa(out));
+   check(deviceAdapter && !deviceAdapter->fanNboAttrLogAdapter(mountedFan),
+         "a device's adapter keeps no table of its elements' adapters");
+
+   // A hook called by hand writes its row's record at once.
+   check(link->take(bytes) == 0, "nothing owed before the hook");
+   adapter->onMaxRpm();
+   check(link->take(bytes) > 0, "the hook's record goes out");
+
+   // A slot status and a slot configuration mounted under their roots.
+   auto const slots = Slot::statusFactory("slots");
+   auto const slotConfigs = Slot::configFactory("slotConfigs");
+   auto const slotConfig = slotConfigs->slotConfigIs("a", Fru::SlotId(1), nullptr, nullptr, nullptr, false);
+   auto const slotStatus = slots->slotStatusIs("a", slotConfig);
+   link->mountIs(slotConfigs);
+   link->mountIs(slots);
+   while (link->take(bytes) != 0) {
+   }
+   auto const statusAdapter = Vyr::dynamicPtrCast<Slot::SlotStatus::VyrNboAttrLogSa>(slotStatus->vyrNboAttrLogSa(out));
+   auto const configAdapter = Vyr::dynamicPtrCast<Slot::SlotConfig::VyrNboAttrLogSa>(slotConfig->vyrNboAttrLogSa(out));
+   check(statusAdapter && configAdapter && deviceAdapter, "the slot entities' adapters");
+   if (!statusAdapter || !configAdapter || !deviceAdapter) return;
+   dirtyBits(deviceAdapter, statusAdapter, configAdapter);
+
+   auto const fanFlowOut = flowOutOf(adapter, 0x7fffffff);
+   check(fanFlowOut && !fanFlowOut->hasDirtyAttributes(), "the adapter's flow-out, with nothing dirty");
+   fanFlowOut->vyrDirtyBitSet0().vyrIsMaxRpmDirtyIs(true);
+   check(fanFlowOut->vyrDirtyBitSet0().word() == 0x2 && fanFlowOut->hasDirtyAttributes(), "maxRpm's dirty bit is 0x2");
 
    // The log's typed reads, and the process's table of demultiplexers.
    auto const in = Vyr::make<Vyr::NboAttrLog::In>(64, nullptr);
@@ -117,7 +257,8 @@ void companions() {
    check(listed, "a link's demultiplexer is in the process's table");
 
    // How an adapter gets its id and takes a sync mode, and what its peer knows.
-   void (Vyr::StreamAdapter::*const assign)(Vyr::EntityId, Vyr::NboAttrLog::Demuxer*, bool) =
+   // (Taken by their signatures: a member's address is never null.)
+   [[maybe_unused]] void (Vyr::StreamAdapter::*const assign)(Vyr::EntityId, Vyr::NboAttrLog::Demuxer*, bool) =
        &Vyr::StreamAdapter::doAssignEntityId;
    (void)assign;
    void (Vyr::StreamAdapter::*const idIs)(Vyr::EntityId) = &Vyr::StreamAdapter::entityIdIs;
@@ -128,7 +269,7 @@ void companions() {
    (adapter.get()->*initializedIs)(true);
    (adapter.get()->*syncMode)(2);
    check(adapter->entityId() == id && adapter->entityIdInitialized() && adapter->syncMode() == 2 &&
-             flowOut->pendingAbort().empty(),
+             fanFlowOut->pendingAbort().empty(),
          "a sent fan's adapter keeps its id and takes a sync mode, with nothing to abort");
 
    // Deferred notification, and the records under a type's own record.
@@ -139,6 +280,6 @@ void companions() {
 
    // What a writer left owing on a flow-out it made.
    void (Vyr::NboAttrLog::FlowOut::*const owing)(std::uint32_t) noexcept = &Vyr::NboAttrLog::FlowOut::outstandingKeysIs;
-   (flowOut.get()->*owing)(1);
-   check(flowOut->outstandingKeys() == 1, "a flow-out's outstanding values");
+   (fanFlowOut.get()->*owing)(1);
+   check(fanFlowOut->outstandingKeys() == 1, "a flow-out's outstanding values");
 }

@@ -7,6 +7,7 @@
 
 #include <Ostrel/CellConfig.h>
 #include <Ostrel/CliConfig.h>
+#include <Ostrel/Companions.h>
 #include <Ostrel/Config.h>
 #include <Ostrel/PowerStatusPtrDir.h>
 #include <Ostrel/Status.h>
@@ -65,6 +66,38 @@ TEST(Adapter, AnUpdateFromAForeignReaderIsReadAndAnsweredWithTheOwnValue) {
    adapter->handleAttrDeserialization(261, {}, 0, foreignReader(Wire().u32(5)));
    EXPECT_EQ(end.fan->maxRpm(), 900u);
    EXPECT_EQ(taken(*end.links.owner), Wire::record(adapter->entityId(), 261, 0, 4, 0, 0, Wire().u32(900)));
+}
+
+// A stream adapter of a caller's own class: every change of the row, and
+// every resumption of its flow-out, goes through its override of the hook.
+class CountingFanAdapter : public PS::Fan::VyrNboAttrLogSa {
+ public:
+   using PS::Fan::VyrNboAttrLogSa::VyrNboAttrLogSa;
+   void onMaxRpm() override {
+      ++heard;
+      PS::Fan::VyrNboAttrLogSa::onMaxRpm();
+   }
+   int heard = 0;
+};
+
+TEST(Adapter, AHookOverriddenInASubclassCarriesTheChangesOfItsRow) {
+   auto const device = Vyr::make<PS::Device>(1, 1, 1, nullptr, Fru::GenerationId(1));
+   auto const fan = device->fanIs(FanId(2), nullptr, nullptr);
+   auto const link = Vyr::make<Vyr::Link>("peer");
+   Vyr::Ptr<Vyr::NboAttrLog::Out> const out(&link->out());
+   auto const adapter = Vyr::make<CountingFanAdapter>(
+       Vyr::PtrInterface::NotifieeConst::Vyr_BitSet(Vyr::StreamFlag::writing), fan, 0u, out, nullptr);
+   adapter->hasNotificationActiveIs(true);
+   adapter->doAssignEntityId(out->demuxer()->newEntityId(), out->demuxer(), false);
+   adapter->doSerializeOrphan();
+   (void)taken(*link);
+   int const sent = adapter->heard;
+   EXPECT_EQ(sent, 1) << "the first flow-out owes maxRpm and resumes through the hook";
+   fan->maxRpmIs(5);
+   EXPECT_EQ(adapter->heard, sent + 1);
+   EXPECT_EQ(taken(*link), Wire::record(adapter->entityId(), 261, 0, 4, 0, 0, Wire().u32(5)));
+   fan->maxRpmIs(5);
+   EXPECT_EQ(adapter->heard, sent + 1) << "an unchanged value is nobody's to hear";
 }
 
 // Where a pass over a device stops when the output has no room: a finished

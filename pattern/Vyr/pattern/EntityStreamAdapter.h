@@ -33,11 +33,14 @@ class EntityFlowOut;
 
 // ------------------------------------------------------------ the adapter
 
+// T::VyrNboAttrLogSa, which VYR_STREAM_ADAPTER completes, derives from it:
+// the code here reaches each row's hook, writers and element adapters
+// through that class's named members (see the overloads by RowTag below).
 template <class T>
 class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
  public:
    using Bits = PtrInterface::NotifieeConst::Vyr_BitSet;
-   using FlowOut = EntityFlowOut<T>;
+   using VyrRows = RowsOf<T>;
    class VyrNboAttrLogSaAdapter_;
 
    EntityStreamAdapter(Bits bits, Ptr<T> const& entity, unsigned flags, Ptr<NboAttrLog::Out> const& out,
@@ -46,7 +49,6 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
 
    Ptr<T> notifier() const noexcept { return Ptr<T>(typedEntity()); }
    Entity* vyrNotifierEntity() const override { return typedEntity(); }
-   Ptr<FlowOut> flowOut() const noexcept { return Ptr<FlowOut>(static_cast<FlowOut*>(StreamAdapter::flowOut().get())); }
 
    void notifierIs(Ptr<PtrInterface const> const& n) override;
    void hasNotificationActiveIs(bool on) override;
@@ -74,7 +76,75 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    void reactorException(AttributeId id) { StreamAdapter::onNotificationException(id); }
    void reactorZeroReferences() { StreamAdapter::onZeroReferences(); }
 
+   // A row missing from the type's list of rows in its Companions.h.
+   template <AttributeId Id, class... A>
+   void vyrOn(RowTag<Id>, A const&...) {
+      static_assert(detail::rowListed<Id>, "a replicated row of this type is missing from its list of rows");
+   }
+   template <AttributeId Id, class... A>
+   void vyrSerializeSing(RowTag<Id>, A const&...) {
+      static_assert(detail::rowListed<Id>, "a collection of this type is missing from its list of rows");
+   }
+   template <AttributeId Id>
+   bool vyrSerializeColl(RowTag<Id>) {
+      static_assert(detail::rowListed<Id>, "a collection of this type is missing from its list of rows");
+      return true;
+   }
+   template <AttributeId Id>
+   bool vyrSerialize(RowTag<Id>) {
+      static_assert(detail::rowListed<Id>, "a string of this type is missing from its list of rows");
+      return true;
+   }
+   template <AttributeId Id, class... A>
+   Ptr<Entity::VyrNboAttrLogSa> vyrAdapterIs(RowTag<Id>, A const&...) {
+      static_assert(detail::rowListed<Id>, "a collection of this type is missing from its list of rows");
+      return nullptr;
+   }
+   template <AttributeId Id, class... A>
+   Ptr<Entity::VyrNboAttrLogSa> vyrAdapterDel(RowTag<Id>, A const&...) {
+      static_assert(detail::rowListed<Id>, "a collection of this type is missing from its list of rows");
+      return nullptr;
+   }
+
+ protected:
+   // What the named members of the complete class forward to, for row Id.
+   template <AttributeId Id>
+   void elementHook(KeyOf<RowAt<T, Id>> const& key);
+   template <AttributeId Id, class P>
+   void elementWriter(KeyOf<RowAt<T, Id>> const& key, P const& e);
+   template <AttributeId Id>
+   bool collectionPass();
+   template <AttributeId Id>
+   void scalarWriter();
+   // Whether the string went out whole; false while parts are owed.
+   template <AttributeId Id>
+   bool stringWriter();
+   // Makes or refreshes the element's adapter on this adapter's own log,
+   // whatever log is given, and writes the element record that tells the
+   // peer its id.
+   template <AttributeId Id>
+   Ptr<Entity::VyrNboAttrLogSa> elementAdapterIs(Bits bits, Ptr<MemberOf<RowAt<T, Id>>> const& e, unsigned flags,
+                                                 Ptr<NboAttrLog::Out> const& out, PtrInterface* context);
+   // The adapter keeps no table of its element adapters: whoever needs one
+   // asks the element, with its vyrNboAttrLogSa.
+   template <AttributeId Id>
+   Ptr<typename MemberOf<RowAt<T, Id>>::VyrNboAttrLogSa> keptElementAdapter(
+       Ptr<MemberOf<RowAt<T, Id>> const> const&) const noexcept {
+      return nullptr;
+   }
+   // Detaches the element's adapter on this log from it; the adapter, or null.
+   template <AttributeId Id>
+   Ptr<typename MemberOf<RowAt<T, Id>>::VyrNboAttrLogSa> elementAdapterDel(Ptr<MemberOf<RowAt<T, Id>>> const& e);
+   // This type's flow-out, as the complete class.
+   auto ownFlowOut() const noexcept {
+      using F = typename T::VyrNboAttrLogSa::FlowOut;
+      return Ptr<F>(static_cast<F*>(StreamAdapter::flowOut().get()));
+   }
+
  private:
+   using Complete = typename T::VyrNboAttrLogSa;
+   Complete& complete() noexcept { return static_cast<Complete&>(*this); }
+
    template <class Row>
    using Member = typename Row::Member;
    template <class Row>
@@ -100,20 +170,15 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    template <class F>
    void eachReplicated(AttributeId id, F&& f);
 
-   template <class Row>
-   void scalarWriter(Row const& row);
-   template <class Row>
-   void writeScalar(Row const& row, Ptr<NboAttrLog::Out> const& out);
+   template <AttributeId Id>
+   void writeScalar(Ptr<NboAttrLog::Out> const& out);
    template <class Row>
    void scalarIn(Row const& row, NboAttrLog::In& in, bool own);
-   // Whether the string went out whole; false while parts are owed.
-   template <class Row>
-   bool stringWriter(Row const& row);
    template <class Row>
    void stringIn(Row const& row, NboAttrLog::In& in, bool own);
    // Parks a position in a string being sent; a slot that another string's
    // position holds is left alone, and the string starts again next time.
-   void parkAt(Ptr<FlowOut> const& fo, AttributeId id, String8 const& value, std::uint32_t at);
+   void parkAt(NboAttrLog::FlowOut& fo, AttributeId id, String8 const& value, std::uint32_t at);
    // Forgets what arrived of a string that will not be finished.
    void dropPartial(AttributeId id);
 
@@ -136,19 +201,14 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
       }
    }
 
-   // Whether the record went out, or nothing is owed for the key.
-   template <class Row, class Index, class P>
-   bool elementWriter(Row const& row, Index, typename Row::Key const& key, P const& e);
-   template <class Row, class Index>
-   bool writeElement(Row const& row, Index, typename Row::Key const& key, Ptr<Member<Row>> const& e,
+   template <AttributeId Id>
+   bool writeElement(KeyOf<RowAt<T, Id>> const& key, Ptr<MemberOf<RowAt<T, Id>>> const& e,
                      Ptr<NboAttrLog::Out> const& out);
-   template <class Row, class Index>
-   bool writeReference(Row const& row, Index, typename Row::Key const& key, TargetPtr<Row> const& target,
+   template <AttributeId Id>
+   bool writeReference(KeyOf<RowAt<T, Id>> const& key, TargetOf<RowAt<T, Id>> const& target,
                        Ptr<NboAttrLog::Out> const& out);
    template <class Row>
    void attachElement(Row const& row, Ptr<Member<Row>> const& e, Ptr<NboAttrLog::Out> const& out);
-   template <class Row>
-   Ptr<MemberAdapter<Row>> elementAdapterIs(Row const& row, Bits bits, Ptr<Member<Row>> const& e);
    template <class Row>
    Ptr<MemberAdapter<Row>> elementAdapter(Member<Row> const& e) const;
    // Whether the peer has heard of the member: its adapter here was announced.
@@ -157,10 +217,15 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
       Ptr<MemberAdapter<Row>> const adapter = elementAdapter<Row>(e);
       return adapter && adapter->entityIdInitialized();
    }
-   template <class Row, class Index>
-   bool collectionPass(Row const& row, Index index);
-   template <class Row, class Index>
-   bool keyedPass(Row const& row, Index index, Ptr<FlowOut> const& fo);
+   // Marks a key of collection Id owed in the flow-out. Once the peer may
+   // hold the key, it may until the key's record is sent.
+   template <AttributeId Id, class F>
+   void owe(F& fo, KeyOf<RowAt<T, Id>> const& key, bool peerMayHold) {
+      auto const* const present = fo.template dirtyMap<Id>().find(key);
+      fo.vyrKeyIs(RowTag<Id>(), key, peerMayHold || (present && present->flag()));
+   }
+   template <AttributeId Id, class F>
+   bool keyedPass(F const& fo);
    template <class Row>
    void elementIn(Row const& row, NboAttrLog::In& in, bool own, std::uint32_t elementLength,
                   std::uint32_t consumedBefore);
@@ -274,35 +339,39 @@ void EntityStreamAdapter<T>::vyrDoZombieReactors(bool zombie) {
 template <class T>
 Ptr<NboAttrLog::FlowOut> EntityStreamAdapter<T>::flowOutIs(Ptr<NboAttrLog::Out> const& out, ConnectDesc const& desc,
                                                            bool b, AttributeId start) {
-   return make<FlowOut>(out, this, desc, b, start);
+   return make<typename T::VyrNboAttrLogSa::FlowOut>(out, this, desc, b, start);
 }
 
 // ------------------------------------------------------------ dispatch
 
+// Calls f(row, RowTag) for the replicated row of id `id`.
 template <class T>
 template <class F>
 void EntityStreamAdapter<T>::eachReplicated(AttributeId id, F&& f) {
    detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+      if constexpr (detail::travels<T, decltype(index)::value>) {
+         if (row.id == id) f(row, RowTag<detail::rowIdAt<T, decltype(index)::value>>());
+      }
+   });
+}
+
+// A change reaches the row's hook, which a subclass may override.
+template <class T>
+void EntityStreamAdapter<T>::heard(AttributeId id, void const* key) {
+   eachReplicated(id, [&](auto const& row, auto tag) {
       using Row = std::remove_cvref_t<decltype(row)>;
-      if constexpr (detail::isReplicatedRow<Row>) {
-         if (row.id == id && detail::replicates(row)) f(row, index);
+      if constexpr (detail::isScalarRow<Row>) {
+         complete().vyrOn(tag);
+      } else if (key) {
+         complete().vyrOn(tag, *static_cast<typename Row::Key const*>(key));
       }
    });
 }
 
 template <class T>
-void EntityStreamAdapter<T>::heard(AttributeId id, void const* key) {
-   eachReplicated(id, [&](auto const& row, auto index) {
-      using Row = std::remove_cvref_t<decltype(row)>;
-      if constexpr (detail::isStringRow<Row>) {
-         stringWriter(row);
-      } else if constexpr (detail::isScalarRow<Row>) {
-         scalarWriter(row);
-      } else if (key) {
-         auto const& k = *static_cast<typename Row::Key const*>(key);
-         if (T* const e = typedEntity()) elementWriter(row, index, k, currentOf(row, *e, k));
-      }
-   });
+template <AttributeId Id>
+void EntityStreamAdapter<T>::elementHook(KeyOf<RowAt<T, Id>> const& key) {
+   if (T* const e = typedEntity()) complete().vyrSerializeSing(RowTag<Id>(), key, currentOf(rowAt<T, Id>, *e, key));
 }
 
 template <class T>

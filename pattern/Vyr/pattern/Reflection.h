@@ -5,11 +5,11 @@
 // T's header only names them; its model file's Companions.h completes them,
 // and T's source file defines T::_fwkType():
 //
-//    VYR_ENTITY_COMPANIONS(Fan)             // in <Ostrel/Companions.h>
+//    VYR_ENTITY_COMPANIONS(Fan, OSTREL_FAN_ROWS)   // in <Ostrel/Companions.h>
 //    VYR_ENTITY_TYPE(Fan)                   // in Fan.cpp, which includes it
 //
 // A type whose interface adds to EntityGenericIf defines `GenericIf_` itself
-// in the Companions.h and then says `VYR_ENTITY_COMPANIONS_OBJECT(T)`.
+// in the Companions.h and then says `VYR_ENTITY_COMPANIONS_OBJECT(T, ROWS)`.
 //
 // A PlainEntity has all three already: its source file only makes them, with
 // `template class Vyr::PlainEntity<FanConfig>;`.
@@ -685,17 +685,18 @@ VyrType const* PlainEntity<T>::_fwkType() {
 
 // T's type object and stream adapter, for a type that defines its own
 // GenericIf_; said once, in the Companions.h of T's model file.
-#define VYR_ENTITY_COMPANIONS_OBJECT(T) \
-   VYR_STREAM_ADAPTER(T)                \
+// The lists after T name its replicated rows (see VYR_STREAM_ADAPTER).
+#define VYR_ENTITY_COMPANIONS_OBJECT(T, ...) \
+   VYR_STREAM_ADAPTER(T, __VA_ARGS__)        \
    class VYR_EXPORT T::_Type : public ::Vyr::EntityTypeObject<T> {};
 
 // The same, with the reflective interface of a type that adds nothing to it.
-#define VYR_ENTITY_COMPANIONS(T)                                       \
+#define VYR_ENTITY_COMPANIONS(T, ...)                                  \
    class VYR_EXPORT T::GenericIf_ : public ::Vyr::EntityGenericIf<T> { \
     public:                                                            \
       using EntityGenericIf::EntityGenericIf;                          \
    };                                                                  \
-   VYR_ENTITY_COMPANIONS_OBJECT(T)
+   VYR_ENTITY_COMPANIONS_OBJECT(T, __VA_ARGS__)
 
 // T::_fwkType(), which makes T's type object once: in T's source file, where
 // the file's registration is known.

@@ -134,12 +134,39 @@ void ModelEntity<T, Base>::childAttrLogIs(AttributeId attr, Ptr<Entity> const& e
 }
 
 // Here rather than with the type objects: only here is the stream adapter
-// complete.
+// complete. A plain entity replicates nothing after it is made, so its
+// adapter and flow-out have no member of a row.
 template <class T>
 class VYR_EXPORT PlainEntity<T>::VyrNboAttrLogSa : public EntityStreamAdapter<T> {
  public:
+   class FlowOut;
    using EntityStreamAdapter<T>::EntityStreamAdapter;
+   Ptr<FlowOut> flowOut() const noexcept;
 };
+
+template <class T>
+class VYR_EXPORT PlainEntity<T>::VyrNboAttrLogSa::FlowOut : public EntityFlowOut<T> {
+ public:
+   class VyrDirtyBitSet0 : public DirtyBitSet<T, 0> {};
+   class VyrDirtyBitSet1 : public DirtyBitSet<T, 1> {};
+   FlowOut(Ptr<NboAttrLog::Out> const& out, StreamAdapter* adapter, ConnectDesc const& desc, bool b, AttributeId start)
+       : EntityFlowOut<T>(out, adapter, desc, b, start) {
+      this->vyrStartAt(start);
+   }
+   VyrDirtyBitSet0& vyrDirtyBitSet0() noexcept { return vyrDirtyBitSet0_; }
+   VyrDirtyBitSet0 const& vyrDirtyBitSet0() const noexcept { return vyrDirtyBitSet0_; }
+   VyrDirtyBitSet1& vyrDirtyBitSet1() noexcept { return vyrDirtyBitSet1_; }
+   VyrDirtyBitSet1 const& vyrDirtyBitSet1() const noexcept { return vyrDirtyBitSet1_; }
+
+ private:
+   VyrDirtyBitSet0 vyrDirtyBitSet0_;
+   VyrDirtyBitSet1 vyrDirtyBitSet1_;
+};
+
+template <class T>
+Ptr<typename PlainEntity<T>::VyrNboAttrLogSa::FlowOut> PlainEntity<T>::VyrNboAttrLogSa::flowOut() const noexcept {
+   return this->ownFlowOut();
+}
 
 template <class T>
 Ptr<Entity::VyrNboAttrLogSa> EntityTypeObject<T>::newStreamAdapter(Entity& entity,
@@ -166,9 +193,4 @@ Ptr<Entity> EntityTypeObject<T>::newEntity(Ptr<NboAttrLog::In> const& in, PtrInt
 
 }  // namespace Vyr
 
-// T's stream adapter, complete: see VYR_ENTITY_COMPANIONS.
-#define VYR_STREAM_ADAPTER(T)                                                   \
-   class VYR_EXPORT T::VyrNboAttrLogSa : public ::Vyr::EntityStreamAdapter<T> { \
-    public:                                                                     \
-      using EntityStreamAdapter::EntityStreamAdapter;                           \
-   };
+#include <Vyr/pattern/StreamAdapterNames.h>

@@ -40,8 +40,11 @@ void EntityStreamAdapter<T>::syncModeIs(SyncMode mode) {
 // ------------------------------------------------------------ collections
 
 template <class T>
-template <class Row, class Index>
-bool EntityStreamAdapter<T>::collectionPass(Row const& row, Index index) {
+template <AttributeId Id>
+bool EntityStreamAdapter<T>::collectionPass() {
+   static constexpr auto const& row = rowAt<T, Id>;
+   using Row = RowAt<T, Id>;
+   static_assert(detail::isKeyedRow<Row>, "the row listed as a collection is none: list it by its kind");
    using K = typename Row::Key;
    if (flag(StreamFlag::syncGuard)) return false;
    if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return false;
@@ -53,8 +56,8 @@ bool EntityStreamAdapter<T>::collectionPass(Row const& row, Index index) {
    if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
       refuseReadOnly(row.name);
    }
-   Ptr<FlowOut> const fo = flowOut();
-   if (fo && ((fo->vyrDataBits() & FlowOutBit::keyedOnly) != 0 || fo->bit(row.id))) return keyedPass(row, index, fo);
+   auto const fo = ownFlowOut();
+   if (fo && ((fo->vyrDataBits() & FlowOutBit::keyedOnly) != 0 || fo->template bit<Id>())) return keyedPass<Id>(fo);
    // Walked, not looked up: the whole transfer counts no access.
    auto const& map = owner->*row.map;
    typename Row::MapType::IteratorConst it(&map);
@@ -67,44 +70,44 @@ bool EntityStreamAdapter<T>::collectionPass(Row const& row, Index index) {
    for (; it; it.advance()) {
       K const key = vyrMapKey(*it);
       // Room for the next element is asked for before it, so that no element
-      // is left owing while the transfer goes past it.
+      // is left owing while the transfer goes past it. The element writer
+      // keeps the key's dirty entry: it drops it when the record goes out.
       if (fo && !continueFlowOut()) {
          NboAttrLog::vyrFlowOutBookmarkEnq(StreamAdapter::flowOut(), key);
          return false;
       }
-      bool const sent = elementWriter(row, index, key, currentAt(row, it));
-      if (!fo) continue;
-      if (fo->interrupted()) {
+      complete().vyrSerializeSing(RowTag<Id>(), key, currentAt(row, it));
+      if (fo && fo->interrupted()) {
          // Waits for an entity id; written again on resume.
          NboAttrLog::vyrFlowOutBookmarkEnq(StreamAdapter::flowOut(), key);
          return false;
       }
-      if (sent) fo->template dirtyMap<Index::value>().dirtyDel(key);
    }
    if (!fo) return true;
    // Whatever attribute the flow-out stands at, the transfer begun is closed.
-   if (!fo->bit(row.id)) {
-      fo->bitIs(row.id, true);
+   if (!fo->template bit<Id>()) {
+      fo->template bitIs<Id>(true);
       sendTransactionMarker(row.id, transactionEnd, 0);
    }
-   return keyedPass(row, index, fo);
+   return keyedPass<Id>(fo);
 }
 
 template <class T>
-template <class Row, class Index>
-bool EntityStreamAdapter<T>::keyedPass(Row const& row, Index index, Ptr<FlowOut> const& fo) {
+template <AttributeId Id, class F>
+bool EntityStreamAdapter<T>::keyedPass(F const& fo) {
+   static constexpr auto const& row = rowAt<T, Id>;
    if (fo->attrId() != row.id) return true;
-   if (!fo->bit(row.id)) {
-      fo->bitIs(row.id, true);
+   if (!fo->template bit<Id>()) {
+      fo->template bitIs<Id>(true);
       sendTransactionMarker(row.id, transactionEnd, 0);
    }
-   auto& dirty = fo->template dirtyMap<Index::value>();
+   auto& dirty = fo->template dirtyMap<Id>();
    for (typename std::remove_reference_t<decltype(dirty)>::Iterator it(&dirty); it;) {
       if (!continueFlowOut()) return false;
       auto const key = it->key();
-      elementWriter(row, index, key, currentOf(row, *typedEntity(), key));
+      complete().vyrSerializeSing(RowTag<Id>(), key, currentOf(row, *typedEntity(), key));
       if (fo->interrupted()) return false;
-      dirty.dirtyDel(key);
+      (void)fo->vyrKeyDel(RowTag<Id>(), it);
       it.advance();
    }
    return true;

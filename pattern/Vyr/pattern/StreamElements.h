@@ -34,27 +34,30 @@ Ptr<typename EntityStreamAdapter<T>::template MemberAdapter<Row>> EntityStreamAd
 }
 
 template <class T>
-template <class Row, class Index, class P>
-bool EntityStreamAdapter<T>::elementWriter(Row const& row, Index index, typename Row::Key const& key, P const& e) {
-   if (flag(StreamFlag::syncGuard)) return true;
+template <AttributeId Id, class P>
+void EntityStreamAdapter<T>::elementWriter(KeyOf<RowAt<T, Id>> const& key, P const& e) {
+   static constexpr auto const& row = rowAt<T, Id>;
+   using Row = RowAt<T, Id>;
+   static_assert(detail::isKeyedRow<Row>, "the row listed as a collection is none: list it by its kind");
+   if (flag(StreamFlag::syncGuard)) return;
    bool const active = flag(StreamFlag::active);
-   if (!active && handlingFlowInFor(row.id)) return true;
+   if (!active && handlingFlowInFor(row.id)) return;
    ActiveConsumed const consumed(*this);
-   if (!active && (flag(StreamFlag::suppressed) || !flag(StreamFlag::writing))) return true;
+   if (!active && (flag(StreamFlag::suppressed) || !flag(StreamFlag::writing))) return;
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
-   if (!out) return true;
+   if (!out) return;
    if (!active && flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
       refuseReadOnly(row.name);
    }
    if (active) {
       if constexpr (detail::isCollectionRow<Row>) attachElement(row, e, out);
-      return true;
+      return;
    }
    auto const write = [&] {
       if constexpr (detail::isCollectionRow<Row>) {
-         return writeElement(row, index, key, e, out);
+         return writeElement<Id>(key, e, out);
       } else {
-         return writeReference(row, index, key, e, out);
+         return writeReference<Id>(key, e, out);
       }
    };
    // A removal may be what a waiting reference waits for.
@@ -73,35 +76,44 @@ bool EntityStreamAdapter<T>::elementWriter(Row const& row, Index index, typename
       peerMayHold = !entry || entry->made() < referencesToldAt_;
    }
    if (!flag(StreamFlag::noFlowOut)) {
-      Ptr<FlowOut> const fo = flowOut();
-      auto& dirty = fo->template dirtyMap<Index::value>();
-      if (!e && dirty.unheardDel(key)) return true;
-      if (prepareImmediateTransmission(row.id, false) && sufficient) {
-         dirty.dirtyDel(key);
-         return write();
+      auto const fo = ownFlowOut();
+      if (!e) {
+         DirtyEntry<KeyOf<Row>> const* const present = fo->template dirtyMap<Id>().find(key);
+         if (present && !present->flag()) return (void)fo->vyrKeyDel(RowTag<Id>(), key);
       }
-      dirty.dirtyIs(key, peerMayHold);
+      if (prepareImmediateTransmission(row.id, false) && sufficient) {
+         (void)fo->vyrKeyDel(RowTag<Id>(), key);
+         (void)write();
+         return;
+      }
+      owe<Id>(*fo, key, peerMayHold);
       streamDemuxer()->scheduledIs(Ptr<StreamAdapter>(this));
-      return false;
+      return;
    }
-   if (flag(StreamFlag::scheduledFlowOut) || (sufficient && !flag(StreamFlag::alwaysDefer))) return write();
+   if (flag(StreamFlag::scheduledFlowOut) || (sufficient && !flag(StreamFlag::alwaysDefer))) {
+      // The record carries the member as it is now: the key is owed no more.
+      if (auto const fo = ownFlowOut()) (void)fo->vyrKeyDel(RowTag<Id>(), key);
+      (void)write();
+      return;
+   }
    deferTo(row.id);
-   if (Ptr<FlowOut> const fo = flowOut()) fo->template dirtyMap<Index::value>().dirtyIs(key, peerMayHold);
-   return false;
+   if (auto const fo = ownFlowOut()) owe<Id>(*fo, key, peerMayHold);
 }
 
 template <class T>
-template <class Row, class Index>
-bool EntityStreamAdapter<T>::writeElement(Row const& row, Index, typename Row::Key const& key,
-                                          Ptr<Member<Row>> const& e, Ptr<NboAttrLog::Out> const& out) {
+template <AttributeId Id>
+bool EntityStreamAdapter<T>::writeElement(KeyOf<RowAt<T, Id>> const& key, Ptr<MemberOf<RowAt<T, Id>>> const& e,
+                                          Ptr<NboAttrLog::Out> const& out) {
+   static constexpr auto const& row = rowAt<T, Id>;
+   using Row = RowAt<T, Id>;
    if (!e) {
       writeRemoval(row, key, out);
       return true;
    }
-   Ptr<MemberAdapter<Row>> adapter;
+   Ptr<Entity::VyrNboAttrLogSa> adapter;
    if (!writeOrWait(
-           row.id, [&] { adapter = elementAdapterIs(row, childBits(), e); },
-           [&](FlowOut& fo) { fo.template dirtyMap<Index::value>().dirtyIs(key, announcedHere<Row>(*e)); })) {
+           row.id, [&] { adapter = complete().vyrAdapterIs(RowTag<Id>(), childBits(), e, 1u, out, msgChannel()); },
+           [&](auto& fo) { owe<Id>(fo, key, announcedHere<Row>(*e)); })) {
       return false;
    }
    doFixChildFlags(adapter);
@@ -112,9 +124,11 @@ bool EntityStreamAdapter<T>::writeElement(Row const& row, Index, typename Row::K
 // A reference collection's record: the key (unless the target's name is the
 // key) and the target's entity id, or, for a removal, the key alone.
 template <class T>
-template <class Row, class Index>
-bool EntityStreamAdapter<T>::writeReference(Row const& row, Index, typename Row::Key const& key,
-                                            TargetPtr<Row> const& target, Ptr<NboAttrLog::Out> const& out) {
+template <AttributeId Id>
+bool EntityStreamAdapter<T>::writeReference(KeyOf<RowAt<T, Id>> const& key, TargetOf<RowAt<T, Id>> const& target,
+                                            Ptr<NboAttrLog::Out> const& out) {
+   static constexpr auto const& row = rowAt<T, Id>;
+   using Row = RowAt<T, Id>;
    using NboAttrLog::TransactToken;
    if (!target) {
       writeRemoval(row, key, out);
@@ -130,7 +144,7 @@ bool EntityStreamAdapter<T>::writeReference(Row const& row, Index, typename Row:
           *out << id << TransactToken::end;
           referencesToldAt_ = refEntriesMade();
        },
-       [&](FlowOut& fo) { fo.template dirtyMap<Index::value>().dirtyIs(key, true); });
+       [&](auto& fo) { fo.vyrKeyIs(RowTag<Id>(), key, true); });
 }
 
 template <class T>
@@ -144,15 +158,19 @@ void EntityStreamAdapter<T>::writeRemoval(Row const& row, typename Row::Key cons
    *out << TransactToken::end;
 }
 
-// Makes or refreshes the element's adapter on this log, and writes the
-// element record that tells the peer its id.
+// The log given is the adapter's own: the look-up and the record always use it.
 template <class T>
-template <class Row>
-Ptr<typename EntityStreamAdapter<T>::template MemberAdapter<Row>> EntityStreamAdapter<T>::elementAdapterIs(
-    Row const& row, Bits bits, Ptr<Member<Row>> const& e) {
+template <AttributeId Id>
+Ptr<Entity::VyrNboAttrLogSa> EntityStreamAdapter<T>::elementAdapterIs(Bits bits, Ptr<MemberOf<RowAt<T, Id>>> const& e,
+                                                                      unsigned flags, Ptr<NboAttrLog::Out> const&,
+                                                                      PtrInterface* context) {
+   static constexpr auto const& row = rowAt<T, Id>;
+   using Row = RowAt<T, Id>;
+   static_assert(detail::isCollectionRow<Row>, "only an instantiating collection's members have adapters");
    using NboAttrLog::TransactToken;
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
    if (!out) throwInternalException("attribute log: an element adapter asked for without a log");
+   if (!e) throwNullNotAllowed("element", T::Attributes::qualifiedName, row.name);
    Ptr<MemberAdapter<Row>> adapter = elementAdapter<Row>(*e);
    if (adapter) {
       Bits merged = adapter->vyr_bitSet();
@@ -160,7 +178,7 @@ Ptr<typename EntityStreamAdapter<T>::template MemberAdapter<Row>> EntityStreamAd
       adapter->vyr_bitSetIs(merged);
       if (adapter->flag(StreamFlag::reusedSilent)) return adapter;
    } else {
-      adapter = dynamicPtrCast<MemberAdapter<Row>>(e->vyrNboAttrLogSaIs(bits, 1, out, msgChannel()));
+      adapter = dynamicPtrCast<MemberAdapter<Row>>(e->vyrNboAttrLogSaIs(bits, flags, out, context));
       adapter->vyrOnInit();
    }
    detail::writeWhole([&] {
@@ -174,8 +192,20 @@ Ptr<typename EntityStreamAdapter<T>::template MemberAdapter<Row>> EntityStreamAd
 }
 
 template <class T>
+template <AttributeId Id>
+Ptr<typename MemberOf<RowAt<T, Id>>::VyrNboAttrLogSa> EntityStreamAdapter<T>::elementAdapterDel(
+    Ptr<MemberOf<RowAt<T, Id>>> const& e) {
+   using A = typename MemberOf<RowAt<T, Id>>::VyrNboAttrLogSa;
+   Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
+   if (!e || !out) return nullptr;
+   Ptr<A> adapter = dynamicPtrCast<A>(e->vyrNboAttrLogSa(out));
+   if (adapter) adapter->doRemountSelf(nullptr);
+   return adapter;
+}
+
+template <class T>
 bool EntityStreamAdapter<T>::owesElement(AttributeId id, Entity const& element) const {
-   Ptr<FlowOut> const fo = flowOut();
+   auto const fo = ownFlowOut();
    T const* const owner = typedEntity();
    bool owed = false;
    if (!fo || !owner) return false;
@@ -185,7 +215,8 @@ bool EntityStreamAdapter<T>::owesElement(AttributeId id, Entity const& element) 
          auto const* const e = dynamic_cast<Member<Row> const*>(&element);
          if (row.id != id || !e) return;
          auto const key = vyrMapKey(*e);
-         owed = (owner->*row.map).find(key) == e && fo->template dirtyMap<decltype(index)::value>().find(key);
+         owed = (owner->*row.map).find(key) == e &&
+                fo->template dirtyMap<detail::rowIdAt<T, decltype(index)::value>>().find(key);
       }
    });
    return owed;
@@ -194,7 +225,7 @@ bool EntityStreamAdapter<T>::owesElement(AttributeId id, Entity const& element) 
 template <class T>
 void EntityStreamAdapter<T>::childAttrLogIs(AttributeId id, Ptr<Entity> const& element) {
    bool found = false;
-   fullTable<T>.each([&](auto const& row) {
+   detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
       using Row = std::remove_cvref_t<decltype(row)>;
       if constexpr (detail::isCollectionRow<Row>) {
          if (row.id != id) return;
@@ -203,7 +234,8 @@ void EntityStreamAdapter<T>::childAttrLogIs(AttributeId id, Ptr<Entity> const& e
          if (!e) throwRangeException(String8("attribute log: ") + element->fullName() + " is no member of " + row.name);
          found = true;
          Bits const bits(vyr_bitSet().word() & Bits::notificationBitMask() & ~StreamFlag::attachKept);
-         (void)elementAdapterIs(row, bits, Ptr<Member<Row>>(e));
+         (void)complete().vyrAdapterIs(RowTag<detail::rowIdAt<T, decltype(index)::value>>(), bits, Ptr<Member<Row>>(e),
+                                       1u, nboAttrLogOut(), msgChannel());
       }
    });
    if (!found)
@@ -260,24 +292,24 @@ void EntityStreamAdapter<T>::doSerializeOrphan() {
    doThis();
 }
 
+// The element adapters on the log being left are detached from it first,
+// while it is still this adapter's log, whatever log this one moves to.
 template <class T>
 void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
-   // The element adapters of the log being left are detached from it.
-   Ptr<NboAttrLog::Out> const leaving = nboAttrLogOut();
+   Ptr<Entity> const held = entityHeld();
+   if (auto* const owner = static_cast<T*>(held.get())) {
+      detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+         using Row = std::remove_cvref_t<decltype(row)>;
+         if constexpr (detail::isCollectionRow<Row>) {
+            for (typename Row::MapType::IteratorConst it(&(owner->*row.map)); it; it.advance()) {
+               (void)complete().vyrAdapterDel(RowTag<detail::rowIdAt<T, decltype(index)::value>>(),
+                                              Ptr<Member<Row>>(it.get()));
+            }
+         }
+      });
+   }
    StreamAdapter::doRemountSelf(out);
    openTransfers_ = 0;
-   Ptr<Entity> const held = entityHeld();
-   auto* const owner = static_cast<T*>(held.get());
-   if (!owner || !leaving) return;
-   fullTable<T>.each([&](auto const& row) {
-      using Row = std::remove_cvref_t<decltype(row)>;
-      if constexpr (detail::isCollectionRow<Row>) {
-         for (typename Row::MapType::IteratorConst it(&(owner->*row.map)); it; it.advance()) {
-            Ptr<Entity::VyrNboAttrLogSa> const adapter = it->vyrNboAttrLogSa(leaving);
-            if (dynamic_cast<MemberAdapter<Row>*>(adapter.get())) adapter->doRemountSelf(nullptr);
-         }
-      }
-   });
 }
 
 }  // namespace Vyr

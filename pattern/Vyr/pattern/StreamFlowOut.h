@@ -1,7 +1,8 @@
 // The flow-out of a model type's stream adapter: what the output could not
 // take waits here and goes out in later passes. The flow-out holds a dirty
-// bit per mutable value, a has-synced bit per collection and the keys of
-// each collection whose records are owed; one driver, handleAttrFlowOut,
+// bit per mutable value, a has-synced bit per collection (in two sets: see
+// detail::dirtySetOf) and the keys of each collection whose records are
+// owed; one driver, handleAttrFlowOut,
 // walks the rows from where the last pass stopped and names where the next
 // one resumes.
 #pragma once
@@ -90,42 +91,88 @@ struct DirtyMapsOf<Table<Rows...>> {
 
 }  // namespace detail
 
+// ------------------------------------------------------------ dirty bits
+
+// One dirty bit set of a T's flow-out: a has-synced bit per collection and a
+// dirty bit per mutable value of set S (see detail::dirtySetOf). The type's
+// companion derives VyrDirtyBitSet0 and VyrDirtyBitSet1 from it, with a named
+// setter per row that forwards to rowIs.
+template <class T, std::size_t S>
+class DirtyBitSet {
+ public:
+   using VyrRows = RowsOf<T>;
+
+   std::uint32_t word() const noexcept { return word_; }
+
+   template <AttributeId Id>
+   bool row() const noexcept {
+      return (word_ & mask<Id>()) != 0;
+   }
+   template <AttributeId Id>
+   void rowIs(bool on) noexcept {
+      constexpr std::uint32_t m = mask<Id>();
+      word_ = on ? word_ | m : word_ & ~m;
+   }
+
+ private:
+   template <AttributeId Id>
+   static constexpr std::uint32_t mask() noexcept {
+      constexpr std::size_t index = detail::rowIndexOf<T>(Id);
+      static_assert(index < fullTable<T>.size, "the row named is none of the type's");
+      static_assert(detail::isReplicatedRow<RowAt<T, Id>>, "only a collection or a mutable value has a dirty bit");
+      static_assert(detail::dirtySetOf<T, index> == S,
+                    "the row's bit is in the other set: a type that extends another lists its base's rows first");
+      return detail::dirtyBitAt<T, index>();
+   }
+
+   std::uint32_t word_ = 0;
+};
+
 // ------------------------------------------------------------ the flow-out
 
-// What one adapter of a T still owes: a has-synced bit per collection, a
-// dirty bit per mutable value (bits from 0x2 on, in row order), and the keys
-// of each collection whose records are owed.
+// What one adapter of a T still owes: its dirty bit sets, and the keys of
+// each collection whose records are owed. T::VyrNboAttrLogSa::FlowOut, which
+// VYR_STREAM_ADAPTER completes, derives from it and holds the two bit sets;
+// the code here reaches each row's bit and keys through that class's named
+// members.
 template <class T>
 class VYR_EXPORT EntityFlowOut : public NboAttrLog::FlowOut {
    using Table = std::remove_cvref_t<decltype(fullTable<T>)>;
 
  public:
+   using VyrRows = RowsOf<T>;
+
    EntityFlowOut(Ptr<NboAttrLog::Out> const& out, StreamAdapter* adapter, ConnectDesc const& desc, bool b,
                  AttributeId start)
-       : NboAttrLog::FlowOut(out, adapter, desc, b, start) {
-      auto const s = static_cast<std::uint32_t>(start);
-      fullTable<T>.each([&](auto const& row) {
-         using Row = std::remove_cvref_t<decltype(row)>;
-         auto const id = static_cast<std::uint32_t>(row.id);
-         if constexpr (detail::isKeyedRow<Row>) bitIs(row.id, s > id);
-         // A mutable constructor value travels in the record that announces
-         // the entity; only the others are owed.
-         if constexpr (detail::isScalarRow<Row> && !ConstructorParamRow<Row>) {
-            if (detail::replicates(row)) bitIs(row.id, s <= id);
-         }
-      });
+       : NboAttrLog::FlowOut(out, adapter, desc, b, start) {}
+
+   // Whether row Id's bit is set: a collection has synced, a value is dirty.
+   template <AttributeId Id>
+   bool bit() const noexcept {
+      return vyrDirtyBitSetOf<Id>().template row<Id>();
+   }
+   // The set that holds row Id's bit.
+   template <AttributeId Id>
+   auto& vyrDirtyBitSetOf() noexcept {
+      if constexpr (detail::dirtySetOf<T, detail::rowIndexOf<T>(Id)> == 0) {
+         return complete().vyrDirtyBitSet0();
+      } else {
+         return complete().vyrDirtyBitSet1();
+      }
+   }
+   template <AttributeId Id>
+   auto const& vyrDirtyBitSetOf() const noexcept {
+      return const_cast<EntityFlowOut*>(this)->template vyrDirtyBitSetOf<Id>();
    }
 
-   std::uint32_t vyrDirtyBitSet0() const noexcept { return dirty_; }
-   bool bit(AttributeId id) const noexcept { return (dirty_ & detail::bitOf(fullTable<T>, id)) != 0; }
-   void bitIs(AttributeId id, bool on) noexcept {
-      std::uint32_t const b = detail::bitOf(fullTable<T>, id);
-      dirty_ = on ? dirty_ | b : dirty_ & ~b;
-   }
-
-   template <std::size_t I>
+   // The owed keys of collection Id.
+   template <AttributeId Id>
    auto& dirtyMap() noexcept {
-      return std::get<I>(maps_);
+      return std::get<detail::rowIndexOf<T>(Id)>(maps_);
+   }
+   template <AttributeId Id>
+   auto const& dirtyMap() const noexcept {
+      return std::get<detail::rowIndexOf<T>(Id)>(maps_);
    }
 
    bool hasDirtyAttributes() const override {
@@ -133,10 +180,12 @@ class VYR_EXPORT EntityFlowOut : public NboAttrLog::FlowOut {
       bool dirty = false;
       detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
          using Row = std::remove_cvref_t<decltype(row)>;
+         constexpr AttributeId id = detail::rowIdAt<T, decltype(index)::value>;
          if constexpr (detail::isKeyedRow<Row>) {
-            dirty = dirty || !std::get<decltype(index)::value>(maps_).empty() || !bit(row.id);
+            dirty = dirty || !dirtyMap<id>().empty() || !bit<id>();
+         } else if constexpr (detail::isScalarRow<Row>) {
+            dirty = dirty || bit<id>();
          }
-         if constexpr (detail::isScalarRow<Row>) dirty = dirty || bit(row.id);
       });
       return dirty;
    }
@@ -144,14 +193,84 @@ class VYR_EXPORT EntityFlowOut : public NboAttrLog::FlowOut {
       std::size_t n = 0;
       detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
          if constexpr (detail::isKeyedRow<std::remove_cvref_t<decltype(row)>>) {
-            n += std::get<decltype(index)::value>(maps_).size();
+            n += dirtyMap<detail::rowIdAt<T, decltype(index)::value>>().size();
          }
       });
       return n;
    }
 
+   // Row Id's bit, set through the row's named setter.
+   template <AttributeId Id>
+   void bitIs(bool on) noexcept {
+      complete().vyrBitIs(RowTag<Id>(), on);
+   }
+
+   // What the named members of the complete class forward to.
+   template <AttributeId Id>
+   Ptr<DirtyEntry<KeyOf<RowAt<T, Id>>>> newDirty(KeyOf<RowAt<T, Id>> const& key, bool flag) {
+      auto entry = make<DirtyEntry<KeyOf<RowAt<T, Id>>>>(key, flag);
+      dirtyMap<Id>().newMember(entry.get());
+      return entry;
+   }
+   // Sets the key's flag in place, or adds the key through the named maker.
+   template <AttributeId Id>
+   void dirtyIs(KeyOf<RowAt<T, Id>> const& key, bool flag) {
+      if (auto* const present = dirtyMap<Id>().find(key)) return present->flagIs(flag);
+      (void)complete().vyrKeyNew(RowTag<Id>(), key, flag);
+   }
+   template <AttributeId Id>
+   bool dirtyDel(KeyOf<RowAt<T, Id>> const& key) noexcept {
+      return dirtyMap<Id>().dirtyDel(key);
+   }
+   template <AttributeId Id>
+   bool dirtyDelAt(typename DirtyMap<KeyOf<RowAt<T, Id>>>::Iterator const& it) noexcept {
+      return it ? dirtyMap<Id>().dirtyDel(it->key()) : false;
+   }
+
+   // A row missing from the type's list of rows in its Companions.h.
+   template <AttributeId Id, class... A>
+   void vyrBitIs(RowTag<Id>, A const&...) {
+      static_assert(detail::rowListed<Id>, "a replicated row of this type is missing from its list of rows");
+   }
+   template <AttributeId Id, class... A>
+   Ptr<PtrInterface> vyrKeyNew(RowTag<Id>, A const&...) {
+      static_assert(detail::rowListed<Id>, "a collection of this type is missing from its list of rows");
+      return nullptr;
+   }
+   template <AttributeId Id, class... A>
+   void vyrKeyIs(RowTag<Id>, A const&...) {
+      static_assert(detail::rowListed<Id>, "a collection of this type is missing from its list of rows");
+   }
+   template <AttributeId Id, class... A>
+   bool vyrKeyDel(RowTag<Id>, A const&...) {
+      static_assert(detail::rowListed<Id>, "a collection of this type is missing from its list of rows");
+      return false;
+   }
+
+ protected:
+   // The bits of a new flow-out from the attribute it starts at: collections
+   // at or after it owe a whole transfer, and mutable values at or after it
+   // are dirty. A mutable constructor value travels in the record that
+   // announces the entity; only the others are owed. Run by the complete
+   // class's constructor, once its bit sets exist.
+   void vyrStartAt(AttributeId start) noexcept {
+      auto const s = static_cast<std::uint32_t>(start);
+      detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+         using Row = std::remove_cvref_t<decltype(row)>;
+         constexpr AttributeId id = detail::rowIdAt<T, decltype(index)::value>;
+         auto const at = static_cast<std::uint32_t>(id);
+         if constexpr (detail::isKeyedRow<Row>) bitIs<id>(s > at);
+         if constexpr (detail::isScalarRow<Row> && !ConstructorParamRow<Row> &&
+                       detail::travels<T, decltype(index)::value>) {
+            bitIs<id>(s <= at);
+         }
+      });
+   }
+
  private:
-   std::uint32_t dirty_ = 0;
+   using Complete = typename T::VyrNboAttrLogSa::FlowOut;
+   Complete& complete() noexcept { return static_cast<Complete&>(*this); }
+
    typename detail::DirtyMapsOf<Table>::type maps_;
 };
 
@@ -160,7 +279,7 @@ void EntityStreamAdapter<T>::deferTo(AttributeId id) {
    NboAttrLog::Demuxer* const demuxer = streamDemuxer();
    if (!demuxer) return;
    demuxer->createFlowOut(Ptr<StreamAdapter>(this), ConnectDesc(), false, NboAttrLog::FrameworkId::neverStarted);
-   if (Ptr<FlowOut> const fo = flowOut()) {
+   if (Ptr<NboAttrLog::FlowOut> const fo = StreamAdapter::flowOut()) {
       if (fo->attrId() == 0) fo->attrIdIs(id);
    }
    demuxer->scheduledIs(Ptr<StreamAdapter>(this));
@@ -174,7 +293,7 @@ bool EntityStreamAdapter<T>::writeOrWait(AttributeId id, Write&& write, Owe&& ow
       return true;
    } catch (EntityIdUnavailableException const&) {
       deferTo(id);
-      if (Ptr<FlowOut> const fo = flowOut()) {
+      if (auto const fo = ownFlowOut()) {
          owe(*fo);
          fo->vyrDataBitsIs(fo->vyrDataBits() | FlowOutBit::interrupted);
       }
@@ -186,7 +305,7 @@ bool EntityStreamAdapter<T>::writeOrWait(AttributeId id, Write&& write, Owe&& ow
 
 template <class T>
 AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
-   Ptr<FlowOut> const fo = flowOut();
+   auto const fo = ownFlowOut();
    HandlingScheduledFlowOutAnchor const scheduled(this);
    if (fo) {
       fo->vyrDataBitsIs(fo->vyrDataBits() & ~FlowOutBit::interrupted);
@@ -230,18 +349,21 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
             state = stopped;
             return;
          }
+         constexpr AttributeId rowId = detail::rowIdAt<T, decltype(index)::value>;
          fo->attrIdIs(row.id);
          bool done = true;
          constexpr bool hasPass = detail::isKeyedRow<Row> || detail::isStringRow<Row>;
-         if constexpr (detail::isKeyedRow<Row>) {
-            done = collectionPass(row, index);
+         if constexpr (!detail::travels<T, decltype(index)::value>) {
+            // A value nobody hears is never dirty.
+         } else if constexpr (detail::isKeyedRow<Row>) {
+            done = complete().vyrSerializeColl(RowTag<rowId>());
          } else if constexpr (detail::isStringRow<Row>) {
-            if (fo->bit(row.id) || fo->valueIterAttr() == row.id) {
-               done = stringWriter(row);
-               fo->bitIs(row.id, !done);
+            if (fo->template bit<rowId>() || fo->valueIterAttr() == row.id) {
+               done = complete().vyrSerialize(RowTag<rowId>());
+               fo->template bitIs<rowId>(!done);
             }
-         } else if (fo->bit(row.id)) {
-            scalarWriter(row);
+         } else if (fo->template bit<rowId>()) {
+            complete().vyrOn(RowTag<rowId>());
          }
          if (fo->interrupted() || (row.id == last && !done)) {
             resume = row.id;
@@ -283,7 +405,9 @@ template <class T>
 void EntityStreamAdapter<T>::vyrInstantiateSerialize() {
    StreamAdapter::vyrInstantiateSerialize();
    detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
-      if constexpr (detail::isCollectionRow<std::remove_cvref_t<decltype(row)>>) collectionPass(row, index);
+      if constexpr (detail::isCollectionRow<std::remove_cvref_t<decltype(row)>>) {
+         (void)complete().vyrSerializeColl(RowTag<detail::rowIdAt<T, decltype(index)::value>>());
+      }
    });
 }
 

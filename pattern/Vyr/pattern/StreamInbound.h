@@ -34,7 +34,8 @@ void EntityStreamAdapter<T>::scalarIn(Row const& row, NboAttrLog::In& in, bool o
    if (own) {
       write(row, static_cast<typename Row::Entity&>(*typedEntity()), value);
    } else if ((row.options & notReplayed) == 0) {
-      scalarWriter(row);
+      // Foreign input: the value is dropped and the row's own hook runs.
+      heard(row.id, nullptr);
    }
 }
 
@@ -45,7 +46,7 @@ template <class T>
 template <class Row>
 void EntityStreamAdapter<T>::stringIn(Row const& row, NboAttrLog::In& in, bool own) {
    if (!own) {
-      stringWriter(row);
+      heard(row.id, nullptr);
       return;
    }
    std::uint32_t const total = in.nextU32();

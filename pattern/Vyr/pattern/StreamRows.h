@@ -82,7 +82,8 @@ void eachRowIndexed(Table const& table, F&& f) {
    (std::make_index_sequence<Table::size>());
 }
 
-// The dirty bit of a replicated row: bit 1 for the first, on in row order.
+// A bit per replicated row, from 0x2 on in row order: which collections'
+// transfers from the peer are open.
 template <class Table>
 std::uint32_t bitOf(Table const& table, AttributeId id) noexcept {
    std::uint32_t bit = 0;
@@ -117,7 +118,107 @@ void writeWhole(Write&& write) {
                               NboAttrLog::maxStringBytes));
 }
 
+// The index in T's full table of the row with id `id`; the table's size
+// when there is none.
+template <class T>
+constexpr std::size_t rowIndexOf(AttributeId id) noexcept {
+   std::size_t found = fullTable<T>.size;
+   std::size_t at = 0;
+   fullTable<T>.each([&](auto const& row) {
+      if (row.id == id && found == fullTable<T>.size) found = at;
+      ++at;
+   });
+   return found;
+}
+
+// How many rows of T's full table are its model base's.
+template <class T>
+constexpr std::size_t baseRowCount() noexcept {
+   if constexpr (requires { typename T::VyrModelBase; }) {
+      return fullTable<typename T::VyrModelBase>.size;
+   } else {
+      return 0;
+   }
+}
+
+// The dirty bit set that holds row `index` of T's full table: a type's own
+// rows are in set 0, unless it extends another model type, whose rows keep
+// set 0 while its own go to set 1.
+template <class T>
+constexpr std::size_t dirtySetAt(std::size_t index) noexcept {
+   return baseRowCount<T>() != 0 && index >= baseRowCount<T>() ? 1 : 0;
+}
+template <class T, std::size_t I>
+inline constexpr std::size_t dirtySetOf = dirtySetAt<T>(I);
+
+// The bit of row I in its set: set 0 counts from 0x2, set 1 from 0x1, each
+// over the replicated rows of the set in row order.
+template <class T, std::size_t I>
+constexpr std::uint32_t dirtyBitAt() noexcept {
+   constexpr std::size_t set = dirtySetOf<T, I>;
+   std::uint32_t next = set == 0 ? 0x2 : 0x1;
+   std::uint32_t bit = 0;
+   std::size_t at = 0;
+   fullTable<T>.each([&](auto const& row) {
+      if constexpr (isReplicatedRow<std::remove_cvref_t<decltype(row)>>) {
+         if (dirtySetAt<T>(at) == set) {
+            if (at == I) bit = next;
+            next <<= 1;
+         }
+      }
+      ++at;
+   });
+   return bit;
+}
+
+// The attribute id of row I of T's full table.
+template <class T, std::size_t I>
+inline constexpr AttributeId rowIdAt = std::get<I>(fullTable<T>.rows).id;
+
+// Whether row I of T's full table travels after the entity is made: it is
+// what a type's list of rows names.
+template <class T, std::size_t I>
+inline constexpr bool travels = [] {
+   if constexpr (isReplicatedRow<std::remove_cvref_t<decltype(std::get<I>(fullTable<T>.rows))>>) {
+      return replicates(std::get<I>(fullTable<T>.rows));
+   } else {
+      return false;
+   }
+}();
+
+template <AttributeId>
+inline constexpr bool rowListed = false;
+
 }  // namespace detail
+
+// Names a row by its attribute id, so that a type's companion can answer
+// for it with an overload of its own.
+template <AttributeId Id>
+struct RowTag {
+   static constexpr AttributeId id = Id;
+};
+
+// The row of T's full table with attribute id Id.
+template <class T, AttributeId Id>
+inline constexpr auto const& rowAt = std::get<detail::rowIndexOf<T>(Id)>(fullTable<T>.rows);
+template <class T, AttributeId Id>
+using RowAt = std::remove_cvref_t<decltype(rowAt<T, Id>)>;
+
+// Every row of T by its name, its model bases' included: what a companion's
+// list of rows names them through.
+template <class T>
+struct RowsOf : T::Attributes {};
+template <class T>
+requires requires { typename T::VyrModelBase; }
+struct RowsOf<T> : RowsOf<typename T::VyrModelBase>, T::Attributes {};
+
+// The key, member and target types of a row, named from its declaration.
+template <class Decl>
+using KeyOf = typename std::remove_cvref_t<Decl>::Key;
+template <class Decl>
+using MemberOf = typename std::remove_cvref_t<Decl>::Member;
+template <class Decl>
+using TargetOf = TargetPtr<std::remove_cvref_t<Decl>>;
 
 // Whether a reference collection keys its entries by their targets' names:
 // its records then carry no key.

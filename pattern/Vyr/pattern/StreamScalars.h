@@ -23,8 +23,11 @@ namespace Vyr {
 // ------------------------------------------------------------ scalars
 
 template <class T>
-template <class Row>
-void EntityStreamAdapter<T>::scalarWriter(Row const& row) {
+template <AttributeId Id>
+void EntityStreamAdapter<T>::scalarWriter() {
+   static constexpr auto const& row = rowAt<T, Id>;
+   static_assert(detail::isScalarRow<RowAt<T, Id>> && !detail::isStringRow<RowAt<T, Id>>,
+                 "the row listed as a value is none: list it by its kind");
    if (flag(StreamFlag::syncGuard)) return;
    if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return;
    ActiveConsumed const consumed(*this);
@@ -37,25 +40,27 @@ void EntityStreamAdapter<T>::scalarWriter(Row const& row) {
    bool const sufficient = out->hasSufficientBuffer() && entityIdInitialized();
    if (flag(StreamFlag::noFlowOut)) {
       if (flag(StreamFlag::scheduledFlowOut) || (sufficient && !flag(StreamFlag::alwaysDefer))) {
-         writeScalar(row, out);
+         writeScalar<Id>(out);
       } else {
          deferTo(row.id);
-         if (Ptr<FlowOut> const fo = flowOut()) fo->bitIs(row.id, true);
+         if (auto const fo = ownFlowOut()) fo->template bitIs<Id>(true);
       }
-   } else if (Ptr<FlowOut> const fo = flowOut()) {
+   } else if (auto const fo = ownFlowOut()) {
       if (prepareImmediateTransmission(row.id, !sufficient)) {
-         fo->bitIs(row.id, false);
-         writeScalar(row, out);
+         fo->template bitIs<Id>(false);
+         writeScalar<Id>(out);
       } else {
-         fo->bitIs(row.id, true);
+         fo->template bitIs<Id>(true);
          streamDemuxer()->scheduledIs(Ptr<StreamAdapter>(this));
       }
    }
 }
 
 template <class T>
-template <class Row>
-void EntityStreamAdapter<T>::writeScalar(Row const& row, Ptr<NboAttrLog::Out> const& out) {
+template <AttributeId Id>
+void EntityStreamAdapter<T>::writeScalar(Ptr<NboAttrLog::Out> const& out) {
+   static constexpr auto const& row = rowAt<T, Id>;
+   using Row = RowAt<T, Id>;
    using V = typename Row::Value;
    T const& e = *typedEntity();
    using NboAttrLog::TransactToken;
@@ -68,7 +73,7 @@ void EntityStreamAdapter<T>::writeScalar(Row const& row, Ptr<NboAttrLog::Out> co
              out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
              *out << TransactToken::begin << id << TransactToken::end;
           },
-          [&](FlowOut& fo) { fo.bitIs(row.id, true); });
+          [&](auto& fo) { fo.template bitIs<Id>(true); });
    } else {
       if (row.options & flaggedHeader) {
          out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
@@ -91,8 +96,11 @@ void EntityStreamAdapter<T>::writeScalar(Row const& row, Ptr<NboAttrLog::Out> co
 // pass. A change while a position of the old value is parked aborts that
 // transfer at the peer.
 template <class T>
-template <class Row>
-bool EntityStreamAdapter<T>::stringWriter(Row const& row) {
+template <AttributeId Id>
+bool EntityStreamAdapter<T>::stringWriter() {
+   static constexpr auto const& row = rowAt<T, Id>;
+   using Row = RowAt<T, Id>;
+   static_assert(detail::isStringRow<Row>, "the row listed as a string is none: list it by its kind");
    using NboAttrLog::TransactToken;
    if (flag(StreamFlag::syncGuard)) return false;
    if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return false;
@@ -109,7 +117,7 @@ bool EntityStreamAdapter<T>::stringWriter(Row const& row) {
    typename Row::Entity const& e = *typedEntity();
    String8 const value = e.*row.field;
    if (value.size() > NboAttrLog::maxStringBytes) detail::throwStringTooLong(row.name, value.size());
-   Ptr<FlowOut> fo = flag(StreamFlag::noFlowOut) ? nullptr : flowOut();
+   auto fo = flag(StreamFlag::noFlowOut) ? decltype(ownFlowOut())() : ownFlowOut();
    bool const parkedHere = fo && fo->valueIterAttr() == row.id;
    if (fo && !flag(StreamFlag::scheduledFlowOut)) {
       if (parkedHere && fo->valueIter()->body() != &value.data()) {
@@ -118,7 +126,7 @@ bool EntityStreamAdapter<T>::stringWriter(Row const& row) {
       }
       // Never at once outside a pass: the pass that the flow-out owes sends it.
       (void)prepareImmediateTransmission(row.id, true);
-      fo->bitIs(row.id, true);
+      fo->template bitIs<Id>(true);
       streamDemuxer()->scheduledIs(Ptr<StreamAdapter>(this));
       return false;
    }
@@ -152,22 +160,22 @@ bool EntityStreamAdapter<T>::stringWriter(Row const& row) {
    }
    if (!fo) {
       deferTo(row.id);
-      fo = flowOut();
+      fo = ownFlowOut();
       if (!fo) return false;
-      fo->bitIs(row.id, true);
+      fo->template bitIs<Id>(true);
       fo->outstandingKeysIs(1);
    }
    // A transfer that has not begun starts afresh; one under way keeps its place.
-   if (at > 0) parkAt(fo, row.id, value, at);
+   if (at > 0) parkAt(*fo, row.id, value, at);
    return false;
 }
 
 template <class T>
-void EntityStreamAdapter<T>::parkAt(Ptr<FlowOut> const& fo, AttributeId id, String8 const& value, std::uint32_t at) {
-   if (fo->valueIter()) return;
+void EntityStreamAdapter<T>::parkAt(NboAttrLog::FlowOut& fo, AttributeId id, String8 const& value, std::uint32_t at) {
+   if (fo.valueIter()) return;
    NboAttrLog::vyrFlowOutValueEnq(StreamAdapter::flowOut(),
                                   String8::IteratorConst(value, static_cast<std::int32_t>(at)));
-   fo->valueIterAttrIs(id);
+   fo.valueIterAttrIs(id);
 }
 
 }  // namespace Vyr
