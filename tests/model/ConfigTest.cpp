@@ -3,6 +3,7 @@
 #include "Fixtures.h"
 
 #include <Ostrel/Config.h>
+#include <OstrelSlot/Config.h>
 
 #include <gtest/gtest.h>
 
@@ -324,6 +325,18 @@ TEST(PowerSupplyRootNames, OwnCollectionsHaveTheirNames) {
    for (Vyr::AttributeId id : {0, 154, 260}) {
       EXPECT_EQ(config->attributeString(id), config->Vyr::Entity::attributeString(id)) << id;
    }
+}
+
+// Maps of one kind find their keys through one table in the whole process,
+// whichever library made them.
+TEST(KeyTable, OneKindOfMapHasOneTableAcrossLibraries) {
+   auto const power = configFactory("power");
+   auto const slots = Hardware::PowerSupplySlot::configFactory("slots");
+   Vyr::HashMapVTableGeneric const* const table = power->udexDesc().engine().table();
+   EXPECT_EQ(slots->udexDesc().engine().table(), table);
+   Vyr::HashMap<UdexDesc, Vyr::Name> const here;
+   EXPECT_EQ(here.engine().table(), table);
+   EXPECT_EQ(&here.vyrVTable(), table);
 }
 
 }  // namespace
