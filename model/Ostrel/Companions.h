@@ -18,6 +18,8 @@
 
 namespace Hardware::PowerSupply {
 
+VYR_ENUM_COMPANIONS(FanType, , FanType_GenericIf_, FanType__Type)
+
 // The device side.
 VYR_ENTITY_COMPANIONS(CurrentSensor)
 VYR_ENTITY_COMPANIONS(VoltageSensor)

@@ -17,6 +17,8 @@
 
 namespace Hardware::PowerSupplySlot {
 
+VYR_ENUM_COMPANIONS(SlotStatus::SlotState, SlotStatus::, SlotState_GenericIf_, SlotStatus_SlotState__Type)
+
 // The slot entities.
 VYR_ENTITY_COMPANIONS(SlotConfig)
 VYR_ENTITY_COMPANIONS(SlotStatus)

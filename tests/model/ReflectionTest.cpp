@@ -5,8 +5,10 @@
 #include "Fixtures.h"
 #include "Reflective.h"
 
+#include <Ostrel/Companions.h>
 #include <Ostrel/Ostrel.h>
 #include <OstrelFixed/OstrelFixed.h>
+#include <OstrelSlot/Companions.h>
 #include <OstrelSlot/OstrelSlot.h>
 #include <Vyr/pattern/Reflection.h>
 
@@ -448,10 +450,17 @@ TEST(EnumerationInterface, AnswersItsValueAsAWritableCopy) {
    EXPECT_EQ(strRep(copy), "'clock'");
    EXPECT_FALSE(copy->isConst());
    EXPECT_EQ(strRep(type->genericIf(static_cast<void const*>(nullptr), false)), "'rpm'");
-   auto const made = PS::FanType_GenericIf_::GenericIf_Is(PS::FanType::clock, true);
+   auto const made = PS::FanType_GenericIf_::FanType_GenericIf_Is(PS::FanType::clock, true);
    EXPECT_EQ(strRep(made), "'clock'");
    EXPECT_TRUE(made->isConst() && dynamic_cast<PS::FanType_GenericIf_*>(made.get()));
    EXPECT_TRUE(dynamic_cast<PS::FanType__Type const*>(type));
+   // Copies are of the enumeration's own interface too, and so are the slot state's.
+   EXPECT_TRUE(dynamic_cast<PS::FanType_GenericIf_*>(copy.get()));
+   using Slot::SlotStatus;
+   auto const state = SlotStatus::SlotState_GenericIf_::SlotState_GenericIf_Is(SlotStatus::SlotState::present, false);
+   EXPECT_EQ(strRep(state), "'present'");
+   EXPECT_TRUE(dynamic_cast<SlotStatus::SlotState_GenericIf_*>(op(state, 1, get).get()));
+   EXPECT_TRUE(dynamic_cast<Slot::SlotStatus_SlotState__Type const*>(SlotStatus::_fwkType_SlotState()));
 
    EXPECT_EQ(refusal([&] { readOnly->attributeId("rpm"); }), "unknown attribute: rpm");
    EXPECT_EQ(refusal([&] { op(clock, 2, get); }), "unknown attribute: FanType");

@@ -213,26 +213,27 @@ class VYR_EXPORT EnumGenericIf : public ValueGenericIf<E> {
    Ptr<GenericIf> attributeOp(GenericIf::AttributeOp const& op, Ptr<GenericIf const> const&,
                               Ptr<GenericIf> const&) override {
       if (op.attributeId != 1) GenericIf::throwUnknownAttrException(shortNameOf(enumDesc<E>().nameText));
-      auto copy = make<EnumGenericIf>(this->type(), this->value(), false);
-      copy->hasNotificationActiveIs(true);
-      return copy;
+      return this->type()->genericIf(&this->value(), false);
    }
 };
 
-template <class E>
-class VYR_EXPORT EnumType : public ValueType<E, EnumGenericIf<E>> {
+// The type object of an enumeration, whose interfaces are `Wrapper`s.
+template <class E, class Wrapper>
+class VYR_EXPORT EnumType : public ValueType<E, Wrapper> {
  public:
-   EnumType() : ValueType<E, EnumGenericIf<E>>(enumDesc<E>().nameText, static_cast<E>(0)) {
+   using Described = E;
+   EnumType() : ValueType<E, Wrapper>(enumDesc<E>().nameText, static_cast<E>(0)) {
       this->isValueIs(true);
       this->isEnumerationIs(true);
       this->hasGenericIfSupportIs(true);
    }
 };
 
-template <class E>
+// An enumeration's type object, made once.
+template <class E, class TypeObject = EnumType<E>>
 VyrType const* enumType() {
    static VyrType const* slot = nullptr;
-   return lazyTypeObject<EnumType<E>, E>(slot);
+   return lazyTypeObject<TypeObject, E>(slot);
 }
 
 // ------------------------------------------------------------ entities
@@ -696,6 +697,19 @@ VyrType const* PlainEntity<T>::_fwkType() {
       using EntityGenericIf::EntityGenericIf;                          \
    };                                                                  \
    VYR_ENTITY_COMPANIONS_OBJECT(T)
+
+// An enumeration's reflective interface `Wrapper`, whose maker is named after
+// it, and its type object; said once, in the Companions.h of E's model file.
+// `Scope` is empty or the class that the wrapper is nested in, with its "::".
+#define VYR_ENUM_COMPANIONS(E, Scope, Wrapper, TypeObject)                         \
+   class VYR_EXPORT Scope Wrapper : public ::Vyr::EnumGenericIf<E> {               \
+    public:                                                                          \
+      using EnumGenericIf::EnumGenericIf;                                            \
+      static ::Vyr::Ptr<::Vyr::GenericIf> Wrapper##Is(E value, bool isConst) {       \
+         return GenericIf_Is(value, isConst);                                        \
+      }                                                                              \
+   };                                                                                \
+   class VYR_EXPORT TypeObject : public ::Vyr::EnumType<E, Scope Wrapper> {};
 
 // T::_fwkType(), which makes T's type object once: in T's source file, where
 // the file's registration is known.

@@ -288,7 +288,7 @@ template <class... T>
 void bindTypes() {
    auto const bind = []<class U>(std::type_identity<U>) {
       if constexpr (std::is_enum_v<U>) {
-         VyrType::typeNodeIs(enumType<U>(), typeNameOf<U>());
+         VyrType::typeNodeIs(vyrTypeObject(static_cast<U*>(nullptr)), typeNameOf<U>());
       } else if constexpr (std::is_base_of_v<Entity, U>) {
          VyrType::typeNodeIs(U::_fwkType(), qualifiedNameOf<U>());
       } else {
