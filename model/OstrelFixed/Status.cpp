@@ -2,6 +2,7 @@
 #include <OstrelFixed/Status.h>
 
 #include <Vyr/pattern/Reflection.h>
+#include <Vyr/pattern/StreamAdapter.h>
 
 namespace Hardware::PowerSupplyFixed {
 

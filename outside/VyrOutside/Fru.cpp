@@ -1,6 +1,7 @@
 #include <VyrOutside/Fru.h>
 
 #include <Vyr/pattern/Reflection.h>
+#include <Vyr/pattern/StreamAdapter.h>
 
 namespace Fru {
 

@@ -720,4 +720,3 @@ VyrType const* PlainEntity<T>::_fwkType() {
    }
 
 #include <Vyr/pattern/ReflectionOps.h>
-#include <Vyr/pattern/StreamAdapter.h>

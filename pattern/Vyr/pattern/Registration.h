@@ -13,6 +13,7 @@
 // its row's kind and options.
 #pragma once
 
+#include <Vyr/pattern/LogValues.h>
 #include <Vyr/pattern/Reflection.h>
 #include <Vyr/pattern/Rows.h>
 #include <Vyr/reflection/Introspection.h>
@@ -95,20 +96,6 @@ VYR_EXPORT void registerFile(ModelFile& file, std::initializer_list<char const*>
 
 namespace detail {
 
-template <class T, class Tuple, std::size_t... I>
-constexpr bool constructibleWithName(std::index_sequence<I...>) {
-   [[maybe_unused]] constexpr auto rows = paramRows<std::remove_cvref_t<decltype(T::Attributes::all)>>();
-   return std::is_constructible_v<T, Name,
-                                  typename std::tuple_element_t<rows[I], decltype(T::Attributes::all.rows)>::Value...>;
-}
-
-// Whether T's constructor takes a name before its constructor parameters.
-template <class T>
-constexpr bool takesNameFirst() {
-   constexpr std::size_t params = paramRows<std::remove_cvref_t<decltype(T::Attributes::all)>>().size();
-   return constructibleWithName<T, void>(std::make_index_sequence<params>());
-}
-
 template <class E>
 VyrType* mutableType() {
    return const_cast<VyrType*>(E::_fwkType());
@@ -164,7 +151,7 @@ void describeCollection(IntrospectionReactor& r, Ptr<VyrType> const& owner, Row 
    d->keyTypeIs(typeObjectOf<typename Row::Key>());
    if constexpr (Row::kind == RowKind::collection) {
       // A collection keyed otherwise names its elements itself.
-      if constexpr (takesNameFirst<M>() && std::is_same_v<typename Row::Key, Name>) {
+      if constexpr (takesNameFirst<M> && std::is_same_v<typename Row::Key, Name>) {
          d->memberParamQEnq("name");
          d->memberParamQEnq("Vyr::Name");
       }
@@ -194,7 +181,7 @@ void describeEntity(IntrospectionReactor& r, std::function<void(IntrospectionRea
    VyrType const* base = type->base();
    r.handleType(type, Ptr<VyrType const>(base));
    type->sizeIs(sizeof(T));
-   if constexpr (detail::takesNameFirst<T>()) {
+   if constexpr (takesNameFirst<T>) {
       type->constructorArgNameQEnq("name");
       type->constructorArgTypeQEnq("Vyr::Name");
    }

@@ -1,0 +1,307 @@
+// The stream adapter of a model type T, declared once for every type: the
+// class, its companion reactor, the scope guards its writers share, how it
+// is made and attached to its entity, and how a change it hears reaches the
+// writer of its row. The writers, the flow-out and the inbound side are
+// defined in the headers that <Vyr/pattern/StreamAdapter.h> gathers.
+//
+// The adapter hears its entity through its companion reactor, which sits at
+// the head of the entity's reactor list, holds the entity weakly and the
+// adapter by a plain pointer. The adapter holds its entity counted unless its
+// flags say weak. It belongs to the thread of its link.
+#pragma once
+
+#include <Vyr/log/Demuxer.h>
+#include <Vyr/log/NboAttrLog.h>
+#include <Vyr/log/NboAttrLogFlow.h>
+#include <Vyr/log/StreamAdapter.h>
+#include <Vyr/objects/Exception.h>
+#include <Vyr/pattern/ModelEntity.h>
+#include <Vyr/pattern/Reactor.h>
+#include <Vyr/pattern/Rows.h>
+#include <Vyr/pattern/StreamRows.h>
+#include <Vyr/support/Export.h>
+
+#include <cstdint>
+#include <type_traits>
+
+namespace Vyr {
+
+// What an adapter still owes, in <Vyr/pattern/StreamFlowOut.h>.
+template <class T>
+class EntityFlowOut;
+
+// ------------------------------------------------------------ the adapter
+
+template <class T>
+class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
+ public:
+   using Bits = PtrInterface::NotifieeConst::Vyr_BitSet;
+   using FlowOut = EntityFlowOut<T>;
+   class VyrNboAttrLogSaAdapter_;
+
+   EntityStreamAdapter(Bits bits, Ptr<T> const& entity, unsigned flags, Ptr<NboAttrLog::Out> const& out,
+                       PtrInterface* context);
+   ~EntityStreamAdapter() override;
+
+   Ptr<T> notifier() const noexcept { return Ptr<T>(typedEntity()); }
+   Entity* vyrNotifierEntity() const override { return typedEntity(); }
+   Ptr<FlowOut> flowOut() const noexcept { return Ptr<FlowOut>(static_cast<FlowOut*>(StreamAdapter::flowOut().get())); }
+
+   void notifierIs(Ptr<PtrInterface const> const& n) override;
+   void hasNotificationActiveIs(bool on) override;
+   void vyrDoZombieReactors(bool zombie) override;
+
+   Ptr<NboAttrLog::FlowOut> flowOutIs(Ptr<NboAttrLog::Out> const& out, ConnectDesc const& desc, bool b,
+                                      AttributeId start) override;
+   void doSerializeOrphan() override;
+   void handleAttrDeserialization(AttributeId id, DeserializationOptions options, unsigned flags,
+                                  Ptr<NboAttrLog::In> const& in) override;
+   void handleAttrTransaction(AttributeId id, AttrTransactionType type, std::uint32_t n) override;
+   AttributeId handleAttrFlowOut(AttributeId id) override;
+   void freeResyncState(Ptr<NboAttrLog::FlowOut> const& fo) override;
+   void vyrInstantiateSerialize() override;
+   bool owesElement(AttributeId id, Entity const& element) const override;
+   void doNotification(AttributeId id, void const* key) override;
+   void syncModeIs(SyncMode mode) override;
+   void doRemountSelf(Ptr<NboAttrLog::Out> const& out) override;
+
+   // A change of attribute `id` (and, for a collection, of the member under
+   // `key`), heard through the companion.
+   void heard(AttributeId id, void const* key);
+   // Announces a member of collection `id`: its adapter and element record.
+   void childAttrLogIs(AttributeId id, Ptr<Entity> const& element);
+   void reactorException(AttributeId id) { StreamAdapter::onNotificationException(id); }
+   void reactorZeroReferences() { StreamAdapter::onZeroReferences(); }
+
+ private:
+   template <class Row>
+   using Member = typename Row::Member;
+   template <class Row>
+   using MemberAdapter = EntityStreamAdapter<typename Row::Member>;
+
+   T* typedEntity() const noexcept { return const_cast<T*>(static_cast<T const*>(rawNotifier())); }
+   Bits childBits() const noexcept { return Bits(vyr_bitSet().word() & StreamFlag::elementMask); }
+   void deferTo(AttributeId id);
+   // Writes a record whole. When it names an entity that the peer cannot
+   // take yet, what `owe` marks waits, the flow-out stops at `id` until it
+   // can be written, and the result is false.
+   template <class Write, class Owe>
+   bool writeOrWait(AttributeId id, Write&& write, Owe&& owe);
+   // The record of a collection's removal: the key alone.
+   template <class Row>
+   void writeRemoval(Row const& row, typename Row::Key const& key, Ptr<NboAttrLog::Out> const& out);
+   void collectionStep();
+   void syncModeMessage(NboAttrLog::In& in);
+   template <class F>
+   void eachReplicated(AttributeId id, F&& f);
+
+   template <class Row>
+   void scalarWriter(Row const& row);
+   template <class Row>
+   void writeScalar(Row const& row, Ptr<NboAttrLog::Out> const& out);
+   template <class Row>
+   void scalarIn(Row const& row, NboAttrLog::In& in, bool own);
+   // Whether the string went out whole; false while parts are owed.
+   template <class Row>
+   bool stringWriter(Row const& row);
+   template <class Row>
+   void stringIn(Row const& row, NboAttrLog::In& in, bool own);
+   // Parks a position in a string being sent; a slot that another string's
+   // position holds is left alone, and the string starts again next time.
+   void parkAt(Ptr<FlowOut> const& fo, AttributeId id, String8 const& value, std::uint32_t at);
+   // Forgets what arrived of a string that will not be finished.
+   void dropPartial(AttributeId id);
+
+   // What a collection holds under a key now: the member of an instantiating
+   // collection, the target of a reference collection; null when absent.
+   template <class Row>
+   static auto currentOf(Row const& row, T const& owner, typename Row::Key const& key) {
+      if constexpr (detail::isCollectionRow<Row>) {
+         return member(row, owner, key);
+      } else {
+         return reference(row, owner, key);
+      }
+   }
+   template <class Row, class It>
+   static auto currentAt(Row const&, It const& it) {
+      if constexpr (detail::isCollectionRow<Row>) {
+         return Ptr<Member<Row>>(it.get());
+      } else {
+         return it->value();
+      }
+   }
+
+   // Whether the record went out, or nothing is owed for the key.
+   template <class Row, class Index, class P>
+   bool elementWriter(Row const& row, Index, typename Row::Key const& key, P const& e);
+   template <class Row, class Index>
+   bool writeElement(Row const& row, Index, typename Row::Key const& key, Ptr<Member<Row>> const& e,
+                     Ptr<NboAttrLog::Out> const& out);
+   template <class Row, class Index>
+   bool writeReference(Row const& row, Index, typename Row::Key const& key, TargetPtr<Row> const& target,
+                       Ptr<NboAttrLog::Out> const& out);
+   template <class Row>
+   void attachElement(Row const& row, Ptr<Member<Row>> const& e, Ptr<NboAttrLog::Out> const& out);
+   template <class Row>
+   Ptr<MemberAdapter<Row>> elementAdapterIs(Row const& row, Bits bits, Ptr<Member<Row>> const& e);
+   template <class Row>
+   Ptr<MemberAdapter<Row>> elementAdapter(Member<Row> const& e) const;
+   template <class Row, class Index>
+   bool collectionPass(Row const& row, Index index);
+   template <class Row, class Index>
+   bool keyedPass(Row const& row, Index index, Ptr<FlowOut> const& fo);
+   template <class Row>
+   void elementIn(Row const& row, NboAttrLog::In& in, bool own, std::uint32_t elementLength,
+                  std::uint32_t consumedBefore);
+   template <class Row>
+   void removalIn(Row const& row, NboAttrLog::In& in, bool own);
+   template <class Row>
+   void referenceIn(Row const& row, NboAttrLog::In& in, bool own);
+   template <class Row>
+   void sweep(Row const& row, AttrTransactionType type);
+
+   Ptr<VyrNboAttrLogSaAdapter_> companion_;
+   // The collections whose whole transfer from the peer has begun and not
+   // ended, by their dirty bits.
+   std::uint32_t openTransfers_ = 0;
+};
+
+template <class T>
+class VYR_EXPORT EntityStreamAdapter<T>::VyrNboAttrLogSaAdapter_ : public OwnerReactor<T, EntityStreamAdapter> {
+ public:
+   using OwnerReactor<T, EntityStreamAdapter>::OwnerReactor;
+   static Ptr<VyrNboAttrLogSaAdapter_> VyrNboAttrLogSaAdapter_Is(Ptr<T> const& entity, EntityStreamAdapter* owner) {
+      auto companion = make<VyrNboAttrLogSaAdapter_>(entity, owner);
+      companion->hasNotificationActiveIs(true);
+      return companion;
+   }
+};
+
+// Clears the active flag on every way out of a writer that consumed it.
+class ActiveConsumed {
+ public:
+   explicit ActiveConsumed(StreamAdapter& adapter) noexcept : adapter_(adapter) {}
+   ~ActiveConsumed() {
+      adapter_.flagIs(StreamFlag::active, false);
+      adapter_.flowInForIs(0);
+   }
+   ActiveConsumed(ActiveConsumed const&) = delete;
+   ActiveConsumed& operator=(ActiveConsumed const&) = delete;
+
+ private:
+   StreamAdapter& adapter_;
+};
+
+// Sets a flag of an adapter for a scope and clears it after.
+class FlagScope {
+ public:
+   FlagScope(StreamAdapter* adapter, std::uint32_t bits) : adapter_(adapter), bits_(bits) {
+      if (adapter_) adapter_->flagIs(bits_, true);
+   }
+   ~FlagScope() {
+      if (adapter_) adapter_->flagIs(bits_, false);
+   }
+   FlagScope(FlagScope const&) = delete;
+   FlagScope& operator=(FlagScope const&) = delete;
+
+ private:
+   Ptr<StreamAdapter> adapter_;
+   std::uint32_t bits_;
+};
+
+// ------------------------------------------------------------ construction
+
+template <class T>
+EntityStreamAdapter<T>::EntityStreamAdapter(Bits bits, Ptr<T> const& entity, unsigned flags,
+                                            Ptr<NboAttrLog::Out> const& out, PtrInterface* context)
+    : Entity::VyrNboAttrLogSa(bits, flags, out, context) {
+   companion_ = VyrNboAttrLogSaAdapter_::VyrNboAttrLogSaAdapter_Is(entity, this);
+   if (flag(StreamFlag::weak)) isWeakReferenceIs(true);
+   registeredFlagIs(false);
+   notifierIs(entity);
+   collectionStep();
+}
+
+template <class T>
+EntityStreamAdapter<T>::~EntityStreamAdapter() {
+   isWeakReferenceIs(false);
+   if (companion_) {
+      companion_->isRegisteredNotifieeIs(false);
+      companion_->notifierIs(nullptr);
+      companion_->vyrReactorAdapterIs(nullptr);
+      companion_ = nullptr;
+   }
+}
+
+// The class is tested here once, so that the entity can be read as a T.
+template <class T>
+void EntityStreamAdapter<T>::notifierIs(Ptr<PtrInterface const> const& n) {
+   if (n && !dynamic_cast<T const*>(n.get())) throwWrongNotifier(T::Attributes::qualifiedName);
+   if (companion_) companion_->notifierIs(n);
+   PtrInterface::NotifieeConst::notifierIs(n);
+   isRegisteredNotifieeIs(false);
+}
+
+template <class T>
+void EntityStreamAdapter<T>::hasNotificationActiveIs(bool on) {
+   // Told by a teardown on another thread: what its link uses stays as it is.
+   if (on == notificationActive() || handingOver()) return;
+   StreamAdapter::hasNotificationActiveIs(on);
+   if (companion_) companion_->hasNotificationActiveIs(on);
+}
+
+template <class T>
+void EntityStreamAdapter<T>::vyrDoZombieReactors(bool zombie) {
+   if (zombie == vyrMarkedForDeletion()) return;
+   if (companion_) companion_->vyrDoZombieReactors(zombie);
+   vyrMarkedForDeletionIs(zombie);
+}
+
+template <class T>
+Ptr<NboAttrLog::FlowOut> EntityStreamAdapter<T>::flowOutIs(Ptr<NboAttrLog::Out> const& out, ConnectDesc const& desc,
+                                                           bool b, AttributeId start) {
+   return make<FlowOut>(out, this, desc, b, start);
+}
+
+// ------------------------------------------------------------ dispatch
+
+template <class T>
+template <class F>
+void EntityStreamAdapter<T>::eachReplicated(AttributeId id, F&& f) {
+   detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (detail::isReplicatedRow<Row>) {
+         if (row.id == id && detail::replicates(row)) f(row, index);
+      }
+   });
+}
+
+template <class T>
+void EntityStreamAdapter<T>::heard(AttributeId id, void const* key) {
+   eachReplicated(id, [&](auto const& row, auto index) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (detail::isStringRow<Row>) {
+         stringWriter(row);
+      } else if constexpr (detail::isScalarRow<Row>) {
+         scalarWriter(row);
+      } else if (key) {
+         auto const& k = *static_cast<typename Row::Key const*>(key);
+         if (T* const e = typedEntity()) elementWriter(row, index, k, currentOf(row, *e, k));
+      }
+   });
+}
+
+template <class T>
+void EntityStreamAdapter<T>::doNotification(AttributeId id, void const* key) {
+   // A collection's hook takes its removal id too; a scalar's only its own.
+   eachReplicated(id < 0 ? -id : id, [&](auto const& row, auto) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (detail::isScalarRow<Row>) {
+         if (id > 0 && (row.options & notReplayed) == 0) heard(id, key);
+      } else {
+         heard(row.id, key);
+      }
+   });
+}
+
+}  // namespace Vyr

@@ -1,0 +1,171 @@
+// The collection pass of a model type's stream adapter: a whole collection
+// goes between a begin and an end marker, element by element while the
+// output takes more, resuming at a bookmark; then the keys still owed. On the
+// receiving side the markers mark the members and sweep away those the peer
+// did not send again.
+#pragma once
+
+#include <Vyr/log/NboAttrLog.h>
+#include <Vyr/log/NboAttrLogFlow.h>
+#include <Vyr/log/StreamAdapter.h>
+#include <Vyr/pattern/Algorithms.h>
+#include <Vyr/pattern/EntityStreamAdapter.h>
+#include <Vyr/pattern/Registration.h>
+#include <Vyr/pattern/StreamFlowOut.h>
+#include <Vyr/pattern/StreamRows.h>
+
+#include <cstdint>
+#include <type_traits>
+
+namespace Vyr {
+
+// Made, or switched to another sync mode, while the peer's data is applied
+// through it, an adapter marks its elements for a coming resync or sweeps
+// away those without an adapter on this log.
+template <class T>
+void EntityStreamAdapter<T>::collectionStep() {
+   if (!streamDemuxer() || demuxerCount() > 1 || !flag(StreamFlag::active)) return;
+   AttrTransactionType const type = syncMode() == 2 ? transactionBegin : transactionEnd;
+   fullTable<T>.each([&](auto const& row) {
+      if constexpr (detail::isKeyedRow<std::remove_cvref_t<decltype(row)>>) handleAttrTransaction(row.id, type, 0);
+   });
+}
+
+template <class T>
+void EntityStreamAdapter<T>::syncModeIs(SyncMode mode) {
+   StreamAdapter::syncModeIs(mode);
+   collectionStep();
+}
+
+// ------------------------------------------------------------ collections
+
+template <class T>
+template <class Row, class Index>
+bool EntityStreamAdapter<T>::collectionPass(Row const& row, Index index) {
+   using K = typename Row::Key;
+   if (flag(StreamFlag::syncGuard)) return false;
+   if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return false;
+   if (flag(StreamFlag::suppressed) || !flag(StreamFlag::writing)) return true;
+   if (flag(StreamFlag::active)) return true;
+   Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
+   T* const owner = typedEntity();
+   if (!out || !owner) return true;
+   if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
+      doThrowReadOnly(cachedDescriptor(T::_fwkType(), row.name), row.name);
+   }
+   Ptr<FlowOut> const fo = flowOut();
+   if (fo && ((fo->vyrDataBits() & FlowOutBit::keyedOnly) != 0 || fo->bit(row.id))) return keyedPass(row, index, fo);
+   auto const& map = owner->*row.map;
+   owner->accessCountInc();
+   typename Row::MapType::IteratorConst it(&map);
+   if (fo && !fo->bookmark()) {
+      sendTransactionMarker(row.id, transactionBegin, 0);
+   } else if (fo) {
+      // Resumes at the bookmarked element, or the next one when it has gone.
+      it = typename Row::MapType::IteratorConst(&map, NboAttrLog::vyrFlowOutBookmarkDeq<K>(fo));
+   }
+   for (; it; it.advance()) {
+      K const key = vyrMapKey(*it);
+      // Room for the next element is asked for before it, so that no element
+      // is left owing while the transfer goes past it.
+      if (fo && !continueFlowOut()) {
+         NboAttrLog::vyrFlowOutBookmarkEnq(StreamAdapter::flowOut(), key);
+         return false;
+      }
+      bool const sent = elementWriter(row, index, key, currentAt(row, it));
+      if (!fo) continue;
+      if (fo->interrupted()) {
+         // Waits for an entity id; written again on resume.
+         NboAttrLog::vyrFlowOutBookmarkEnq(StreamAdapter::flowOut(), key);
+         return false;
+      }
+      if (sent) fo->template dirtyMap<Index::value>().dirtyDel(key);
+   }
+   if (!fo) return true;
+   return keyedPass(row, index, fo);
+}
+
+template <class T>
+template <class Row, class Index>
+bool EntityStreamAdapter<T>::keyedPass(Row const& row, Index index, Ptr<FlowOut> const& fo) {
+   if (fo->attrId() != row.id) return true;
+   if (!fo->bit(row.id)) {
+      fo->bitIs(row.id, true);
+      sendTransactionMarker(row.id, transactionEnd, 0);
+   }
+   auto& dirty = fo->template dirtyMap<Index::value>();
+   for (typename std::remove_reference_t<decltype(dirty)>::Iterator it(&dirty); it;) {
+      if (!continueFlowOut()) return false;
+      auto const key = it->key();
+      elementWriter(row, index, key, currentOf(row, *typedEntity(), key));
+      if (fo->interrupted()) return false;
+      dirty.dirtyDel(key);
+      it.advance();
+   }
+   return true;
+}
+
+// A begin marks the collection's members and opens the transfer; the end of
+// an open transfer removes what is still marked, and an abort closes it. A
+// begin while one is open, or an end or abort without one, does nothing, so
+// no marker costs more than the members it marks or removes.
+template <class T>
+template <class Row>
+void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
+   // Held for the walk: a reactor that hears a removal may take the owner away.
+   Ptr<T> const keep(typedEntity());
+   T* const owner = keep.get();
+   if (!owner) return;
+   std::uint32_t const bit = detail::bitOf(fullTable<T>, row.id);
+   bool const open = (openTransfers_ & bit) != 0;
+   if (type == transactionBegin ? open : !open) return;
+   openTransfers_ ^= bit;
+   if (type == transactionAbort) return;
+   auto& map = owner->*row.map;
+   owner->accessCountInc();
+   std::uint32_t stamp = 0;
+   do {
+      stamp = map.stamp();
+      for (typename Row::MapType::Iterator it(&map); it; it.advance()) {
+         if constexpr (detail::isCollectionRow<Row>) {
+            // The mark is on the member's adapter: a member without one was never sent here.
+            Ptr<MemberAdapter<Row>> const adapter = elementAdapter<Row>(*it);
+            if (type == transactionBegin) {
+               if (adapter) adapter->flagIs(StreamFlag::stale, true);
+            } else if (!adapter || adapter->flag(StreamFlag::stale)) {
+               // Not sent again by the peer: gone there. Not sent back.
+               FlagScope const applying(this, StreamFlag::active);
+               if (row.delAtFn) {
+                  (owner->*row.delAtFn)(it);
+               } else {
+                  memberDel(row, *owner, it);
+               }
+            }
+         } else {
+            // The mark is on the entry itself.
+            if (type == transactionBegin) {
+               it->vyrMarkedForDeletionIs(true);
+            } else if (it->vyrMarkedForDeletion()) {
+               FlagScope const applying(this, StreamFlag::active);
+               referenceDel(row, *owner, it);
+            }
+         }
+      }
+   } while (map.stamp() != stamp);
+}
+
+template <class T>
+void EntityStreamAdapter<T>::handleAttrTransaction(AttributeId id, AttrTransactionType type, std::uint32_t n) {
+   fullTable<T>.each([&](auto const& row) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (detail::isKeyedRow<Row>) {
+         if (row.id == id) sweep(row, type);
+      } else if constexpr (detail::isStringRow<Row>) {
+         // A string that will not be finished: what arrived of it is dropped.
+         if (row.id == id && type != transactionBegin) dropPartial(id);
+      }
+   });
+   StreamAdapter::handleAttrTransaction(id, type, n);
+}
+
+}  // namespace Vyr

@@ -1,0 +1,275 @@
+// The element writer of a model type's stream adapter: a member of a
+// collection goes as an element record, which makes or refreshes the
+// member's own adapter on the log, or as a deletion record; an entry of a
+// reference collection goes as its key and its target's entity id. Also the
+// whole-entity record of a root, and the element adapters a log keeps.
+#pragma once
+
+#include <Vyr/log/Demuxer.h>
+#include <Vyr/log/NboAttrLog.h>
+#include <Vyr/log/NboAttrLogFlow.h>
+#include <Vyr/objects/Exception.h>
+#include <Vyr/pattern/Algorithms.h>
+#include <Vyr/pattern/EntityStreamAdapter.h>
+#include <Vyr/pattern/LogValues.h>
+#include <Vyr/pattern/Registration.h>
+#include <Vyr/pattern/StreamFlowOut.h>
+#include <Vyr/pattern/StreamRows.h>
+
+#include <cstdint>
+#include <type_traits>
+
+namespace Vyr {
+
+// ------------------------------------------------------------ elements
+
+template <class T>
+template <class Row>
+Ptr<typename EntityStreamAdapter<T>::template MemberAdapter<Row>> EntityStreamAdapter<T>::elementAdapter(
+    Member<Row> const& e) const {
+   Ptr<Entity::VyrNboAttrLogSa const> const any = e.vyrNboAttrLogSa(nboAttrLogOut());
+   using A = MemberAdapter<Row>;
+   return Ptr<A>(const_cast<A*>(dynamic_cast<A const*>(any.get())));
+}
+
+template <class T>
+template <class Row, class Index, class P>
+bool EntityStreamAdapter<T>::elementWriter(Row const& row, Index index, typename Row::Key const& key, P const& e) {
+   if (flag(StreamFlag::syncGuard)) return true;
+   bool const active = flag(StreamFlag::active);
+   if (!active && handlingFlowInFor(row.id)) return true;
+   ActiveConsumed const consumed(*this);
+   if (!active && (flag(StreamFlag::suppressed) || !flag(StreamFlag::writing))) return true;
+   Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
+   if (!out) return true;
+   if (!active && flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
+      doThrowReadOnly(cachedDescriptor(T::_fwkType(), row.name), row.name);
+   }
+   if (active) {
+      if constexpr (detail::isCollectionRow<Row>) attachElement(row, e, out);
+      return true;
+   }
+   auto const write = [&] {
+      if constexpr (detail::isCollectionRow<Row>) {
+         return writeElement(row, index, key, e, out);
+      } else {
+         return writeReference(row, index, key, e, out);
+      }
+   };
+   // A removal may be what a waiting reference waits for.
+   if (!e) {
+      if (NboAttrLog::Demuxer* const demuxer = streamDemuxer()) demuxer->waitersWake();
+   }
+   bool const sufficient = out->hasSufficientBuffer() && announced();
+   // A member that has no adapter here was never sent: the peer holds
+   // nothing under its key unless an earlier one is still owed.
+   bool peerMayHold = true;
+   if constexpr (detail::isCollectionRow<Row>) peerMayHold = !e || elementAdapter<Row>(*e);
+   if (!flag(StreamFlag::noFlowOut)) {
+      Ptr<FlowOut> const fo = flowOut();
+      auto& dirty = fo->template dirtyMap<Index::value>();
+      if (!e && dirty.unheardDel(key)) return true;
+      if (prepareImmediateTransmission(row.id, false) && sufficient) {
+         dirty.dirtyDel(key);
+         return write();
+      }
+      dirty.dirtyIs(key, peerMayHold);
+      streamDemuxer()->scheduledIs(Ptr<StreamAdapter>(this));
+      return false;
+   }
+   if (flag(StreamFlag::scheduledFlowOut) || (sufficient && !flag(StreamFlag::alwaysDefer))) return write();
+   deferTo(row.id);
+   if (Ptr<FlowOut> const fo = flowOut()) fo->template dirtyMap<Index::value>().dirtyIs(key, peerMayHold);
+   return false;
+}
+
+template <class T>
+template <class Row, class Index>
+bool EntityStreamAdapter<T>::writeElement(Row const& row, Index, typename Row::Key const& key,
+                                          Ptr<Member<Row>> const& e, Ptr<NboAttrLog::Out> const& out) {
+   if (!e) {
+      writeRemoval(row, key, out);
+      return true;
+   }
+   Ptr<MemberAdapter<Row>> adapter;
+   if (!writeOrWait(
+           row.id, [&] { adapter = elementAdapterIs(row, childBits(), e); },
+           [&](FlowOut& fo) { fo.template dirtyMap<Index::value>().dirtyIs(key, true); })) {
+      return false;
+   }
+   doFixChildFlags(adapter);
+   if (syncMode() == 2 || flag(StreamFlag::scheduledFlowOut)) adapter->doThis();
+   return true;
+}
+
+// A reference collection's record: the key (unless the target's name is the
+// key) and the target's entity id, or, for a removal, the key alone.
+template <class T>
+template <class Row, class Index>
+bool EntityStreamAdapter<T>::writeReference(Row const& row, Index, typename Row::Key const& key,
+                                            TargetPtr<Row> const& target, Ptr<NboAttrLog::Out> const& out) {
+   using NboAttrLog::TransactToken;
+   if (!target) {
+      writeRemoval(row, key, out);
+      return true;
+   }
+   return writeOrWait(
+       row.id,
+       [&] {
+          EntityId const id = target->entityId(out, false, true, true);
+          out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
+          *out << TransactToken::begin;
+          if constexpr (!keyedByTargetName<Row>) logWrite(*out, key, out);
+          *out << id << TransactToken::end;
+       },
+       [&](FlowOut& fo) { fo.template dirtyMap<Index::value>().dirtyIs(key, true); });
+}
+
+template <class T>
+template <class Row>
+void EntityStreamAdapter<T>::writeRemoval(Row const& row, typename Row::Key const& key,
+                                          Ptr<NboAttrLog::Out> const& out) {
+   using NboAttrLog::TransactToken;
+   out->nextHeaderIs({entityId(), -row.id, 1, 0, 0, 0});
+   *out << TransactToken::begin;
+   logWrite(*out, key, out);
+   *out << TransactToken::end;
+}
+
+// Makes or refreshes the element's adapter on this log, and writes the
+// element record that tells the peer its id.
+template <class T>
+template <class Row>
+Ptr<typename EntityStreamAdapter<T>::template MemberAdapter<Row>> EntityStreamAdapter<T>::elementAdapterIs(
+    Row const& row, Bits bits, Ptr<Member<Row>> const& e) {
+   using NboAttrLog::TransactToken;
+   Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
+   if (!out) throwInternalException("attribute log: an element adapter asked for without a log");
+   Ptr<MemberAdapter<Row>> adapter = elementAdapter<Row>(*e);
+   if (adapter) {
+      Bits merged = adapter->vyr_bitSet();
+      merged.notificationFlagsIs(bits);
+      adapter->vyr_bitSetIs(merged);
+      if (adapter->flag(StreamFlag::reusedSilent)) return adapter;
+   } else {
+      adapter = dynamicPtrCast<MemberAdapter<Row>>(e->vyrNboAttrLogSaIs(bits, 1, out, msgChannel()));
+      adapter->vyrOnInit();
+   }
+   detail::writeWhole([&] {
+      out->nextHeaderIs({entityId(), row.id, 1, 0, NboAttrLog::elementRecordWord, 0});
+      *out << TransactToken::begin;
+      writeConstructorArgs(*out, *e, out, elementNamed<Row>);
+      out->announcesIs(adapter.get());
+      *out << adapter->entityId() << TransactToken::end;
+   });
+   return adapter;
+}
+
+template <class T>
+bool EntityStreamAdapter<T>::owesElement(AttributeId id, Entity const& element) const {
+   Ptr<FlowOut> const fo = flowOut();
+   T const* const owner = typedEntity();
+   bool owed = false;
+   if (!fo || !owner) return false;
+   detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (detail::isCollectionRow<Row>) {
+         auto const* const e = dynamic_cast<Member<Row> const*>(&element);
+         if (row.id != id || !e) return;
+         auto const key = vyrMapKey(*e);
+         owed = (owner->*row.map).find(key) == e && fo->template dirtyMap<decltype(index)::value>().find(key);
+      }
+   });
+   return owed;
+}
+
+template <class T>
+void EntityStreamAdapter<T>::childAttrLogIs(AttributeId id, Ptr<Entity> const& element) {
+   bool found = false;
+   fullTable<T>.each([&](auto const& row) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (detail::isCollectionRow<Row>) {
+         if (row.id != id) return;
+         if (!element) throwNullNotAllowed("element", T::Attributes::qualifiedName, row.name);
+         auto* const e = dynamic_cast<Member<Row>*>(element.get());
+         if (!e) throwRangeException(String8("attribute log: ") + element->fullName() + " is no member of " + row.name);
+         found = true;
+         Bits const bits(vyr_bitSet().word() & Bits::notificationBitMask() & ~StreamFlag::attachKept);
+         (void)elementAdapterIs(row, bits, Ptr<Member<Row>>(e));
+      }
+   });
+   if (!found)
+      throwRangeException(format("attribute log: %d is no collection of %s", id, T::Attributes::qualifiedName));
+}
+
+// An element the peer's data just made or refreshed gets its adapter under
+// the id the peer gave it, which ends the record being applied.
+template <class T>
+template <class Row>
+void EntityStreamAdapter<T>::attachElement(Row const&, Ptr<Member<Row>> const& e, Ptr<NboAttrLog::Out> const& out) {
+   if (!e) return;
+   Ptr<NboAttrLog::In> const in = out->reverseLog();
+   if (!in) return;
+   Ptr<Entity::VyrNboAttrLogSa> const adapter = e->vyrNboAttrLogSaIs(childBits(), 1, out, msgChannel());
+   std::uint64_t const mark = in->position();
+   EntityId const id = in->nextEntityId();
+   adapter->doEntityIdIs(id, NboAttrLog::demuxFor(in.get()), true);
+   if (!NboAttrLog::Demuxer::isOwnId(entityId())) {
+      std::byte own[8];
+      for (int i = 0; i < 8; ++i) own[i] = static_cast<std::byte>(entityId() >> (8 * (7 - i)));
+      in->overwrite(mark, own);
+   }
+   adapter->flagIs(StreamFlag::stale, false);
+}
+
+// ------------------------------------------------------------ whole entity
+
+// A type's qualified name, then its model bases', most derived first.
+template <class T>
+void writeTypeNames(NboAttrLog::Out& out) {
+   out << String8(T::Attributes::qualifiedName);
+   if constexpr (requires { typename T::VyrModelBase; }) writeTypeNames<typename T::VyrModelBase>(out);
+}
+
+template <class T>
+void EntityStreamAdapter<T>::doSerializeOrphan() {
+   using NboAttrLog::PayloadSection;
+   using NboAttrLog::TransactToken;
+   Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
+   T const* const e = typedEntity();
+   if (!out || !e) return;
+   detail::writeWhole([&] {
+      out->nextHeaderIs({NboAttrLog::wholeEntityRecordId, NboAttrLog::FrameworkId::wholeEntity, 1, 0, 0, 0});
+      *out << TransactToken::begin;
+      out->currentPayloadSectionIs(PayloadSection::typeId);
+      writeTypeNames<T>(*out);
+      out->currentPayloadSectionIs(PayloadSection::constructorValues);
+      writeConstructorArgs(*out, *e, out);
+      out->currentPayloadSectionIs(PayloadSection::ownId);
+      out->announcesIs(this);
+      *out << entityId() << TransactToken::end;
+   });
+   doThis();
+}
+
+template <class T>
+void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
+   // The element adapters of the log being left are detached from it.
+   Ptr<NboAttrLog::Out> const leaving = nboAttrLogOut();
+   StreamAdapter::doRemountSelf(out);
+   openTransfers_ = 0;
+   Ptr<Entity> const held = entityHeld();
+   auto* const owner = static_cast<T*>(held.get());
+   if (!owner || !leaving) return;
+   fullTable<T>.each([&](auto const& row) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (detail::isCollectionRow<Row>) {
+         for (typename Row::MapType::IteratorConst it(&(owner->*row.map)); it; it.advance()) {
+            Ptr<Entity::VyrNboAttrLogSa> const adapter = it->vyrNboAttrLogSa(leaving);
+            if (dynamic_cast<MemberAdapter<Row>*>(adapter.get())) adapter->doRemountSelf(nullptr);
+         }
+      }
+   });
+}
+
+}  // namespace Vyr

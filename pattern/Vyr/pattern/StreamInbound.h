@@ -1,0 +1,295 @@
+// The inbound side of a model type's stream adapter: a record from the peer
+// goes through one prologue, which unwraps the record that names a
+// collection, and is applied through the entity's own mutators and inserts:
+// a value, a part of a string, an element, a removal, a reference. A record
+// that this end's own change caused is written back out instead.
+#pragma once
+
+#include <Vyr/log/Demuxer.h>
+#include <Vyr/log/NboAttrLog.h>
+#include <Vyr/log/NboAttrLogFlow.h>
+#include <Vyr/log/StreamAdapter.h>
+#include <Vyr/objects/Exception.h>
+#include <Vyr/objects/Text.h>
+#include <Vyr/pattern/Algorithms.h>
+#include <Vyr/pattern/EntityStreamAdapter.h>
+#include <Vyr/pattern/LogValues.h>
+#include <Vyr/pattern/StreamRows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+namespace Vyr {
+
+template <class T>
+template <class Row>
+void EntityStreamAdapter<T>::scalarIn(Row const& row, NboAttrLog::In& in, bool own) {
+   auto const value = logRead<typename Row::Value>(in, streamDemuxer(), (row.options & unknownKept) != 0);
+   if (own) {
+      write(row, static_cast<typename Row::Entity&>(*typedEntity()), value);
+   } else if ((row.options & notReplayed) == 0) {
+      scalarWriter(row);
+   }
+}
+
+// A part is applied when its string is whole. Parts come in order; one for
+// another string than the one being received, or beyond the longest string,
+// is an error and applies nothing.
+template <class T>
+template <class Row>
+void EntityStreamAdapter<T>::stringIn(Row const& row, NboAttrLog::In& in, bool own) {
+   if (!own) {
+      stringWriter(row);
+      return;
+   }
+   std::uint32_t const total = in.nextU32();
+   std::uint32_t const offset = in.nextU32();
+   std::uint32_t const n = in.nextU32();
+   if (total > NboAttrLog::maxStringBytes) detail::throwStringTooLong(row.name, total);
+   if (n > total - std::min(offset, total) || n > in.windowBytes()) {
+      throwRangeException(format("attribute log: a part of %s runs past its string", row.name));
+   }
+   NboAttrLog::Demuxer* const demuxer = streamDemuxer();
+   Ptr<NboAttrLog::FlowIn> const flowIn = demuxer ? demuxer->flowIn(entityId()) : nullptr;
+   bool const receiving = flowIn && flowIn->aid() != 0 && flowIn->expected() != 0;
+   if (receiving && flowIn->aid() != row.id) {
+      throwRangeException(format("attribute log: a part of %s while another string of %s arrives", row.name,
+                                 vyrNotifierEntity()->fullName().charPtr()));
+   }
+   std::size_t const have = receiving ? flowIn->received().size() : 0;
+   if (offset != have) {
+      throwRangeException(
+          format("attribute log: a part of %s at %u, where %zu bytes have arrived", row.name, offset, have));
+   }
+   if (receiving && flowIn->expected() != total) {
+      throwRangeException(format("attribute log: a part of %s of another length", row.name));
+   }
+   if (offset + n != total && demuxer) demuxer->partialBytesInc(n);
+   std::string bytes(n, '\0');
+   in.nextBytes(std::span<std::byte>(reinterpret_cast<std::byte*>(bytes.data()), n));
+   if (offset + n == total) {
+      String8 const whole = receiving ? String8(flowIn->received() + bytes) : String8(bytes);
+      dropPartial(row.id);
+      write(row, static_cast<typename Row::Entity&>(*typedEntity()), whole);
+      return;
+   }
+   if (!demuxer) return;
+   Ptr<NboAttrLog::FlowIn> const keep = demuxer->flowInIs(entityId());
+   keep->aidIs(row.id);
+   keep->expectedIs(total);
+   keep->received() += bytes;
+}
+
+template <class T>
+void EntityStreamAdapter<T>::dropPartial(AttributeId id) {
+   NboAttrLog::Demuxer* const demuxer = streamDemuxer();
+   Ptr<NboAttrLog::FlowIn> const flowIn = demuxer ? demuxer->flowIn(entityId()) : nullptr;
+   if (!flowIn || flowIn->aid() != id) return;
+   NboAttrLog::vyrFlowInIteratorDel<String8::Iterator>(flowIn.get(), id);
+   demuxer->flowInDel(entityId());
+}
+
+template <class T>
+template <class Row>
+void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool own, std::uint32_t elementLength,
+                                       std::uint32_t consumedBefore) {
+   using M = Member<Row>;
+   NboAttrLog::Demuxer* const demuxer = streamDemuxer();
+   auto const args = [&] {
+      if constexpr (elementNamed<Row>) {
+         return readConstructorArgs<M>(in, demuxer);
+      } else if constexpr (takesNameFirst<M>) {
+         // Named by the owner from its key.
+         auto params = readParams<M>(in, demuxer);
+         auto const k =
+             std::apply([](auto const&... a) { return keyOfArgs<M, typename Row::Key>(Name(), a...); }, params);
+         return std::tuple_cat(std::tuple<Name>(row.nameOf ? row.nameOf(k) : Name()), std::move(params));
+      } else {
+         return readParams<M>(in, demuxer);
+      }
+   }();
+   auto const key = std::apply([](auto const&... a) { return keyOfArgs<M, typename Row::Key>(a...); }, args);
+   if (elementLength != 0) {
+      std::uint32_t const consumed = consumedBefore - in.windowBytes();
+      if (consumed > elementLength) throwRangeException("attribute log: an element longer than its wrapper says");
+      in.nextBytes(elementLength - consumed);
+   }
+   T& owner = *typedEntity();
+   auto const insert = [&] { return std::apply([&](auto const&... a) { return memberIs(row, owner, a...); }, args); };
+   Ptr<M> element;
+   try {
+      Expect const guard(ExceptionIds::nameInUse);
+      if (!own) return heard(row.id, &key);
+      std::uint64_t const mark = in.position();
+      EntityId const id = in.nextEntityId();
+      in.positionIs(mark);
+      if (demuxer) demuxer->announcementCheck(id, member(row, owner, key).get());
+      if (flag(StreamFlag::active) && demuxer) {
+         Ptr<M> const present = member(row, owner, key);
+         if (demuxer->checkEphemeralEntityDeletion(present.get(), id, true)) {
+            // Deleted and made again while it waited: a new entity here too.
+            memberDel(row, owner, key);
+            flagIs(StreamFlag::active, true);
+         }
+      }
+      {
+         MsgChannel::DeserializingEidAnchor const deserializing(id, &owner);
+         Ptr<M> const present = member(row, owner, key);
+         // The setters a repeated record calls are no change of the peer's to send back.
+         FlagScope const quiet(present ? elementAdapter<Row>(*present).get() : nullptr, StreamFlag::syncGuard);
+         element = insert();
+      }
+      if (flag(StreamFlag::active)) heard(row.id, &key);
+   } catch (NameInUseException const&) {
+      memberDel(row, owner, key);
+      flagIs(StreamFlag::active, true);
+      element = insert();
+   }
+   if (element) element->vyrMarkedForDeletionIs(false);
+}
+
+template <class T>
+template <class Row>
+void EntityStreamAdapter<T>::removalIn(Row const& row, NboAttrLog::In& in, bool own) {
+   auto const key = logRead<typename Row::Key>(in, streamDemuxer());
+   if (!own) return heard(row.id, &key);
+   if constexpr (detail::isCollectionRow<Row>) {
+      memberDel(row, *typedEntity(), key);
+   } else {
+      referenceDel(row, *typedEntity(), key);
+   }
+}
+
+// A reference collection's entry, applied through the owner's setter; the
+// entry counts as sent again for a resync.
+template <class T>
+template <class Row>
+void EntityStreamAdapter<T>::referenceIn(Row const& row, NboAttrLog::In& in, bool own) {
+   NboAttrLog::Demuxer* const demuxer = streamDemuxer();
+   auto const key = [&] {
+      if constexpr (keyedByTargetName<Row>) {
+         return typename Row::Key();
+      } else {
+         return logRead<typename Row::Key>(in, demuxer);
+      }
+   }();
+   auto const target = logRead<TargetPtr<Row>>(in, demuxer);
+   T& owner = *typedEntity();
+   if constexpr (keyedByTargetName<Row>) {
+      if (!target) throwRangeException(row.nullRefusedText);
+      if (!own) return heard(row.id, &static_cast<typename Row::Key const&>(target->name()));
+      referenceIs(row, owner, target);
+   } else {
+      if (!own) return heard(row.id, &key);
+      referenceIs(row, owner, key, target);
+   }
+   owner.accessCountInc();
+   auto const entryKey = [&] {
+      if constexpr (keyedByTargetName<Row>) {
+         return typename Row::Key(target->name());
+      } else {
+         return key;
+      }
+   }();
+   if (auto* const entry = (owner.*row.map).find(entryKey)) entry->vyrMarkedForDeletionIs(false);
+}
+
+// ------------------------------------------------------------ inbound
+
+template <class T>
+void EntityStreamAdapter<T>::handleAttrDeserialization(AttributeId id, DeserializationOptions options, unsigned flags,
+                                                       Ptr<NboAttrLog::In> const& in) {
+   Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
+   Ptr<NboAttrLog::In> const reader = in ? in : (out ? out->reverseLog() : nullptr);
+   // Held for the whole record: a reactor that hears it may take the entity away.
+   Ptr<T> const entity(typedEntity());
+   if (!reader || !entity) return;
+   bool const own = !in;
+   IsActiveAnchor active;
+   if (own) {
+      if (flag(StreamFlag::active)) throwInternalException("entity reactor is already active");
+      active.telIs(this);
+   }
+   NboAttrLog::Demuxer* const demuxer = streamDemuxer();
+   Ptr<NboAttrLog::FlowIn> const flowIn = demuxer ? demuxer->flowIn(entityId()) : nullptr;
+   std::uint32_t const consumedBefore = reader->windowBytes();
+   std::uint32_t elementLength = 0;
+   bool const wrapped = id == NboAttrLog::FrameworkId::wrapper || id == -NboAttrLog::FrameworkId::wrapper;
+   if (detail::hasCollectionRow(fullTable<T>) && wrapped) {
+      std::uint32_t const block = reader->nextU16();
+      elementLength = reader->nextU16();
+      while (consumedBefore - reader->windowBytes() < block) {
+         AttributeId const inner = reader->nextint();
+         bool known = false;
+         fullTable<T>.each([&](auto const& row) {
+            if constexpr (detail::isCollectionRow<std::remove_cvref_t<decltype(row)>>) {
+               known = known || inner == row.id || inner == -row.id;
+            }
+         });
+         if (known) {
+            std::uint32_t const consumed = consumedBefore - reader->windowBytes();
+            if (consumed > block) throwRangeException("attribute log: a wrapper longer than its block");
+            reader->nextBytes(block - consumed);
+            id = inner;
+            break;
+         }
+      }
+      if (id > 0) (void)reader->nextU32();
+   }
+   if (id == NboAttrLog::FrameworkId::syncMode) return syncModeMessage(*reader);
+   bool handled = false;
+   fullTable<T>.each([&](auto const& row) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (detail::isScalarRow<Row>) {
+         if (id == row.id && detail::replicates(row)) {
+            handled = true;
+            if constexpr (detail::isStringRow<Row>) {
+               stringIn(row, *reader, own);
+            } else {
+               scalarIn(row, *reader, own);
+            }
+         }
+      } else if constexpr (detail::isKeyedRow<Row>) {
+         if (id == row.id) {
+            handled = true;
+            if constexpr (detail::isCollectionRow<Row>) {
+               elementIn(row, *reader, own, elementLength, consumedBefore);
+            } else {
+               referenceIn(row, *reader, own);
+            }
+         } else if (id == -row.id) {
+            handled = true;
+            removalIn(row, *reader, own);
+         }
+      }
+   });
+   if (!handled) doBaseVyrNboAttrLogSaMsg(id, options, flags, in);
+}
+
+template <class T>
+void EntityStreamAdapter<T>::syncModeMessage(NboAttrLog::In& in) {
+   SyncMode const mode = SyncModeInstance(in.nextU32());
+   T* const entity = typedEntity();
+   if (!entity || !NboAttrLog::Demuxer::isOwnId(entityId())) return;
+   // Only the entity's own adapters can stand under its id on a log, so
+   // those are the logs to look in: the demultiplexers of other threads are
+   // theirs to read.
+   auto& reactors = T::vyrReactorList(*entity);
+   std::vector<Ptr<StreamAdapter>> same;
+   for (typename std::remove_reference_t<decltype(reactors)>::LrIterator it(reactors); it; ++it) {
+      auto* const adapter = const_cast<StreamAdapter*>(dynamic_cast<StreamAdapter const*>(it.get()->vyrRawReactor()));
+      NboAttrLog::Demuxer* const demuxer = adapter ? adapter->streamDemuxer() : nullptr;
+      if (demuxer && demuxer->reactor(entityId()).get() == adapter) same.emplace_back(adapter);
+   }
+   for (Ptr<StreamAdapter> const& other : same) {
+      FlagScope const guard(other.get(), StreamFlag::syncGuard);
+      other->syncModeIs(mode);
+   }
+}
+
+}  // namespace Vyr

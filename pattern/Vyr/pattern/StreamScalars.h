@@ -1,0 +1,167 @@
+// The scalar writer of a model type's stream adapter: a mutable value goes
+// as one update record, at once when the output takes it, else marked dirty
+// in the flow-out; a string goes in parts, and a position in one being sent
+// waits in the flow-out for the next pass.
+#pragma once
+
+#include <Vyr/log/Demuxer.h>
+#include <Vyr/log/NboAttrLog.h>
+#include <Vyr/log/NboAttrLogFlow.h>
+#include <Vyr/objects/String.h>
+#include <Vyr/pattern/EntityStreamAdapter.h>
+#include <Vyr/pattern/LogValues.h>
+#include <Vyr/pattern/Registration.h>
+#include <Vyr/pattern/StreamFlowOut.h>
+#include <Vyr/pattern/StreamRows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+namespace Vyr {
+
+// ------------------------------------------------------------ scalars
+
+template <class T>
+template <class Row>
+void EntityStreamAdapter<T>::scalarWriter(Row const& row) {
+   if (flag(StreamFlag::syncGuard)) return;
+   if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return;
+   ActiveConsumed const consumed(*this);
+   if (flag(StreamFlag::active | StreamFlag::suppressed) || !flag(StreamFlag::writing)) return;
+   Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
+   if (!out || !typedEntity()) return;
+   if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
+      doThrowReadOnly(cachedDescriptor(T::_fwkType(), row.name), row.name);
+   }
+   bool const sufficient = out->hasSufficientBuffer() && announced();
+   if (flag(StreamFlag::noFlowOut)) {
+      if (flag(StreamFlag::scheduledFlowOut) || (sufficient && !flag(StreamFlag::alwaysDefer))) {
+         writeScalar(row, out);
+      } else {
+         deferTo(row.id);
+         if (Ptr<FlowOut> const fo = flowOut()) fo->bitIs(row.id, true);
+      }
+   } else if (Ptr<FlowOut> const fo = flowOut()) {
+      if (prepareImmediateTransmission(row.id, !sufficient)) {
+         fo->bitIs(row.id, false);
+         writeScalar(row, out);
+      } else {
+         fo->bitIs(row.id, true);
+         streamDemuxer()->scheduledIs(Ptr<StreamAdapter>(this));
+      }
+   }
+}
+
+template <class T>
+template <class Row>
+void EntityStreamAdapter<T>::writeScalar(Row const& row, Ptr<NboAttrLog::Out> const& out) {
+   using V = typename Row::Value;
+   T const& e = *typedEntity();
+   using NboAttrLog::TransactToken;
+   if constexpr (isReference<V>) {
+      (void)writeOrWait(
+          row.id,
+          [&] {
+             V const target = readAccessed(row, e);
+             EntityId const id = target ? target->entityId(out, false, true, true) : 0;
+             out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
+             *out << TransactToken::begin << id << TransactToken::end;
+          },
+          [&](FlowOut& fo) { fo.bitIs(row.id, true); });
+   } else {
+      if (row.options & flaggedHeader) {
+         out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
+      } else {
+         out->nextHeaderIs({entityId(), row.id, 0, logWidth<V>(), 0, 0});
+      }
+      *out << TransactToken::begin;
+      logWrite(*out, readAccessed(row, e), out);
+      *out << TransactToken::end;
+   }
+}
+
+// ------------------------------------------------------------ strings
+
+// A string goes in parts: each carries the whole length, its offset and its
+// bytes. Outside a flow-out pass the first part goes at once when there is
+// room and the rest waits; inside a pass parts go while the output takes
+// more, and a stop parks the position for the next pass. A change while a
+// position of the old value is parked aborts that transfer at the peer.
+template <class T>
+template <class Row>
+bool EntityStreamAdapter<T>::stringWriter(Row const& row) {
+   using NboAttrLog::TransactToken;
+   if (flag(StreamFlag::syncGuard)) return false;
+   if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return false;
+   ActiveConsumed const consumed(*this);
+   if (flag(StreamFlag::active | StreamFlag::suppressed) || !flag(StreamFlag::writing)) {
+      return true;
+   }
+   Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
+   if (!out || !typedEntity()) return true;
+   if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
+      doThrowReadOnly(cachedDescriptor(T::_fwkType(), row.name), row.name);
+   }
+   // Looked at without counting: a transfer reads it when its first part goes.
+   typename Row::Entity const& e = *typedEntity();
+   String8 const value = e.*row.field;
+   if (value.size() > NboAttrLog::maxStringBytes) detail::throwStringTooLong(row.name, value.size());
+   Ptr<FlowOut> fo = flag(StreamFlag::noFlowOut) ? nullptr : flowOut();
+   bool const parkedHere = fo && fo->valueIterAttr() == row.id;
+   if (fo && !flag(StreamFlag::scheduledFlowOut)) {
+      if (parkedHere && fo->valueIter()->body() != &value.data()) {
+         (void)NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
+         fo->pendingAbortIs(row.id);
+      }
+      fo->bitIs(row.id, true);
+      streamDemuxer()->scheduledIs(Ptr<StreamAdapter>(this));
+      return false;
+   }
+   std::uint32_t at = 0;
+   bool resumed = false;
+   if (parkedHere) {
+      auto const parked = NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
+      if (parked.body() == &value.data()) {
+         at = static_cast<std::uint32_t>(parked.index());
+         resumed = true;
+      } else {
+         sendTransactionMarker(row.id, transactionAbort, 0);
+      }
+   }
+   for (;;) {
+      if (fo ? !continueFlowOut() : !(out->hasSufficientBuffer() && announced() && !flag(StreamFlag::alwaysDefer))) {
+         break;
+      }
+      if (!resumed) {
+         (void)readAccessed(row, e);
+         resumed = true;
+      }
+      std::uint32_t const n = std::min(NboAttrLog::stringPartBytes, value.size() - at);
+      out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
+      *out << TransactToken::begin << value.size() << at;
+      *out << String8(std::string_view(value.charPtr() + at, n)) << TransactToken::end;
+      at += n;
+      if (at >= value.size()) return true;
+      if (!fo) break;
+   }
+   if (!fo) {
+      deferTo(row.id);
+      fo = flowOut();
+      if (!fo) return false;
+      fo->bitIs(row.id, true);
+   }
+   // A transfer that has not begun starts afresh; one under way keeps its place.
+   if (at > 0) parkAt(fo, row.id, value, at);
+   return false;
+}
+
+template <class T>
+void EntityStreamAdapter<T>::parkAt(Ptr<FlowOut> const& fo, AttributeId id, String8 const& value, std::uint32_t at) {
+   if (fo->valueIter()) return;
+   NboAttrLog::vyrFlowOutValueEnq(StreamAdapter::flowOut(),
+                                  String8::IteratorConst(value, static_cast<std::int32_t>(at)));
+   fo->valueIterAttrIs(id);
+}
+
+}  // namespace Vyr
