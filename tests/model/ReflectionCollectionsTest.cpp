@@ -32,7 +32,7 @@ Ptr<GenericIf> slotId(char const* text) { return parsed(Fru::SlotId::_fwkType(),
 Ptr<GenericIf> descriptorValues(char const* descName, Ptr<GenericIf> const& device) {
    return list({name(descName), device, parsed(Hardware::KytalAccelId::_fwkType(), "1"),
                 parsed(Hardware::SmbusId::_fwkType(), "2"), parsed(Hardware::SmbusDeviceId::_fwkType(), "80"),
-                parsed(Hardware::smbusAddrSizeType(), "'addrSize1'"), boolean(false),
+                parsed(Hardware::_fwkType_SmbusAddrSize(), "'addrSize1'"), boolean(false),
                 parsed(Hardware::SmbusDelay::_fwkType(), "100"), parsed(Hardware::SmbusDelay::_fwkType(), "200"),
                 boolean(true), parsed(Hardware::SmbusTimeout::_fwkType(), "35"),
                 parsed(Hardware::KytalAgentId::_fwkType(), "4")});

@@ -51,7 +51,8 @@ VyrType const* typeObjectOf() {
       return std::remove_const_t<typename T::element_type>::_fwkType();
    } else if constexpr (std::is_same_v<T, Name>) {
       return Name::_fwkType();
-   } else if constexpr (std::is_enum_v<T>) {
+   } else if constexpr (requires(T* t) { vyrTypeObject(t); }) {
+      // A value whose model names its type object by a function of its own.
       return vyrTypeObject(static_cast<T*>(nullptr));
    } else if constexpr (requires { T::_fwkType(); }) {
       return T::_fwkType();
