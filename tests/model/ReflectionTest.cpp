@@ -387,6 +387,20 @@ TEST(IdentifierInterface, ReadsItsValueLimitsAndHashAndNothingElse) {
    EXPECT_EQ(refusal([&] { id->voidPtrIs(Ptr<VyrType const>(PS::FanId::_fwkType())); }), "type: TempSensorId");
 }
 
+// A wrapper is made registered, however it is made, and comes back so when
+// switched off and on.
+TEST(IdentifierInterface, StartsRegisteredAndStaysSoAcrossASwitch) {
+   auto const made = PS::FanId::GenericIf_::GenericIf_Is(PS::FanId(2), false);
+   auto const parsedId = parsed(PS::TempSensorId::_fwkType(), "3");
+   for (auto const& gi : {made, made->clone(), parsedId}) {
+      EXPECT_TRUE(gi->isRegisteredNotifiee());
+      gi->hasNotificationActiveIs(false);
+      EXPECT_FALSE(gi->isRegisteredNotifiee());
+      gi->hasNotificationActiveIs(true);
+      EXPECT_TRUE(gi->isRegisteredNotifiee());
+   }
+}
+
 TEST(IdentifierInterface, IsMadeFromOneInRangeValueOrItsText) {
    VyrType const* const type = PS::TempSensorId::_fwkType();
    std::string const range = "range: TempSensorId::value < TempSensorId::min or > TempSensorId::max not allowed";
@@ -581,6 +595,34 @@ TEST(RootFromList, FixedSupplyTakesItsNameAndFourValuesOfWhichTheReferencesMayBe
    EXPECT_EQ(from({name("f"), slot, text("main"), nullptr, nullptr, nullptr}),
              "unknown argument: PowerSupplyFixedConfig");
    EXPECT_EQ(from({name("f"), slot, text("main"), reflect(Vyr::make<Fru::IntCtrl>("i")), nullptr}), "type: IntCtrl");
+}
+
+// Every entity's interface makes its entity from a list, though only the
+// roots that say so are made so by their type objects.
+TEST(EntityFromList, TakesItsNameWhereItHasOneThenItsConstructorValues) {
+   auto const fanIf = PS::Fan::GenericIf_::genericIfListConstructor(
+       list({parsed(PS::FanId::_fwkType(), "2"), nullptr, nullptr}));
+   auto const* fan = dynamic_cast<PS::Fan const*>(fanIf->obj());
+   ASSERT_TRUE(fan);
+   EXPECT_EQ(fan->id(), PS::FanId(2));
+   EXPECT_FALSE(fanIf->isConst());
+   EXPECT_EQ(refusal([] { PS::Fan::GenericIf_::genericIfListConstructor(list({nullptr, nullptr, nullptr})); }),
+             "type: id");
+   EXPECT_EQ(refusal([] {
+                PS::Fan::GenericIf_::genericIfListConstructor(
+                    list({parsed(PS::FanId::_fwkType(), "2"), nullptr, nullptr, nullptr}));
+             }),
+             "unknown argument: Fan");
+
+   auto const config = Slot::configFactory("slots")->slotConfigIs("s1", Fru::SlotId(1), nullptr, nullptr, nullptr, false);
+   auto const statusIf = Slot::SlotStatus::GenericIf_::genericIfListConstructor(list({name("st"), reflect(config)}));
+   auto const* status = dynamic_cast<Slot::SlotStatus const*>(statusIf->obj());
+   ASSERT_TRUE(status);
+   EXPECT_EQ(status->name(), "st");
+   EXPECT_EQ(status->config(), config);
+
+   auto const plain = PS::Status::GenericIf_::genericIfListConstructor(list({name("plain")}));
+   EXPECT_EQ(dynamic_cast<Vyr::Entity const*>(plain->obj())->name(), "plain");
 }
 
 }  // namespace

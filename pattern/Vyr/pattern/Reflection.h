@@ -134,8 +134,13 @@ VyrType const* lazyTypeObject(VyrType const*& slot) {
 template <class X>
 class VYR_EXPORT IdentifierGenericIf : public ValueGenericIf<X> {
  public:
-   using ValueGenericIf<X>::ValueGenericIf;
    using Rep = typename X::ValueType;
+
+   // Made registered, though it has no notifier to be listed with: switched
+   // off and on again, it comes back as it was made.
+   IdentifierGenericIf(VyrType const* type, X value, bool isConst) noexcept : ValueGenericIf<X>(type, value, isConst) {
+      this->registeredFlagIs(true);
+   }
 
    // The interface of `value`, read-only when `isConst`.
    static Ptr<GenericIf> GenericIf_Is(X value, bool isConst) { return X::_fwkType()->genericIf(&value, isConst); }
@@ -320,9 +325,10 @@ class VYR_EXPORT EntityGenericIf : public GenericIfEntity {
 
    VyrType const* type() const override { return T::_fwkType(); }
 
-   // A new root from an argument list, where T's table says it has a list
-   // constructor: its name, then T's constructor values. Its interface is writable.
-   static Ptr<GenericIf> genericIfListConstructor(Ptr<GenericIf const> const& arguments) requires ListConstructible<T>;
+   // A new T from an argument list: its name where its constructor takes one,
+   // then its constructor values in declaration order. Its interface is
+   // writable. The type object of a root whose table says so makes it so.
+   static Ptr<GenericIf> genericIfListConstructor(Ptr<GenericIf const> const& arguments);
 
    // The entity as T, as any of the types T extends, or as a counted object.
    void const* voidPtrIs(Ptr<VyrType const> const& t) const override {

@@ -2,6 +2,7 @@
 // end of Reflection.h; not on its own.
 #pragma once
 
+#include <Vyr/pattern/LogValues.h>
 #include <Vyr/pattern/Reflection.h>
 
 namespace Vyr {
@@ -185,12 +186,15 @@ bool EntityGenericIf<T>::rowOp(E& e, AttributeOp const& op, Ptr<GenericIf const>
 }
 
 template <class T>
-Ptr<GenericIf> EntityGenericIf<T>::genericIfListConstructor(Ptr<GenericIf const> const& arguments) requires
-    ListConstructible<T> {
-   auto const values =
-       detail::constructorArguments<T, true>(argumentsOf(arguments.get()), shortNameOf(T::Attributes::qualifiedName));
-   auto const root = std::apply([](auto const&... a) { return make<T>(a...); }, values);
-   return VyrType::genericIf(root.get(), false);
+Ptr<GenericIf> EntityGenericIf<T>::genericIfListConstructor(Ptr<GenericIf const> const& arguments) {
+   if constexpr (constructibleFromRecord<T>) {
+      auto const values = detail::constructorArguments<T, takesNameFirst<T>>(argumentsOf(arguments.get()),
+                                                                           shortNameOf(T::Attributes::qualifiedName));
+      return VyrType::genericIf(makeFromArgs<T>(values).get(), false);
+   } else {
+      // What its constructor takes is more than its values: the type refuses.
+      return T::_fwkType()->VyrType::genericIf(arguments.get(), false);
+   }
 }
 
 template <class T>
