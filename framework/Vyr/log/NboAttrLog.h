@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace Vyr {
@@ -54,6 +55,22 @@ inline constexpr std::uint32_t stringPartBytes = 32768 - 64;
 inline constexpr std::uint32_t elementRecordWord = 151;
 
 enum class TransactToken : std::uint8_t { begin = 1, end = 3 };
+
+}  // namespace NboAttrLog
+
+// The type of an entity as a whole-entity record names it: its qualified
+// name, such as "Hardware::PowerSupply::Fan".
+class VYR_EXPORT TypeId {
+ public:
+   explicit TypeId(Name qualifiedName) noexcept : name_(std::move(qualifiedName)) {}
+   Name const& name() const noexcept { return name_; }
+   friend bool operator==(TypeId const& a, TypeId const& b) noexcept { return a.name_ == b.name_; }
+
+ private:
+   Name name_;
+};
+
+namespace NboAttrLog {
 
 // Payload sections of a whole-entity record.
 enum class PayloadSection : std::uint8_t { typeId = 1, constructorValues = 3, ownId = 4 };
@@ -104,6 +121,7 @@ class VYR_EXPORT Out : public PtrInterface {
    Out& operator<<(double v);
    Out& operator<<(String8 const& v);
    Out& operator<<(Name const& v) { return *this << String8(v); }
+   Out& operator<<(TypeId const& v) { return *this << v.name(); }
 
    // The reader of the same connection's other direction, or null.
    Ptr<In> reverseLog() const noexcept;
@@ -171,12 +189,19 @@ class VYR_EXPORT In : public Connection::In {
    std::int32_t nextint() { return static_cast<std::int32_t>(nextU32()); }
    // A length, then as many bytes; the length must lie inside the record.
    String8 nextString();
+   TypeId nextTypeId() { return TypeId(nextString()); }
 
    [[noreturn]] static void throwWrongType();
 
  private:
    Demuxer* demuxer_;
 };
+
+// Writes a type id to the log that `out` holds, for chaining.
+inline Ptr<Out> const& operator<<(Ptr<Out> const& out, TypeId const& id) {
+   *out << id;
+   return out;
+}
 
 // The demultiplexer that reads from this reader, or null.
 VYR_EXPORT Demuxer* demuxFor(In const* in) noexcept;
