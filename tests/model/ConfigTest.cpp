@@ -327,6 +327,24 @@ TEST(PowerSupplyRootNames, OwnCollectionsHaveTheirNames) {
    }
 }
 
+// An element knows the attribute of its parent that holds it, and its path
+// runs from the root through that attribute.
+TEST_F(PowerSupplyRoot, AnElementKnowsTheAttributeThatHoldsIt) {
+   EXPECT_EQ(config_->uriPath(), "/psu");
+   EXPECT_FALSE(config_->parentAttr());
+   EXPECT_EQ(desc_->uriPath(), "/psu/udexDesc/bus0");
+   auto const holder = desc_->parentAttr();
+   ASSERT_TRUE(holder);
+   EXPECT_EQ(holder->name(), "udexDesc");
+   EXPECT_EQ(holder->attributeId(), desc_->parentAttrId());
+
+   auto const slots = Hardware::PowerSupplySlot::configFactory("slots");
+   auto const slot = slots->slotConfigIs("s1", Fru::SlotId(1), nullptr, nullptr, nullptr, false);
+   EXPECT_EQ(slot->uriPath(), "/slots/slotConfig/s1");
+   ASSERT_TRUE(slot->parentAttr());
+   EXPECT_EQ(slot->parentAttr()->name(), "slotConfig");
+}
+
 // Maps of one kind find their keys through one table in the whole process,
 // whichever library made them.
 TEST(KeyTable, OneKindOfMapHasOneTableAcrossLibraries) {

@@ -321,6 +321,26 @@ TEST(ExtendedTypes, SlotConfigurationServesItsInheritedAttributes) {
              "const: attempting to modify a const instance");
 }
 
+// What an extended type's interface does not answer, the interface of the
+// same entity as its base type does; a type on the framework's entity alone
+// has no such interface.
+TEST(ExtendedTypes, ReachTheInterfaceOfTheirBaseOnTheSameEntity) {
+   auto const slot = Vyr::make<Slot::SlotConfig>("slot1", Fru::SlotId(1), nullptr, nullptr, nullptr, false);
+   auto const gi = Vyr::dynamicPtrCast<Vyr::GenericIfPtrInterface>(reflect(slot, true));
+   ASSERT_TRUE(gi);
+   auto const base = gi->baseGenericIf();
+   ASSERT_TRUE(base);
+   EXPECT_EQ(base->type(), Hardware::HxmConfig::_fwkType());
+   EXPECT_EQ(base->obj(), gi->obj());
+   EXPECT_TRUE(base->isConst());
+   EXPECT_EQ(gi->attributeId("diagsMode"), base->attributeId("diagsMode"));
+   EXPECT_EQ(refusal([&] { base->attributeId("slotCoolingIndependent"); }), "unknown attribute: slotCoolingIndependent");
+
+   auto const root = Vyr::dynamicPtrCast<Vyr::GenericIfPtrInterface>(reflect(Slot::configFactory("slots")));
+   ASSERT_TRUE(root);
+   EXPECT_FALSE(root->baseGenericIf());
+}
+
 TEST(ExtendedTypes, SlotStatusWritesItsStateAndReadsItsConfigurationReadOnly) {
    auto const config = Vyr::make<Slot::SlotConfig>("slot1", Fru::SlotId(1), nullptr, nullptr, nullptr, false);
    auto const status = Vyr::make<Slot::SlotStatus>("slot1", config);

@@ -211,6 +211,12 @@ Ptr<GenericIf> GenericIfEntity::attributeOp(AttributeOp const& op, Ptr<GenericIf
    return GenericIf::attributeOp(op, index, value);
 }
 
+Ptr<GenericIf> GenericIfPtrInterface::baseGenericIf() const {
+   VyrType const* const base = type()->base();
+   if (!base || base == Entity::_fwkType()) return nullptr;
+   return base->genericIf_(const_cast<PtrInterface*>(obj()), isConst());
+}
+
 String8 GenericIfEntity::strRep() const {
    auto const* entity = dynamic_cast<Entity const*>(obj());
    return valueToStrepOfRawPtr(entity, "Vyr::Entity");

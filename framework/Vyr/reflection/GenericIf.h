@@ -222,6 +222,19 @@ class VYR_EXPORT GenericIfEntity : public GenericIf {
    using GenericIf::GenericIf;
 };
 
+// Base of the reflective interfaces of entities whose type extends another
+// model type: what the interface's own type does not answer, the interface
+// of the same entity as its base type does.
+class VYR_EXPORT GenericIfPtrInterface : public GenericIfEntity {
+ public:
+   // A new interface on the same entity, of the base type and with the same
+   // const flag; null when the base type is the framework's entity.
+   Ptr<GenericIf> baseGenericIf() const;
+
+ protected:
+   using GenericIfEntity::GenericIfEntity;
+};
+
 // A queue of interfaces whose notifications wait: while it defers, changes
 // are recorded; deliver() hands each waiting interface its notifications.
 class VYR_EXPORT Activity {

@@ -291,8 +291,9 @@ concept ListConstructible = requires {
 };
 
 template <class T>
-class VYR_EXPORT EntityGenericIf : public GenericIfEntity {
+class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
  public:
+
    // The reactor through which the interface hears its entity. It holds the
    // entity weakly and its interface by a plain pointer, so it keeps neither.
    class GenericIf_Adapter_ : public OwnerReactor<T, EntityGenericIf> {
@@ -305,7 +306,7 @@ class VYR_EXPORT EntityGenericIf : public GenericIfEntity {
       }
    };
 
-   EntityGenericIf(Ptr<T> const& entity, bool isConst) : GenericIfEntity(isConst) {
+   EntityGenericIf(Ptr<T> const& entity, bool isConst) : GenericIfPtrInterface(isConst) {
       adapter_ = GenericIf_Adapter_::GenericIf_Adapter_Is(entity, this);
       isRegisteredNotifieeIs(false);
       bindTo(entity.get());
@@ -337,21 +338,23 @@ class VYR_EXPORT EntityGenericIf : public GenericIfEntity {
       throwTypeException(shortNameOf(T::Attributes::qualifiedName));
    }
 
-   // The id of a described attribute, the type's own or a base's; other
-   // names go to the framework.
+   // The id of a described attribute of T; another name is the base
+   // type's interface's to answer, or the framework's.
    AttributeId attributeId(String8 const& name) const override {
-      for (VyrType const* t = T::_fwkType(); t; t = t->base()) {
-         if (auto record = t->typeAttr()->attr(name)) return record->attributeId();
-      }
+      if (auto record = T::_fwkType()->typeAttr()->attr(name)) return record->attributeId();
+      if (Ptr<GenericIf> const base = baseGenericIf()) return base->attributeId(name);
       return GenericIfEntity::attributeId(name);
    }
 
+   // T's own attributes; every other id is the base type's interface's, or
+   // the framework's.
    Ptr<GenericIf> attributeOp(AttributeOp const& op, Ptr<GenericIf const> const& index,
                               Ptr<GenericIf> const& value) override {
       if (op.modifies() && isConst()) throwConstException(constText);
       Ptr<GenericIf> result;
       // Held for the op: the interface holds it weakly, and a reactor may take it away.
-      if (Ptr<T> const e(entity()); e && rowOp<T>(*e, op, index, value, result)) return result;
+      if (Ptr<T> const e(entity()); e && rowOp(*e, op, index, value, result)) return result;
+      if (Ptr<GenericIf> const base = baseGenericIf()) return base->attributeOp(op, index, value);
       return GenericIfEntity::attributeOp(op, index, value);
    }
 
@@ -609,9 +612,8 @@ class VYR_EXPORT EntityGenericIf : public GenericIfEntity {
       }
    }
 
-   // Attribute operations by row; false when `E` has no row of that id.
-   template <class E>
-   bool rowOp(E& e, AttributeOp const& op, Ptr<GenericIf const> const& index, Ptr<GenericIf> const& value,
+   // Attribute operations by T's own rows; false when it has no row of that id.
+   bool rowOp(T& e, AttributeOp const& op, Ptr<GenericIf const> const& index, Ptr<GenericIf> const& value,
               Ptr<GenericIf>& result);
 
    Ptr<GenericIf_Adapter_> adapter_;

@@ -169,20 +169,13 @@ Ptr<GenericIf> rowOperation(Row const& row, typename Row::Entity& e, Op const& o
 }  // namespace detail
 
 template <class T>
-template <class E>
-bool EntityGenericIf<T>::rowOp(E& e, AttributeOp const& op, Ptr<GenericIf const> const& index,
+bool EntityGenericIf<T>::rowOp(T& e, AttributeOp const& op, Ptr<GenericIf const> const& index,
                                Ptr<GenericIf> const& value, Ptr<GenericIf>& result) {
-   bool const found = E::Attributes::all.any([&](auto const& row) {
+   return T::Attributes::all.any([&](auto const& row) {
       if (row.id != op.attributeId) return false;
       result = detail::rowOperation<typename T::GenericIf_>(row, e, op, index, value, isConst());
       return true;
    });
-   if (found) return true;
-   // A type that extends another answers the base's attributes through the base's rows.
-   if constexpr (requires { typename E::VyrModelBase; }) {
-      return rowOp<typename E::VyrModelBase>(e, op, index, value, result);
-   }
-   return false;
 }
 
 template <class T>
