@@ -317,6 +317,20 @@ TEST(CollectionWalk, StartsAtAKeyOrNowhereAndCopiesWalkOnTheirOwn) {
    EXPECT_FALSE(
        reflect(Vyr::make<PS::Device>(2, 0, 0, nullptr, Fru::GenerationId(1)))->attributeIteratorConst(263).nonNull());
    EXPECT_EQ(walk(gi, 264).size(), 2u);
+
+   // A walk given back holds its member no more; a writable walk is refused
+   // to a const interface.
+   auto held = gi->attributeIterator(264);
+   Vyr::Ptr<Vyr::GenericIf const> const member = held.obj();
+   ASSERT_TRUE(member);
+   auto const* fan = dynamic_cast<PS::Fan const*>(member->obj());
+   std::uint32_t const holders = fan->references();
+   held.iterDel();
+   EXPECT_FALSE(held.nonNull());
+   EXPECT_EQ(fan->references(), holders - 1);
+   EXPECT_TRUE(gi->attributeIteratorKey(264, fanId("3")).nonNull());
+   EXPECT_EQ(refusal([&] { reflect(device, true)->attributeIterator(264); }),
+             "const: attempting to modify a const instance");
 }
 
 TEST(CollectionWalk, GoesOnSafelyWhenItsInterfaceIsRebound) {

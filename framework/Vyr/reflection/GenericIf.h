@@ -98,6 +98,10 @@ class VYR_EXPORT GenericIf : public PtrInterface::Notifiee {
    virtual void* attributeIterator_iterClone(AttributeIteratorConst const& it) const;
    virtual bool attributeIterator_nonNull(AttributeIteratorConst const& it) const;
    virtual void attributeIterator_iterDel(AttributeIteratorConst& it) const;
+   // The same walks for a caller that changes what it walks through the
+   // members it is handed: refused on a const interface.
+   virtual AttributeIteratorConst attributeIterator(AttributeId id);
+   virtual AttributeIteratorConst attributeIteratorKey(AttributeId id, Ptr<GenericIf const> const& key);
 
    virtual Ptr<GenericIf> clone() = 0;
    Ptr<GenericIf const> clone() const;
@@ -159,6 +163,10 @@ class GenericIf::AttributeIteratorConst {
    void advance();
    Ptr<GenericIf const> key() const;
    Ptr<GenericIf const> obj() const;
+   // A state of the walk's own for a copy of it, through its interface.
+   void* iterClone() const;
+   // Gives the state back to its interface; the walk is then at its end.
+   void iterDel();
 
  private:
    Ptr<GenericIf const> owner_;

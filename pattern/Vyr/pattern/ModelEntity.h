@@ -55,7 +55,7 @@ void tellReactors(List const& list, AttributeId id, Hook&& hook) {
        },
        [&](Listed& r) {
           Expect::Lapse const lifted(guard);
-          r.onNotificationException(id);
+          r.handleNotificationException(id);
        });
 }
 

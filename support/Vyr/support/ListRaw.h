@@ -8,7 +8,7 @@
 //
 //    snapshotWalk(list_,
 //                 [](Reactor& r) { r.onMaxRpm(); },
-//                 [](Reactor& r) { r.onNotificationException(261); });
+//                 [](Reactor& r) { r.handleNotificationException(261); });
 //
 // R provides `vyrListNext()` and `vyrListNextIs(R*)` for its link, and the
 // counted-object members referencesInc/referencesDec/references.
