@@ -1,6 +1,6 @@
 // The connection ring: bytes come out as they went in, however they are cut
 // and wherever the ring wraps, and no read, skip or window reaches past its
-// record or past what was given.
+// record or past what was given. Typed reads refuse what no writer makes.
 #include <Vyr/log/Connection.h>
 #include <Vyr/objects/Exception.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-using Vyr::Connection;
+using Vyr::ByteConnection;
 using Vyr::ConnectionInSizeAnchor;
 
 std::vector<std::byte> bytes(std::initializer_list<int> values) {
@@ -24,7 +24,7 @@ std::vector<std::byte> bytes(std::initializer_list<int> values) {
 }
 
 TEST(ConnectionIn, ReadsInNetworkByteOrderAcrossTheWrap) {
-   auto in = Vyr::make<Connection::In>(16);
+   auto in = Vyr::make<ByteConnection::In>(16);
    // Move the start near the end of the ring, so every value below wraps.
    in->given(bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
    in->nextBytes(14);
@@ -33,24 +33,36 @@ TEST(ConnectionIn, ReadsInNetworkByteOrderAcrossTheWrap) {
    EXPECT_EQ(in->nextU16(), 0x0203);
    EXPECT_EQ(in->nextU32(), 0x04050607u);
 
-   in->given(bytes({0x3f, 0xf8, 0, 0, 0, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 1}));
-   EXPECT_EQ(in->nextDouble(), 1.5);
+   in->given(bytes({0xff, 0xff, 0xff, 0xfe, 0x80, 0, 0, 0, 0, 0, 0, 1}));
+   EXPECT_EQ(in->nextint(), -2);
    EXPECT_EQ(in->nextU64(), 0x8000000000000001u);
    EXPECT_EQ(in->unread(), 0u);
 }
 
+TEST(ConnectionIn, TypedReadsRefuseWhatNoWriterMakes) {
+   auto in = Vyr::make<ByteConnection::In>(32);
+   in->given(bytes({1, 0, 2, 0, 0, 0, 2, 'o', 'k', 0, 0, 0, 9, 'x'}));
+   EXPECT_TRUE(in->nextbool());
+   EXPECT_FALSE(in->nextbool());
+   EXPECT_THROW(in->nextbool(), Vyr::RangeException);
+   EXPECT_EQ(in->nextString(), Vyr::String8("ok"));
+   // A length past what the record holds is refused before anything is kept.
+   EXPECT_THROW(in->nextString(), Vyr::RangeException);
+   EXPECT_EQ(in->unread(), 1u);
+}
+
 TEST(ConnectionIn, TakesOnlyWhatFits) {
-   auto in = Vyr::make<Connection::In>(4);
+   auto in = Vyr::make<ByteConnection::In>(4);
    EXPECT_EQ(in->given(bytes({1, 2, 3})), 3u);
    EXPECT_EQ(in->given(bytes({4, 5, 6})), 1u);
    EXPECT_EQ(in->room(), 0u);
    EXPECT_EQ(in->nextU32(), 0x01020304u);
    EXPECT_EQ(in->room(), 4u);
-   EXPECT_THROW(Vyr::make<Connection::In>(0), Vyr::RangeException);
+   EXPECT_THROW(Vyr::make<ByteConnection::In>(0), Vyr::RangeException);
 }
 
 TEST(ConnectionIn, AWindowBoundsEveryReadAndOnlyNarrows) {
-   auto in = Vyr::make<Connection::In>(32);
+   auto in = Vyr::make<ByteConnection::In>(32);
    in->given(bytes({1, 2, 3, 4, 5, 6, 7, 8}));
    {
       ConnectionInSizeAnchor record(in, 5);
@@ -83,7 +95,7 @@ TEST(ConnectionIn, AWindowBoundsEveryReadAndOnlyNarrows) {
 
 TEST(ConnectionIn, AnyCuttingOfTheStreamReadsBackTheSameBytes) {
    std::mt19937 random(7);
-   auto in = Vyr::make<Connection::In>(61);
+   auto in = Vyr::make<ByteConnection::In>(61);
    std::deque<std::byte> expected;
    std::uint8_t next = 0;
    for (int round = 0; round < 5000; ++round) {

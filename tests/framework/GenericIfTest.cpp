@@ -403,7 +403,7 @@ class Deferred : public testing::Test {
       return gi;
    }
 
-   Vyr::Activity activity_;
+   Vyr::ActivityConfig activity_;
    Ptr<Listener> const listener_ = Vyr::make<Listener>();
 };
 

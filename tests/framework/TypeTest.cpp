@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -133,6 +134,19 @@ TEST(Type, DescriptionKeepsEveryRecordInOrder) {
    VyrType const& described = *t;
    described.valAttrIs(own->attr("value").get());
    EXPECT_EQ(t->valAttr()->name(), "value");
+}
+
+TEST(Type, AChildOfAnotherKindThanARecordIsNoRecordToALookUp) {
+   auto t = type("Guarded");
+   Vyr::VyrTypeAttr* const own = t->typeAttr();
+   own->childIs(Vyr::make<Vyr::VyrConstraint>("range"));
+   t->attributeQEnq(record("value", t.get(), 258));
+   EXPECT_EQ(own->children(), 2u);
+   EXPECT_EQ(own->attr("range"), nullptr);
+   EXPECT_EQ(std::as_const(*own).attr("range"), nullptr);
+   EXPECT_EQ(own->attrDel("range"), nullptr);
+   EXPECT_EQ(own->children(), 2u) << "only a record is taken out by attrDel";
+   EXPECT_TRUE(own->attr("value"));
 }
 
 // The registration walks a queue while it goes on describing, so the walk

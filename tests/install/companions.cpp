@@ -166,4 +166,33 @@ void companions() {
    adapter->streamDemuxer()->createFlowOut(adapter, Vyr::ConnectDesc(), false, 0x7fffffff);
    Vyr::Ptr<PS::Fan::VyrNboAttrLogSa::FlowOut> const flowOut = adapter->flowOut();
    check(flowOut && !flowOut->hasDirtyAttributes(), "the adapter's flow-out, with nothing dirty");
+
+   // The log's typed reads, and the process's table of demultiplexers.
+   auto const in = Vyr::make<Vyr::NboAttrLog::In>(64, nullptr);
+   std::byte const record[] = {std::byte{1}, std::byte{0x3f}, std::byte{0xf8}, std::byte{0}, std::byte{0},
+                               std::byte{0}, std::byte{0},    std::byte{0},    std::byte{0}};
+   in->given(record);
+   Vyr::ByteConnection::In& bytesIn = *in;
+   check(bytesIn.nextbool() && in->nextSeconds() == 1.5, "a log reads a bool and seconds");
+   bool listed = false;
+   for (auto it = Vyr::NboAttrLog::globalNboAttrLogDemuxerManager().nboDemuxerIterator(); it; ++it) {
+      Vyr::BaseDemuxer const* const base = it.get();
+      listed = listed || base == &link->demuxer();
+   }
+   check(listed, "a link's demultiplexer is in the process's table");
+
+   // How an adapter gets its id and takes a sync mode, and what its peer knows.
+   void (Vyr::StreamAdapter::*const assign)(Vyr::EntityId, Vyr::NboAttrLog::Demuxer*, bool) =
+       &Vyr::StreamAdapter::doAssignEntityId;
+   void (Vyr::StreamAdapter::*const idIs)(Vyr::EntityId) = &Vyr::StreamAdapter::entityIdIs;
+   void (Vyr::StreamAdapter::*const initializedIs)(bool) = &Vyr::StreamAdapter::entityIdInitializedIs;
+   void (Vyr::StreamAdapter::*const syncMode)(Vyr::StreamAdapter::SyncMode) = &Vyr::StreamAdapter::handleSyncMode;
+   check(
+       assign && idIs && initializedIs && syncMode && adapter->entityIdInitialized() && flowOut->pendingAbort().empty(),
+       "a sent fan's id is known to the peer, and nothing is to abort");
+
+   // Deferred notification, and the records under a type's own record.
+   bool (Vyr::GenericIf::*const deliver)(Vyr::ActivityConfig*) = &Vyr::GenericIf::handleNotification;
+   Vyr::Ptr<Vyr::VyrConstraint const> const maxRpm = PS::Fan::_fwkType()->typeAttr()->attr("maxRpm");
+   check(deliver && maxRpm, "a fan's type has a record of maxRpm");
 }

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -195,6 +196,14 @@ TEST(Adapter, ASyncModeMessageReachesTheEntitysAdapterOnEveryLog) {
    end.links.owner->give(Wire::record(2, 135, 0, 4, 0, 0, Wire().u32(2)).bytes);
    EXPECT_EQ(other->syncMode(), 2u);
    EXPECT_EQ(end.config->vyrNboAttrLogSa(logOf(*end.links.owner))->syncMode(), 2u);
+
+   // A link that another thread runs is that thread's to change.
+   std::thread::id elsewhere;
+   std::thread([&] { elsewhere = std::this_thread::get_id(); }).join();
+   second.owner->demuxer().handover()->threadIs(elsewhere);
+   end.links.owner->give(Wire::record(2, 135, 0, 4, 0, 0, Wire().u32(1)).bytes);
+   EXPECT_EQ(end.config->vyrNboAttrLogSa(logOf(*end.links.owner))->syncMode(), 1u);
+   EXPECT_EQ(other->syncMode(), 2u);
 }
 
 TEST(Adapter, AnEntitysAdapterForTheChannelOfAnotherIsItsAdapterOnAnotherLog) {

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -287,6 +289,39 @@ TEST(HostilePeer, PartlyReceivedStringsHoldNoMoreThanTheLinkTakes) {
       error = e.what();
    }
    EXPECT_EQ(error, "attribute log: partly received strings would hold 7 bytes, more than the 6 a link takes");
+}
+
+// A peer that writes and never reads: what it sends is applied as it comes,
+// and what it makes this end hold or owe it stays within the output and the
+// entities that are live, however much it sends.
+TEST(HostilePeer, APeerThatWritesAndNeverReadsLeavesThisEndHoldingNoMoreThanIsLive) {
+   Owner owner;
+   auto& [config, links, copy] = owner.end;
+   std::size_t most = 0;
+   Vyr::Link::Sizes widest;
+   std::vector<std::byte> buffer(64 * 1024);
+   for (unsigned slot = 100; slot < 6100; ++slot) {
+      copy->powerSupplyIs(slot, slot, slot, nullptr, Fru::GenerationId(slot))->fanIs(FanId(1), nullptr, nullptr);
+      if (slot % 3 != 0) copy->powerSupplyDel(slot);
+      while (std::size_t const n = links.mirror->take(buffer)) links.owner->give({buffer.data(), n});
+      most = std::max(most, links.owner->out().queued());
+      if (slot % 50 != 0) continue;
+      Vyr::Link::Sizes const s = links.owner->sizes();
+      widest.adapters = std::max(widest.adapters, s.adapters);
+      widest.history = std::max(widest.history, s.history);
+      widest.keysOwed = std::max(widest.keysOwed, s.keysOwed);
+      widest.flowIns = std::max(widest.flowIns, s.flowIns);
+   }
+   ASSERT_EQ(config->powerSupply().size(), 2u + 6000 / 3);
+   // Each supply kept and its fan, the root, the sample's entities.
+   std::size_t const live = links.owner->sizes().adapters;
+   EXPECT_LE(widest.adapters, live);
+   EXPECT_LE(widest.history, 2 * live + 64);
+   EXPECT_EQ(widest.keysOwed, 0u);
+   EXPECT_EQ(widest.flowIns, 0u);
+   EXPECT_EQ(most, 0u) << "this end wrote back what the peer sent";
+   links.pump();
+   EXPECT_EQ(differenceOf(*config, *copy), "");
 }
 
 }  // namespace

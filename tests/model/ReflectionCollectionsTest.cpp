@@ -443,7 +443,7 @@ TEST(Hearing, AClientHearsEachChangeAndTheMembersKey) {
 
 class HeldBack : public testing::Test {
  protected:
-   Vyr::Activity activity_;
+   Vyr::ActivityConfig activity_;
    Ptr<PS::Device> device_ = Vyr::make<PS::Device>(1, 0, 0, nullptr, Fru::GenerationId(1));
    Ptr<GenericIf> gi_ = reflect(device_);
    Ptr<Hearing> client_ = hearing(gi_);

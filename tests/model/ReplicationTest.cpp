@@ -5,6 +5,7 @@
 #include "Links.h"
 #include "Wire.h"
 
+#include <Ostrel/CellConfig.h>
 #include <Ostrel/Config.h>
 #include <Vyr/log/StreamAdapter.h>
 
@@ -12,6 +13,8 @@
 
 #include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -382,27 +385,104 @@ TEST(Replication, ASupplyMadeOnTheMirrorNamingADescriptorMadeThereWhileTheOutput
 }
 
 // While the reader is stalled, keys made and deleted cost nothing and are not
-// sent; keys the peer has, deleted and made again, still arrive.
+// sent; keys the peer has, deleted and made again or changed in place, still
+// arrive. So for the members of a collection and for the entries of a
+// reference collection, written by the owner or by the end that mirrors it.
 TEST(Replication, KeysMadeAndDeletedWhileTheReaderIsStalledOweThePeerNothing) {
+   struct Roots {
+      Vyr::Ptr<PS::Config> config;
+      Vyr::Ptr<PS::CellConfig> cells;
+   };
+   std::vector<Vyr::Ptr<Fru::Gpo>> gpos;
+   for (char const* name : {"gpo0", "gpo1", "gpo2", "gpo3"}) gpos.push_back(Vyr::make<Fru::Gpo>(name));
+   struct Collection {
+      char const* name;
+      std::function<void(Roots const&, unsigned slot, unsigned version)> make;
+      std::function<void(Roots const&, unsigned slot)> del;
+      std::function<std::string(Roots const&, unsigned slot)> held;  // empty for none
+      bool inPlace;  // whether a key the peer holds can take another value in place
+   };
+   std::vector<Collection> const collections = {
+       {"supplies",
+        [](Roots const& r, unsigned slot, unsigned version) {
+           r.config->powerSupplyIs(slot, version, version, nullptr, Fru::GenerationId(version));
+        },
+        [](Roots const& r, unsigned slot) { r.config->powerSupplyDel(slot); },
+        [](Roots const& r, unsigned slot) {
+           auto const device = r.config->powerSupply(slot);
+           return device ? std::to_string(device->generationId().value()) : std::string();
+        },
+        false},
+       {"presence signals",
+        [&](Roots const& r, unsigned slot, unsigned version) {
+           r.cells->psuPresentGpoIs(Fru::SlotId(slot), gpos[version]);
+        },
+        [](Roots const& r, unsigned slot) { r.cells->psuPresentGpoDel(Fru::SlotId(slot)); },
+        [](Roots const& r, unsigned slot) {
+           auto const gpo = r.cells->psuPresentGpo(Fru::SlotId(slot));
+           return gpo ? std::string(gpo->name().charPtr()) : std::string();
+        },
+        true},
+   };
+   for (Collection const& c : collections) {
+      for (bool onMirror : {false, true}) {
+         SCOPED_TRACE(std::string(c.name) + (onMirror ? ", written on the mirror" : ", written by the owner"));
+         Roots const owner{sampleRoot(), Vyr::make<PS::CellConfig>("cells")};
+         for (unsigned slot : {1u, 2u, 3u}) owner.cells->psuPresentGpoIs(Fru::SlotId(slot), gpos[0]);
+         LinkPair links;
+         links.owner->mountIs(owner.config);
+         links.owner->mountIs(owner.cells);
+         links.pump();
+         Roots const mirror{links.mirror->mirror<PS::Config>("psu"), links.mirror->mirror<PS::CellConfig>("cells")};
+         ASSERT_TRUE(mirror.config && mirror.cells);
+         Roots const& writer = onMirror ? mirror : owner;
+         Roots const& reader = onMirror ? owner : mirror;
+         Vyr::Link const& stalled = onMirror ? *links.mirror : *links.owner;
+         fillOutput(*writer.config);
+         std::size_t const owed = stalled.sizes().keysOwed;
+         for (unsigned slot = 100; slot < 2100; ++slot) {
+            c.make(writer, slot, 1);
+            c.del(writer, slot);
+         }
+         c.del(writer, 2);
+         c.make(writer, 2, 2);
+         c.del(writer, 1);
+         c.make(writer, 1, 3);
+         c.del(writer, 1);
+         if (c.inPlace) {
+            c.make(writer, 3, 2);
+            c.del(writer, 3);
+         }
+         EXPECT_EQ(stalled.sizes().keysOwed, owed + (c.inPlace ? 3 : 2));
+         links.pump();
+         EXPECT_EQ(c.held(reader, 1), "");
+         EXPECT_EQ(c.held(reader, 3), "");
+         EXPECT_NE(c.held(reader, 2), "");
+         EXPECT_EQ(c.held(reader, 2), c.held(writer, 2));
+         EXPECT_EQ(differenceOf(*owner.config, *mirror.config), "");
+         EXPECT_EQ(mirror.cells->psuPresentGpo().size(), owner.cells->psuPresentGpo().size());
+      }
+   }
+}
+
+// Supplies naming a root that is not mounted wait for the mount; deleted
+// before they could go, even while the reader is stalled, they owe the peer
+// nothing.
+TEST(Replication, KeysHeldBackAndDeletedOweThePeerNothing) {
    Mirrored<PS::Config> end(sampleRoot());
    auto& [config, links, copy] = end;
-   fillOutput(*config);
-   auto const adapter = config->vyrNboAttrLogSa(Vyr::Ptr<Vyr::NboAttrLog::Out const>(&links.owner->out()));
-   ASSERT_TRUE(adapter && adapter->flowOut());
-   std::size_t const owed = adapter->flowOut()->keysOwed();
-   for (unsigned slot = 100; slot < 2100; ++slot) {
-      config->powerSupplyIs(slot, 1, 1, nullptr, Fru::GenerationId(1));
-      config->powerSupplyDel(slot);
-   }
-   config->powerSupplyDel(2);
-   config->powerSupplyIs(2, 5, 6, nullptr, Fru::GenerationId(2));
-   config->powerSupplyDel(1);
-   config->powerSupplyIs(1, 7, 8, nullptr, Fru::GenerationId(3));
-   config->powerSupplyDel(1);
-   EXPECT_EQ(adapter->flowOut()->keysOwed(), owed + 2);
+   auto other = PS::configFactory("other");
+   auto desc = descriptorIn(*other, "bus9");
+   config->powerSupplyIs(3, 3, 3, desc, Fru::GenerationId(3));
+   for (unsigned slot = 100; slot < 2100; ++slot) config->powerSupplyIs(slot, 1, 1, desc, Fru::GenerationId(1));
    links.pump();
-   EXPECT_FALSE(copy->powerSupply(1));
-   ASSERT_TRUE(copy->powerSupply(2));
-   EXPECT_EQ(copy->powerSupply(2)->generationId(), Fru::GenerationId(2));
-   EXPECT_EQ(differenceOf(*config, *copy), "");
+   fillOutput(*config);
+   std::size_t const owed = links.owner->sizes().keysOwed;
+   for (unsigned slot = 100; slot < 2100; ++slot) config->powerSupplyDel(slot);
+   EXPECT_EQ(links.owner->sizes().keysOwed, owed - 2000);
+   links.owner->mountIs(other);
+   links.pump();
+   EXPECT_EQ(links.owner->sizes().keysOwed, 0u);
+   ASSERT_TRUE(copy->powerSupply(3));
+   EXPECT_EQ(copy->powerSupply().size(), config->powerSupply().size());
 }

@@ -4,8 +4,9 @@
 #include <Vyr/objects/Text.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace Vyr {
 
@@ -80,11 +81,21 @@ std::uint64_t Connection::In::nextBig(unsigned bytes) {
    return value;
 }
 
-std::uint8_t Connection::In::nextU8() { return static_cast<std::uint8_t>(nextBig(1)); }
-std::uint16_t Connection::In::nextU16() { return static_cast<std::uint16_t>(nextBig(2)); }
-std::uint32_t Connection::In::nextU32() { return static_cast<std::uint32_t>(nextBig(4)); }
-std::uint64_t Connection::In::nextU64() { return nextBig(8); }
-double Connection::In::nextDouble() { return std::bit_cast<double>(nextBig(8)); }
+bool ByteConnection::In::nextbool() {
+   std::uint8_t const b = nextU8();
+   if (b > 1) throwRangeException(format("attribute log: %u is not a boolean", unsigned{b}));
+   return b == 1;
+}
+
+String8 ByteConnection::In::nextString() {
+   std::uint32_t const n = nextU32();
+   if (n > windowBytes()) {
+      throwRangeException(format("attribute log: a string of %u bytes in a record with %u left", n, windowBytes()));
+   }
+   std::vector<std::byte> bytes(n);
+   nextBytes(bytes);
+   return String8(std::string_view(reinterpret_cast<char const*>(bytes.data()), n));
+}
 
 ConnectionInSizeAnchor::ConnectionInSizeAnchor(Ptr<Connection::In> const& in, std::uint32_t n)
     : in_(in), savedLimit_(in ? in->limit_ : 0) {

@@ -1,8 +1,9 @@
 // The byte side of a replication connection. Connection::In is a ring that
 // the transport fills and the attribute log reads; what it has not read yet
 // stays where it is, so a record may arrive in any number of pieces.
+// ByteConnection::In reads typed values from it.
 //
-//    auto in = Vyr::make<Vyr::Connection::In>(64 * 1024);
+//    auto in = Vyr::make<Vyr::ByteConnection::In>(64 * 1024);
 //    in->given(bytes);                       // takes what fits
 //    {
 //       Vyr::ConnectionInSizeAnchor record(in, length);
@@ -16,6 +17,7 @@
 #pragma once
 
 #include <Vyr/objects/PtrInterface.h>
+#include <Vyr/objects/String.h>
 #include <Vyr/support/Export.h>
 
 #include <cstddef>
@@ -58,11 +60,9 @@ class Connection::In : public PtrInterface {
    // Writes bytes over ones already read, from `mark` on.
    void overwrite(std::uint64_t mark, std::span<std::byte const> bytes);
 
-   std::uint8_t nextU8();
-   std::uint16_t nextU16();
-   std::uint32_t nextU32();
-   std::uint64_t nextU64();
-   double nextDouble();
+ protected:
+   // The next `bytes` bytes as one big-endian number.
+   std::uint64_t nextBig(unsigned bytes);
 
  private:
    friend class ConnectionInSizeAnchor;
@@ -73,7 +73,6 @@ class Connection::In : public PtrInterface {
    // alike and nothing can go backwards unnoticed.
    std::uint64_t limit() const noexcept { return limit_ < written_ ? limit_ : written_; }
    void need(std::uint64_t n) const;
-   std::uint64_t nextBig(unsigned bytes);
 
    std::uint32_t size_;
    // Made when the first bytes are given, left unset until written: an end
@@ -82,6 +81,27 @@ class Connection::In : public PtrInterface {
    std::uint64_t position_ = 0;
    std::uint64_t written_ = 0;
    std::uint64_t limit_ = noLimit;
+};
+
+// A connection whose bytes carry typed values.
+class VYR_EXPORT ByteConnection : public Connection {
+ public:
+   class In;
+};
+
+class VYR_EXPORT ByteConnection::In : public Connection::In {
+ public:
+   using Connection::In::In;
+
+   std::uint8_t nextU8() { return static_cast<std::uint8_t>(nextBig(1)); }
+   std::uint16_t nextU16() { return static_cast<std::uint16_t>(nextBig(2)); }
+   std::uint32_t nextU32() { return static_cast<std::uint32_t>(nextBig(4)); }
+   std::uint64_t nextU64() { return nextBig(8); }
+   std::int32_t nextint() { return static_cast<std::int32_t>(nextU32()); }
+   // One byte, 0 or 1; any other is a range error.
+   bool nextbool();
+   // A length, then as many bytes; the length must lie inside the window.
+   String8 nextString();
 };
 
 // Limits reading from a reader to its next n bytes until the guard ends. A

@@ -6,8 +6,13 @@
 #include <Vyr/reflection/Type.h>
 
 #include <algorithm>
+#include <atomic>
 
-namespace Vyr::NboAttrLog {
+namespace Vyr {
+
+BaseDemuxer::~BaseDemuxer() = default;
+
+namespace NboAttrLog {
 
 namespace {
 // The most a frame may hold: the largest message and its header and tokens.
@@ -46,20 +51,17 @@ void Handover::close() noexcept {
    dropped.swap(gone_);
 }
 
-Demuxer::Demuxer() {
-   DemuxerManager& manager = globalNboAttrLogDemuxerManager();
-   std::lock_guard lock(manager.mutex_);
-   manager.live_.push_back(this);
+namespace {
+Name numberedName(Name const& peerName) {
+   static std::atomic<std::uint64_t> made{0};
+   return Name(format("%s#%llu", peerName.charPtr(),
+                      static_cast<unsigned long long>(made.fetch_add(1, std::memory_order_relaxed) + 1)));
 }
+}  // namespace
 
-Demuxer::~Demuxer() {
-   {
-      DemuxerManager& manager = globalNboAttrLogDemuxerManager();
-      std::lock_guard lock(manager.mutex_);
-      std::erase(manager.live_, this);
-   }
-   shutdown();
-}
+Demuxer::Demuxer(Name const& peerName) : BaseDemuxer(numberedName(peerName)) {}
+
+Demuxer::~Demuxer() { shutdown(); }
 
 Ptr<FlowIn> Demuxer::flowInIs(EntityId const& id) {
    if (auto present = flowIn(id)) return present;
@@ -184,7 +186,7 @@ void Demuxer::scheduledIs(Ptr<StreamAdapter> const& adapter) {
 
 bool Demuxer::owesOutput() const noexcept {
    return std::any_of(scheduled_.begin(), scheduled_.end(), [&](Ptr<StreamAdapter> const& a) {
-      return a->queued_ && a->flowOut() && a->announced() && a->waitEpoch_ != wakeEpoch_;
+      return a->queued_ && a->flowOut() && a->entityIdInitialized() && a->waitEpoch_ != wakeEpoch_;
    });
 }
 
@@ -215,7 +217,7 @@ bool Demuxer::runPass(StreamAdapter& adapter) {
    // An entity on its way out owes nothing more; its end comes to this link.
    Ptr<Entity> const held = adapter.entityHeld();
    if (!held) return false;
-   if (!adapter.announced() || adapter.waitEpoch_ == wakeEpoch_) return true;
+   if (!adapter.entityIdInitialized() || adapter.waitEpoch_ == wakeEpoch_) return true;
    adapter.waitEpoch_ = 0;
    AttributeId at = fo->attrId() != 0 ? fo->attrId() : fo->start();
    // Only a round from the top that wrote nothing waits for an entity id; one
@@ -292,7 +294,7 @@ void Demuxer::entityGone(StreamAdapter* adapter, std::uint64_t serial) noexcept 
    Ptr<StreamAdapter> const hold(adapter);
    EntityId const id = adapter->entityId();
    try {
-      if (out_ && adapter->announced() && isOwnId(id)) {
+      if (out_ && adapter->entityIdInitialized() && isOwnId(id)) {
          out_->nextHeaderIs({id, FrameworkId::destroyed, 0, 0, 0, 0});
          *out_ << TransactToken::begin << TransactToken::end;
       }
@@ -439,7 +441,7 @@ void Demuxer::wholeEntity(In& in, MsgHeader const&) {
    std::pair<std::string, std::string> const key{typeName.charPtr(), made->name().charPtr()};
    if (auto const given = mirrors_.find(key); given != mirrors_.end()) made = given->second;
    Ptr<StreamAdapter> const adapter = made->vyrNboAttrLogSaIs(bits, 0, out_, nullptr);
-   adapter->doEntityIdIs(id, this, true);
+   adapter->doAssignEntityId(id, this, true);
    if (!made->name().empty()) named_[key] = made;
 }
 
@@ -487,19 +489,81 @@ void Demuxer::shutdown() noexcept {
    history_.clear();
 }
 
-std::vector<Ptr<Demuxer>> DemuxerManager::demuxers() const {
-   std::vector<Ptr<Demuxer>> all;
-   std::lock_guard lock(mutex_);
-   all.reserve(live_.size());
-   for (Demuxer* d : live_) {
-      if (d->referencesIncIfLive()) all.push_back(Ptr<Demuxer>::adopt(d));
+void DemuxerManager::demuxerIs(Ptr<BaseDemuxer> const& demuxer) {
+   std::lock_guard const lock(mutex_);
+   table_.newMember(demuxer.get());
+}
+
+void DemuxerManager::demuxerDel(BaseDemuxer* demuxer) noexcept {
+   // Held past the lock: a demultiplexer's end may close other links.
+   Ptr<BaseDemuxer> const hold(demuxer);
+   std::lock_guard const lock(mutex_);
+   if (demuxer && table_.find(demuxer->name()) == demuxer) table_.deleteMember(demuxer);
+}
+
+std::uint32_t DemuxerManager::demuxers() const {
+   std::lock_guard const lock(mutex_);
+   return table_.size();
+}
+
+DemuxerManager::NboDemuxerIterator DemuxerManager::nboDemuxerIterator() {
+   return NboDemuxerIterator(Ptr<DemuxerManager>(this));
+}
+
+DemuxerManager::NboDemuxerIterator::NboDemuxerIterator(Ptr<DemuxerManager> manager)
+    : map_(&manager->table_), manager_(std::move(manager)) {
+   stepFrom(nullptr);
+}
+
+DemuxerManager::NboDemuxerIterator::~NboDemuxerIterator() { current_ = nullptr; }
+
+void DemuxerManager::NboDemuxerIterator::advance() {
+   if (current_) stepFrom(current_.get());
+}
+
+void DemuxerManager::NboDemuxerIterator::stepFrom(BaseDemuxer* from) {
+   auto const& engine = map_->engine();
+   auto const cast = [](PtrInterface* m) { return static_cast<BaseDemuxer*>(m); };
+   // The rule of every keyed walk: along the chain while the table is as it
+   // was, else from the member's place in the table's order.
+   auto const after = [&](BaseDemuxer* m) {
+      if (stamp_ == engine.stamp()) {
+         BaseDemuxer* next = vyrMapNext(*m);
+         return next ? next : cast(engine.findNextBucket(&bucket_));
+      }
+      stamp_ = engine.stamp();
+      return cast(engine.findNextG(m, &bucket_));
+   };
+   Ptr<BaseDemuxer> next;
+   {
+      std::lock_guard const lock(manager_->mutex_);
+      BaseDemuxer* m = nullptr;
+      if (from) {
+         m = after(from);
+      } else {
+         stamp_ = engine.stamp();
+         m = cast(engine.findNextG(nullptr, &bucket_));
+      }
+      while (m && !dynamic_cast<Demuxer*>(m)) m = after(m);
+      if (!m) {
+         stamp_ = 0;
+         bucket_ = -1;
+      }
+      next = Ptr<BaseDemuxer>(m);
    }
-   return all;
+   // The one left goes outside the lock.
+   current_ = std::move(next);
 }
 
 DemuxerManager& globalNboAttrLogDemuxerManager() noexcept {
-   static DemuxerManager manager;
-   return manager;
+   // Made once and never freed: links may outlive every static.
+   static DemuxerManager* const manager = [] {
+      Ptr<DemuxerManager> const made = make<DemuxerManager>();  // NOLINT(bugprone-unhandled-exception-at-new)
+      made->referencesLeak();
+      return made.get();
+   }();
+   return *manager;
 }
 
-}  // namespace Vyr::NboAttrLog
+}  // namespace NboAttrLog
+}  // namespace Vyr

@@ -30,6 +30,26 @@ namespace Vyr {
 
 class StreamAdapter;
 
+// A member of the process's table of demultiplexers: any demultiplexer, under
+// a name no other one has while it is listed.
+class VYR_EXPORT BaseDemuxer : public PtrInterface {
+ public:
+   explicit BaseDemuxer(Name name) noexcept : name_(std::move(name)) {}
+
+   Name const& name() const noexcept { return name_; }
+
+   friend Name vyrMapKey(BaseDemuxer const& d) noexcept { return d.name_; }
+   friend BaseDemuxer* vyrMapNext(BaseDemuxer const& d) noexcept { return d.next_.get(); }
+   friend void vyrMapNextIs(BaseDemuxer& d, BaseDemuxer* next) noexcept { d.next_.ptrAssign(next); }
+
+ protected:
+   ~BaseDemuxer() override;
+
+ private:
+   Name name_;
+   Ptr<BaseDemuxer> next_;
+};
+
 namespace NboAttrLog {
 
 // What other threads leave for a link: the adapters whose entities went
@@ -74,9 +94,10 @@ struct Limits {
    std::uint32_t partialStringBytes = 64u << 20;  // bytes held of strings that arrive in parts
 };
 
-class VYR_EXPORT Demuxer : public PtrInterface {
+class VYR_EXPORT Demuxer : public BaseDemuxer {
  public:
-   Demuxer();
+   // Named after the peer, and numbered, so that each has its own name.
+   explicit Demuxer(Name const& peerName = Name());
    ~Demuxer() override;
 
    // The flow state of the entity with this id, or null.
@@ -208,19 +229,61 @@ class VYR_EXPORT Demuxer : public PtrInterface {
    Ptr<Handover> handover_ = make<Handover>();
 };
 
-// Every attribute-log demultiplexer of the process, for messages that reach
-// an entity on every log at once. Threads make and drop links at once, so
-// the list is locked; it holds its demultiplexers uncounted.
-class VYR_EXPORT DemuxerManager {
+// The process's table of demultiplexers, for messages that reach an entity
+// on every log at once. A link lists its demultiplexer while it lives.
+// Threads make and drop links at once, so the table is locked; a walk holds
+// it only while it steps, so whatever a step's caller does, closing links
+// included, the walk goes on with the member that follows.
+//
+//    for (auto it = globalNboAttrLogDemuxerManager().nboDemuxerIterator(); it; ++it) it->...
+class VYR_EXPORT DemuxerManager : public PtrInterface {
  public:
-   // The demultiplexers not on their way out.
-   std::vector<Ptr<Demuxer>> demuxers() const;
+   class NboDemuxerIterator;
+
+   // Lists a demultiplexer; one of the same name raises NameInUseException.
+   void demuxerIs(Ptr<BaseDemuxer> const& demuxer);
+   // Takes it out, when it is listed.
+   void demuxerDel(BaseDemuxer* demuxer) noexcept;
+   std::uint32_t demuxers() const;
+
+   // Stands on the first attribute-log demultiplexer of the table, in its order.
+   NboDemuxerIterator nboDemuxerIterator();
 
  private:
-   friend class Demuxer;
    mutable std::mutex mutex_;
-   std::vector<Demuxer*> live_;
+   HashMap<BaseDemuxer, Name> table_;
 };
+
+// Walks the attribute-log demultiplexers of a table, passing over the other
+// kinds. It holds the one it stands on and the table.
+class VYR_EXPORT DemuxerManager::NboDemuxerIterator {
+ public:
+   explicit NboDemuxerIterator(Ptr<DemuxerManager> manager);
+   NboDemuxerIterator(NboDemuxerIterator&&) noexcept = default;
+   NboDemuxerIterator& operator=(NboDemuxerIterator&&) noexcept = default;
+   ~NboDemuxerIterator();
+
+   explicit operator bool() const noexcept { return static_cast<bool>(current_); }
+   Demuxer* get() const noexcept { return static_cast<Demuxer*>(current_.get()); }
+   Demuxer* operator->() const noexcept { return get(); }
+   void advance();
+   NboDemuxerIterator& operator++() {
+      advance();
+      return *this;
+   }
+
+ private:
+   // From the member after `from` (the first with null) to the next
+   // attribute-log one, under the table's lock.
+   void stepFrom(BaseDemuxer* from);
+
+   std::uint32_t stamp_ = 0;
+   std::int32_t bucket_ = -1;
+   HashMap<BaseDemuxer, Name> const* map_;
+   Ptr<BaseDemuxer> current_;
+   Ptr<DemuxerManager> manager_;
+};
+
 VYR_EXPORT DemuxerManager& globalNboAttrLogDemuxerManager() noexcept;
 
 }  // namespace NboAttrLog

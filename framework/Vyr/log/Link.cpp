@@ -57,15 +57,18 @@ class Link::Call {
 
 Link::Link(Name peerName, std::size_t outputBytes, Limits const& limits) {
    if (outputBytes < minimumOutput) throwRangeException("a link's output takes at least 64 KiB");
-   demuxer_ = make<NboAttrLog::Demuxer>();
+   demuxer_ = make<NboAttrLog::Demuxer>(peerName);
    demuxer_->limitsIs(limits);
    out_ = make<NboAttrLog::Out>(std::move(peerName), outputBytes);
    in_ = make<NboAttrLog::In>(inputRing, demuxer_.get());
    out_->connectionIs(in_.get(), demuxer_.get());
    demuxer_->connectionIs(out_, in_);
+   NboAttrLog::globalNboAttrLogDemuxerManager().demuxerIs(demuxer_);
 }
 
 Link::~Link() {
+   // No message for every log reaches one that is closing.
+   NboAttrLog::globalNboAttrLogDemuxerManager().demuxerDel(demuxer_.get());
    demuxer_->shutdown();
    mounts_.clear();
    out_->connectionIs(nullptr, nullptr);

@@ -76,7 +76,7 @@ void Out::commit() {
    committed_ += record_.size();
    std::vector<StreamAdapter*> const announced = std::move(announces_);
    recordDel();
-   for (StreamAdapter* adapter : announced) adapter->announcedIs(true);
+   for (StreamAdapter* adapter : announced) adapter->entityIdInitializedIs(true);
 }
 
 Out& Out::operator<<(bool v) {
@@ -150,22 +150,6 @@ Ptr<Entity> In::nextEntity() {
    if (id == 0) return nullptr;
    if (!demuxer_) throwInternalException("attribute log: a reference read without a demultiplexer");
    return demuxer_->entity(id);
-}
-
-bool In::nextbool() {
-   std::uint8_t const b = nextU8();
-   if (b > 1) throwRangeException(format("attribute log: %u is not a boolean", unsigned{b}));
-   return b == 1;
-}
-
-String8 In::nextString() {
-   std::uint32_t const n = nextU32();
-   if (n > windowBytes()) {
-      throwRangeException(format("attribute log: a string of %u bytes in a record with %u left", n, windowBytes()));
-   }
-   std::vector<std::byte> bytes(n);
-   nextBytes(bytes);
-   return String8(std::string_view(reinterpret_cast<char const*>(bytes.data()), n));
 }
 
 void In::throwWrongType() { throw AttrLogEntityException("Entity is the wrong type"); }

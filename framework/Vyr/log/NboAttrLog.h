@@ -19,6 +19,7 @@
 #include <Vyr/objects/String.h>
 #include <Vyr/support/Export.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -163,9 +164,9 @@ class VYR_EXPORT Out : public PtrInterface {
    Demuxer* demuxer_ = nullptr;
 };
 
-class VYR_EXPORT In : public Connection::In {
+class VYR_EXPORT In : public ByteConnection::In {
  public:
-   In(std::uint32_t ringBytes, Demuxer* demuxer) : Connection::In(ringBytes), demuxer_(demuxer) {}
+   In(std::uint32_t ringBytes, Demuxer* demuxer) : ByteConnection::In(ringBytes), demuxer_(demuxer) {}
 
    Demuxer* demuxer() const noexcept { return demuxer_; }
    void demuxerIs(Demuxer* demuxer) noexcept { demuxer_ = demuxer; }
@@ -185,11 +186,10 @@ class VYR_EXPORT In : public Connection::In {
       throwWrongType();
    }
 
-   bool nextbool();
-   std::int32_t nextint() { return static_cast<std::int32_t>(nextU32()); }
-   // A length, then as many bytes; the length must lie inside the record.
-   String8 nextString();
+   // A type id, as a whole-entity record names its type.
    TypeId nextTypeId() { return TypeId(nextString()); }
+   // A span of time in seconds: the log's only floating-point values.
+   double nextSeconds() { return std::bit_cast<double>(nextU64()); }
 
    [[noreturn]] static void throwWrongType();
 

@@ -78,7 +78,7 @@ class VYR_EXPORT FlowOut : public PtrInterface {
 
    // Whole transfers begun that will not be finished: each goes out as an
    // abort marker when the flow-out resumes.
-   std::vector<AttributeId> const& pendingAborts() const noexcept { return pendingAborts_; }
+   std::vector<AttributeId> const& pendingAbort() const noexcept { return pendingAborts_; }
    void pendingAbortIs(AttributeId id);
    void pendingAbortDel(AttributeId id) noexcept;
 

@@ -36,12 +36,12 @@ void StreamAdapter::flowOutSet(Ptr<NboAttrLog::FlowOut> fo) {
    vyr_bitSetIs(vyr_bitSet());
 }
 
-void StreamAdapter::doEntityIdIs(EntityId id, NboAttrLog::Demuxer* demuxer, bool fromPeer) {
+void StreamAdapter::doAssignEntityId(EntityId id, NboAttrLog::Demuxer* demuxer, bool fromPeer) {
    if (demuxer && entityId_ != 0 && entityId_ != id && demuxer->reactor(entityId_).get() == this) {
       demuxer->reactorDel(entityId_);
    }
-   entityId_ = id;
-   if (fromPeer) announced_ = true;
+   entityIdIs(id);
+   if (fromPeer) entityIdInitializedIs(true);
    if (demuxer) demuxer->reactorIs(id, Ptr<StreamAdapter>(this));
 }
 
@@ -118,6 +118,28 @@ Ptr<NboAttrLog::FlowOut> StreamAdapter::flowOutIs(Ptr<NboAttrLog::Out> const& ou
    return make<NboAttrLog::FlowOut>(out, this, desc, b, start);
 }
 
+void StreamAdapter::handleSyncMode(SyncMode mode) {
+   EntityId const id = entityId_;
+   if (!NboAttrLog::Demuxer::isOwnId(id)) return;
+   // A reactor may do anything from syncModeIs, this adapter's end included.
+   Ptr<StreamAdapter> const self(this);
+   Ptr<Entity> const entity = entityHeld();
+   if (!entity) return;
+   for (auto it = NboAttrLog::globalNboAttrLogDemuxerManager().nboDemuxerIterator(); it; ++it) {
+      if (it->handover()->elsewhere()) continue;
+      Ptr<StreamAdapter> const found = it->reactor(id);
+      if (!found || found->entityHeld() != entity) continue;
+      struct SyncGuard {
+         StreamAdapter& adapter;
+         explicit SyncGuard(StreamAdapter& a) : adapter(a) { adapter.flagIs(StreamFlag::syncGuard, true); }
+         ~SyncGuard() { adapter.flagIs(StreamFlag::syncGuard, false); }
+         SyncGuard(SyncGuard const&) = delete;
+         SyncGuard& operator=(SyncGuard const&) = delete;
+      } const guard(*found);
+      found->syncModeIs(mode);
+   }
+}
+
 void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
    if (out == out_) return;
    Ptr<StreamAdapter> const hold(this);
@@ -129,8 +151,8 @@ void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
       flowOutSet(nullptr);
    }
    out_ = out;
-   entityId_ = 0;
-   announced_ = false;
+   entityIdIs(0);
+   entityIdInitializedIs(false);
    done_ = false;
 }
 

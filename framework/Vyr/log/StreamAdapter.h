@@ -61,12 +61,14 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    Ptr<NboAttrLog::Out> nboAttrLogOut() const noexcept { return out_; }
    NboAttrLog::Demuxer* streamDemuxer() const noexcept { return out_ ? out_->demuxer() : nullptr; }
    EntityId entityId() const noexcept { return entityId_; }
-   // Binds the adapter under `id` in the demultiplexer; an id from the peer
-   // counts as known to it.
-   void doEntityIdIs(EntityId id, NboAttrLog::Demuxer* demuxer, bool fromPeer);
-   // Whether the peer knows this adapter's entity id.
-   bool announced() const noexcept { return announced_; }
-   void announcedIs(bool known) noexcept { announced_ = known; }
+   virtual void entityIdIs(EntityId id) { entityId_ = id; }
+   // Gives the adapter `id` and binds it under that id in the demultiplexer;
+   // an id from the peer is initialized on the log at once.
+   virtual void doAssignEntityId(EntityId id, NboAttrLog::Demuxer* demuxer, bool fromPeer);
+   // Whether the id is initialized on the log: the peer knows it. Until then
+   // nothing the adapter writes may name it.
+   bool entityIdInitialized() const noexcept { return entityIdInitialized_; }
+   virtual void entityIdInitializedIs(bool known) { entityIdInitialized_ = known; }
    bool hasUnifiedEntityId() const noexcept { return false; }
    // This framework has no message channels.
    PtrInterface* msgChannel() const noexcept { return nullptr; }
@@ -140,6 +142,10 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
       (void)key;
    }
    virtual void syncModeIs(SyncMode mode) { syncMode_ = mode; }
+   // The peer switched this entity to `mode`: every adapter of it that stands
+   // under this end's id on a log of this thread takes the mode, with its
+   // sync guard set meanwhile. A log of another thread is that thread's.
+   virtual void handleSyncMode(SyncMode mode);
    virtual void vyrDoZombieReactors(bool zombie) { vyrMarkedForDeletionIs(zombie); }
    // Moves the adapter to another log, or to none.
    virtual void doRemountSelf(Ptr<NboAttrLog::Out> const& out);
@@ -200,7 +206,7 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    EntityId entityId_ = 0;
    SyncMode syncMode_ = 0;
    AttributeId flowInFor_ = 0;
-   bool announced_ = false;
+   bool entityIdInitialized_ = false;
    bool done_ = false;
    // The demultiplexer's: whether the adapter is in its queue of output
    // owed, whether an entry of it stands there (live while queued, else one

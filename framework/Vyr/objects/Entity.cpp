@@ -128,10 +128,10 @@ EntityId Entity::entityId(Ptr<NboAttrLog::Out> const& out, bool, bool, bool) con
    if (!out) throwInternalException("attribute log: an entity id asked for without a log");
    auto* const self = const_cast<Entity*>(this);
    Ptr<VyrNboAttrLogSa> present = self->vyrNboAttrLogSa(out);
-   if (present && present->announced()) return present->entityId();
+   if (present && present->entityIdInitialized()) return present->entityId();
    if (Ptr<Entity> const owner = self->parent()) {
       Ptr<VyrNboAttrLogSa> const ownerAdapter = owner->vyrNboAttrLogSa(out);
-      if (!ownerAdapter || !ownerAdapter->announced()) {
+      if (!ownerAdapter || !ownerAdapter->entityIdInitialized()) {
          // The owner is announced first, through its own owner; a root that is
          // not mounted holds the reference back.
          if (!owner->parent()) {

@@ -99,7 +99,7 @@ bool GenericIf::vyrOnAttribute(AttributeId id, std::uint8_t* pending) {
    return true;
 }
 
-bool GenericIf::handleNotification(Activity*) {
+bool GenericIf::handleNotification(ActivityConfig*) {
    AttributeId const id = pendingAttributeId();
    pendingAttributeIdIs(0);
    if (id > 0) onAttribute(id);
@@ -238,9 +238,9 @@ String8 GenericIfEntity::strRep() const {
 
 // ------------------------------------------------------------ activity
 
-void Activity::waitingIs(GenericIf* gi) { waiting_.emplace_back(gi); }
+void ActivityConfig::waitingIs(GenericIf* gi) { waiting_.emplace_back(gi); }
 
-void Activity::deliver() {
+void ActivityConfig::deliver() {
    while (!waiting_.empty()) {
       std::vector<Ptr<GenericIf>> now;
       now.swap(waiting_);

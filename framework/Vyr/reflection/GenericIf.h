@@ -55,7 +55,7 @@ class VYR_EXPORT UnknownAttrException : public GenericIfException {
    using GenericIfException::GenericIfException;
 };
 
-class Activity;
+class ActivityConfig;
 
 class VYR_EXPORT GenericIf : public PtrInterface::Notifiee {
  public:
@@ -117,10 +117,10 @@ class VYR_EXPORT GenericIf : public PtrInterface::Notifiee {
    // Deferred delivery: while the interface's activity defers, a change is
    // recorded instead of delivered (true), and handleNotification delivers it
    // later. `pending` counts a collection's changes and saturates.
-   void activityIs(Activity* activity) noexcept { activity_ = activity; }
-   Activity* actsm() const noexcept { return activity_; }
+   void activityIs(ActivityConfig* activity) noexcept { activity_ = activity; }
+   ActivityConfig* actsm() const noexcept { return activity_; }
    bool vyrOnAttribute(AttributeId id, std::uint8_t* pending);
-   virtual bool handleNotification(Activity* activity);
+   virtual bool handleNotification(ActivityConfig* activity);
    // The pending ids that stand for "every attribute" and "every attribute,
    // collections as a whole".
    static constexpr AttributeId allAttributes = -1;
@@ -141,7 +141,7 @@ class VYR_EXPORT GenericIf : public PtrInterface::Notifiee {
  private:
    bool const_;
    Ptr<Client> client_;
-   Activity* activity_ = nullptr;
+   ActivityConfig* activity_ = nullptr;
 };
 
 // The state of a walk over one collection of a reflected entity; owned by
@@ -245,7 +245,7 @@ class VYR_EXPORT GenericIfPtrInterface : public GenericIfEntity {
 
 // A queue of interfaces whose notifications wait: while it defers, changes
 // are recorded; deliver() hands each waiting interface its notifications.
-class VYR_EXPORT Activity {
+class VYR_EXPORT ActivityConfig {
  public:
    bool defers() const noexcept { return defers_; }
    void defersIs(bool on) noexcept { defers_ = on; }

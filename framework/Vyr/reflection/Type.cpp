@@ -118,9 +118,18 @@ VyrType::VyrAttributeQ::~VyrAttributeQ() = default;
 
 // ------------------------------------------------------------ VyrAttr
 
+VyrConstraint::VyrConstraint(Name name) : Entity(std::move(name)) {}
+
+VyrConstraint::~VyrConstraint() = default;
+
 VyrAttr::VyrAttr(Name name, VyrType const* owner, VyrType const* type, AttrFlags flags,
                  VyrAttrIntrospectionFlags introspection, AttributeId id)
-    : Entity(std::move(name)), id_(id), owner_(owner), type_(type), flags_(flags), introspection_(introspection) {}
+    : VyrConstraint(std::move(name)),
+      id_(id),
+      owner_(owner),
+      type_(type),
+      flags_(flags),
+      introspection_(introspection) {}
 
 VyrAttr::~VyrAttr() = default;
 
@@ -128,17 +137,17 @@ Ptr<VyrAttr const> VyrAttr::attr(Name const& name) const {
    accessCountInc();
    accessCountInc();
    auto const found = children_.find(name.view());
-   return found == children_.end() ? nullptr : Ptr<VyrAttr const>(found->second.get());
+   return found == children_.end() ? nullptr : Ptr<VyrAttr const>(dynamic_cast<VyrAttr const*>(found->second.get()));
 }
 
 Ptr<VyrAttr> VyrAttr::attr(Name const& name) {
    accessCountInc();
    accessCountInc();
    auto const found = children_.find(name.view());
-   return found == children_.end() ? nullptr : found->second;
+   return found == children_.end() ? nullptr : Ptr<VyrAttr>(dynamic_cast<VyrAttr*>(found->second.get()));
 }
 
-void VyrAttr::childIs(Ptr<VyrAttr> const& child) { children_[std::string(child->name().view())] = child; }
+void VyrAttr::childIs(Ptr<VyrConstraint> const& child) { children_[std::string(child->name().view())] = child; }
 
 Ptr<VyrAttr> VyrAttr::attrIs(Name name, Ptr<VyrType> const& elementType, VyrAttr* keyAttr, VyrAttr*,
                              AttrFlags const& flags, AttributeId id) {
@@ -152,8 +161,8 @@ Ptr<VyrAttr> VyrAttr::attrIs(Name name, Ptr<VyrType> const& elementType, VyrAttr
 Ptr<VyrAttr> VyrAttr::attrDel(Name const& name) {
    auto const found = children_.find(name.view());
    if (found == children_.end()) return nullptr;
-   Ptr<VyrAttr> removed = found->second;
-   children_.erase(found);
+   Ptr<VyrAttr> removed(dynamic_cast<VyrAttr*>(found->second.get()));
+   if (removed) children_.erase(found);
    return removed;
 }
 

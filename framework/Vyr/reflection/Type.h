@@ -138,9 +138,17 @@ class VYR_EXPORT VyrType : public Entity {
    mutable Name qualifiedName_;
 };
 
+// An entry among an attribute record's children, found by its name.
+// Attribute records are one kind; a look-up of a record passes over others.
+class VYR_EXPORT VyrConstraint : public Entity {
+ public:
+   explicit VyrConstraint(Name name);
+   ~VyrConstraint() override;
+};
+
 // An attribute record. Its children are further records by name: the
 // attributes of a type, or the parameters of a collection.
-class VYR_EXPORT VyrAttr : public Entity {
+class VYR_EXPORT VyrAttr : public VyrConstraint {
  public:
    struct AttrFlags {
       std::uint32_t word0 = 0;
@@ -159,15 +167,17 @@ class VYR_EXPORT VyrAttr : public Entity {
    AttrFlags flags() const noexcept { return flags_; }
    VyrAttrIntrospectionFlags introspectionFlags() const noexcept { return introspection_; }
 
-   // The child record of that name, or null; counts two accesses.
+   // The child record of that name, or null, also when the child of that
+   // name is no attribute record; counts two accesses.
    Ptr<VyrAttr const> attr(Name const& name) const;
    Ptr<VyrAttr> attr(Name const& name);
    // Makes the child record of a collection: its element type, key record
    // and flags.
    Ptr<VyrAttr> attrIs(Name name, Ptr<VyrType> const& elementType, VyrAttr* keyAttr, VyrAttr* other,
                        AttrFlags const& flags, AttributeId id);
+   // Takes out the child record of that name; a child of another kind stays.
    Ptr<VyrAttr> attrDel(Name const& name);
-   void childIs(Ptr<VyrAttr> const& child);
+   void childIs(Ptr<VyrConstraint> const& child);
    std::size_t children() const noexcept { return children_.size(); }
 
    // The record of the same attribute for a type derived from the owner.
@@ -191,7 +201,7 @@ class VYR_EXPORT VyrAttr : public Entity {
    VyrType const* type_;
    AttrFlags flags_;
    VyrAttrIntrospectionFlags introspection_;
-   std::map<std::string, Ptr<VyrAttr>, std::less<>> children_;
+   std::map<std::string, Ptr<VyrConstraint>, std::less<>> children_;
    VyrAttr const* keyAttr_ = nullptr;
    VyrType const* keyType_ = nullptr;
    std::vector<Name> memberParams_;

@@ -91,7 +91,6 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    template <class Row>
    void writeRemoval(Row const& row, typename Row::Key const& key, Ptr<NboAttrLog::Out> const& out);
    void collectionStep();
-   void syncModeMessage(NboAttrLog::In& in);
    template <class F>
    void eachReplicated(AttributeId id, F&& f);
 
@@ -146,6 +145,12 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    Ptr<MemberAdapter<Row>> elementAdapterIs(Row const& row, Bits bits, Ptr<Member<Row>> const& e);
    template <class Row>
    Ptr<MemberAdapter<Row>> elementAdapter(Member<Row> const& e) const;
+   // Whether the peer has heard of the member: its adapter here was announced.
+   template <class Row>
+   bool announcedHere(Member<Row> const& e) const {
+      Ptr<MemberAdapter<Row>> const adapter = elementAdapter<Row>(e);
+      return adapter && adapter->entityIdInitialized();
+   }
    template <class Row, class Index>
    bool collectionPass(Row const& row, Index index);
    template <class Row, class Index>
@@ -164,6 +169,9 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    // The collections whose whole transfer from the peer has begun and not
    // ended, by their dirty bits.
    std::uint32_t openTransfers_ = 0;
+   // How many reference entries had been made when the peer last learnt one
+   // of this entity's: an entry made later was never sent.
+   std::uint64_t referencesToldAt_ = 0;
 };
 
 template <class T>

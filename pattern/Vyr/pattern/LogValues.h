@@ -92,7 +92,7 @@ V logRead(NboAttrLog::In& in, NboAttrLog::Demuxer* demuxer, bool keepUnknown = f
    } else if constexpr (std::is_same_v<V, bool>) {
       return in.nextbool();
    } else if constexpr (std::is_same_v<V, double>) {
-      return in.nextDouble();
+      return in.nextSeconds();
    } else if constexpr (IsIdentifier<V>::value) {
       return V::checked(V(&in, StreamBogon()).value());
    } else if constexpr (std::is_enum_v<V>) {

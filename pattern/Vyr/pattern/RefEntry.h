@@ -4,11 +4,19 @@
 
 #include <Vyr/objects/PtrInterface.h>
 #include <Vyr/objects/String.h>
+#include <Vyr/support/Export.h>
 #include <Vyr/support/Ptr.h>
 
+#include <cstdint>
 #include <utility>
 
 namespace Vyr {
+
+// Entries are numbered in the order they are made, process-wide, so that a
+// link can tell an entry made since it last told its peer of one: the peer
+// never heard of it. Any thread may make entries.
+VYR_EXPORT std::uint64_t refEntryMade() noexcept;    // the next number
+VYR_EXPORT std::uint64_t refEntriesMade() noexcept;  // how many were given
 
 // The entry of a reference collection: a key and a counted target.
 template <class K, class T>
@@ -16,6 +24,7 @@ class RefEntry : public PtrInterface {
  public:
    RefEntry(K key, Ptr<T> value) noexcept : key_(key), value_(std::move(value)) {}
    K const& key() const noexcept { return key_; }
+   std::uint64_t made() const noexcept { return made_; }
    Ptr<T> const& value() const noexcept { return value_; }
    void valueIs(Ptr<T> v) noexcept { value_ = std::move(v); }
 
@@ -28,6 +37,7 @@ class RefEntry : public PtrInterface {
    K key_;
    Ptr<T> value_;
    Ptr<RefEntry> next_;
+   std::uint64_t made_ = refEntryMade();
 };
 
 // The entry of a reference collection keyed by its target's name, which it
@@ -37,6 +47,7 @@ class NamedRefEntry : public PtrInterface {
  public:
    explicit NamedRefEntry(Ptr<T> value) noexcept : value_(std::move(value)) {}
    Name key() const { return value_->name(); }
+   std::uint64_t made() const noexcept { return made_; }
    Ptr<T> const& value() const noexcept { return value_; }
    void valueIs(Ptr<T> v) noexcept { value_ = std::move(v); }
 
@@ -48,6 +59,7 @@ class NamedRefEntry : public PtrInterface {
    ~NamedRefEntry() override = default;
    Ptr<T> value_;
    Ptr<NamedRefEntry> next_;
+   std::uint64_t made_ = refEntryMade();
 };
 
 }  // namespace Vyr

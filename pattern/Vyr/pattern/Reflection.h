@@ -388,7 +388,7 @@ class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
    // and how many changes wait. "Every attribute" delivers each notifying
    // attribute in table order, the bases' first, with a redispatch before
    // each; "as a whole" reports every collection without a key.
-   bool handleNotification(Activity* activity) override {
+   bool handleNotification(ActivityConfig* activity) override {
       AttributeId const id = pendingAttributeId();
       pendingAttributeIdIs(0);
       if (id == allAttributes || id == allAttributesWhole) {

@@ -86,7 +86,7 @@ ValidPtr<Entity::VyrNboAttrLogSa> ModelEntity<T, Base>::vyrNboAttrLogSaIs(PtrInt
    Ptr<Entity::VyrNboAttrLogSa> const adapter = type->newStreamAdapter(*this, bits, flags, out, context);
    adapter->hasNotificationActiveIs(true);
    if (NboAttrLog::Demuxer* const demuxer = out->demuxer()) {
-      adapter->doEntityIdIs(demuxer->newEntityId(), demuxer, false);
+      adapter->doAssignEntityId(demuxer->newEntityId(), demuxer, false);
    }
    return adapter;
 }

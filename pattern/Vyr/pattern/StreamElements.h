@@ -12,6 +12,7 @@
 #include <Vyr/pattern/Algorithms.h>
 #include <Vyr/pattern/EntityStreamAdapter.h>
 #include <Vyr/pattern/LogValues.h>
+#include <Vyr/pattern/RefEntry.h>
 #include <Vyr/pattern/Registration.h>
 #include <Vyr/pattern/StreamFlowOut.h>
 #include <Vyr/pattern/StreamRows.h>
@@ -60,11 +61,17 @@ bool EntityStreamAdapter<T>::elementWriter(Row const& row, Index index, typename
    if (!e) {
       if (NboAttrLog::Demuxer* const demuxer = streamDemuxer()) demuxer->waitersWake();
    }
-   bool const sufficient = out->hasSufficientBuffer() && announced();
-   // A member that has no adapter here was never sent: the peer holds
-   // nothing under its key unless an earlier one is still owed.
+   bool const sufficient = out->hasSufficientBuffer() && entityIdInitialized();
+   // A member whose adapter here was not announced was never sent, nor was a
+   // reference made since the peer last learnt one: the peer holds nothing
+   // under its key unless an earlier one is still owed.
    bool peerMayHold = true;
-   if constexpr (detail::isCollectionRow<Row>) peerMayHold = !e || elementAdapter<Row>(*e);
+   if constexpr (detail::isCollectionRow<Row>) {
+      peerMayHold = !e || announcedHere<Row>(*e);
+   } else if (e) {
+      auto const* const entry = (typedEntity()->*row.map).find(key);
+      peerMayHold = !entry || entry->made() < referencesToldAt_;
+   }
    if (!flag(StreamFlag::noFlowOut)) {
       Ptr<FlowOut> const fo = flowOut();
       auto& dirty = fo->template dirtyMap<Index::value>();
@@ -94,7 +101,7 @@ bool EntityStreamAdapter<T>::writeElement(Row const& row, Index, typename Row::K
    Ptr<MemberAdapter<Row>> adapter;
    if (!writeOrWait(
            row.id, [&] { adapter = elementAdapterIs(row, childBits(), e); },
-           [&](FlowOut& fo) { fo.template dirtyMap<Index::value>().dirtyIs(key, true); })) {
+           [&](FlowOut& fo) { fo.template dirtyMap<Index::value>().dirtyIs(key, announcedHere<Row>(*e)); })) {
       return false;
    }
    doFixChildFlags(adapter);
@@ -121,6 +128,7 @@ bool EntityStreamAdapter<T>::writeReference(Row const& row, Index, typename Row:
           *out << TransactToken::begin;
           if constexpr (!keyedByTargetName<Row>) logWrite(*out, key, out);
           *out << id << TransactToken::end;
+          referencesToldAt_ = refEntriesMade();
        },
        [&](FlowOut& fo) { fo.template dirtyMap<Index::value>().dirtyIs(key, true); });
 }
@@ -213,7 +221,7 @@ void EntityStreamAdapter<T>::attachElement(Row const&, Ptr<Member<Row>> const& e
    Ptr<Entity::VyrNboAttrLogSa> const adapter = e->vyrNboAttrLogSaIs(childBits(), 1, out, msgChannel());
    std::uint64_t const mark = in->position();
    EntityId const id = in->nextEntityId();
-   adapter->doEntityIdIs(id, NboAttrLog::demuxFor(in.get()), true);
+   adapter->doAssignEntityId(id, NboAttrLog::demuxFor(in.get()), true);
    if (!NboAttrLog::Demuxer::isOwnId(entityId())) {
       std::byte own[8];
       for (int i = 0; i < 8; ++i) own[i] = static_cast<std::byte>(entityId() >> (8 * (7 - i)));

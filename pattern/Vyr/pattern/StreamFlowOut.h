@@ -190,7 +190,7 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
    HandlingScheduledFlowOutAnchor const scheduled(this);
    if (fo) {
       fo->vyrDataBitsIs(fo->vyrDataBits() & ~FlowOutBit::interrupted);
-      for (std::vector<AttributeId> const aborts = fo->pendingAborts(); AttributeId const a : aborts) {
+      for (std::vector<AttributeId> const aborts = fo->pendingAbort(); AttributeId const a : aborts) {
          sendTransactionMarker(a, transactionAbort, 0);
          fo->pendingAbortDel(a);
       }

@@ -14,6 +14,7 @@
 #include <Vyr/pattern/Algorithms.h>
 #include <Vyr/pattern/EntityStreamAdapter.h>
 #include <Vyr/pattern/LogValues.h>
+#include <Vyr/pattern/RefEntry.h>
 #include <Vyr/pattern/StreamRows.h>
 
 #include <algorithm>
@@ -188,6 +189,7 @@ void EntityStreamAdapter<T>::referenceIn(Row const& row, NboAttrLog::In& in, boo
       if (!own) return heard(row.id, &key);
       referenceIs(row, owner, key, target);
    }
+   referencesToldAt_ = refEntriesMade();
    owner.accessCountInc();
    auto const entryKey = [&] {
       if constexpr (keyedByTargetName<Row>) {
@@ -241,7 +243,7 @@ void EntityStreamAdapter<T>::handleAttrDeserialization(AttributeId id, Deseriali
       }
       if (id > 0) (void)reader->nextU32();
    }
-   if (id == NboAttrLog::FrameworkId::syncMode) return syncModeMessage(*reader);
+   if (id == NboAttrLog::FrameworkId::syncMode) return handleSyncMode(SyncModeInstance(reader->nextU32()));
    bool handled = false;
    fullTable<T>.each([&](auto const& row) {
       using Row = std::remove_cvref_t<decltype(row)>;
@@ -269,27 +271,6 @@ void EntityStreamAdapter<T>::handleAttrDeserialization(AttributeId id, Deseriali
       }
    });
    if (!handled) doBaseVyrNboAttrLogSaMsg(id, options, flags, in);
-}
-
-template <class T>
-void EntityStreamAdapter<T>::syncModeMessage(NboAttrLog::In& in) {
-   SyncMode const mode = SyncModeInstance(in.nextU32());
-   T* const entity = typedEntity();
-   if (!entity || !NboAttrLog::Demuxer::isOwnId(entityId())) return;
-   // Only the entity's own adapters can stand under its id on a log, so
-   // those are the logs to look in: the demultiplexers of other threads are
-   // theirs to read.
-   auto& reactors = T::vyrReactorList(*entity);
-   std::vector<Ptr<StreamAdapter>> same;
-   for (typename std::remove_reference_t<decltype(reactors)>::LrIterator it(reactors); it; ++it) {
-      auto* const adapter = const_cast<StreamAdapter*>(dynamic_cast<StreamAdapter const*>(it.get()->vyrRawReactor()));
-      NboAttrLog::Demuxer* const demuxer = adapter ? adapter->streamDemuxer() : nullptr;
-      if (demuxer && demuxer->reactor(entityId()).get() == adapter) same.emplace_back(adapter);
-   }
-   for (Ptr<StreamAdapter> const& other : same) {
-      FlagScope const guard(other.get(), StreamFlag::syncGuard);
-      other->syncModeIs(mode);
-   }
 }
 
 }  // namespace Vyr

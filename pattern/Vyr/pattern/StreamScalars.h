@@ -34,7 +34,7 @@ void EntityStreamAdapter<T>::scalarWriter(Row const& row) {
    if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
       doThrowReadOnly(cachedDescriptor(T::_fwkType(), row.name), row.name);
    }
-   bool const sufficient = out->hasSufficientBuffer() && announced();
+   bool const sufficient = out->hasSufficientBuffer() && entityIdInitialized();
    if (flag(StreamFlag::noFlowOut)) {
       if (flag(StreamFlag::scheduledFlowOut) || (sufficient && !flag(StreamFlag::alwaysDefer))) {
          writeScalar(row, out);
@@ -130,7 +130,8 @@ bool EntityStreamAdapter<T>::stringWriter(Row const& row) {
       }
    }
    for (;;) {
-      if (fo ? !continueFlowOut() : !(out->hasSufficientBuffer() && announced() && !flag(StreamFlag::alwaysDefer))) {
+      if (fo ? !continueFlowOut()
+             : !(out->hasSufficientBuffer() && entityIdInitialized() && !flag(StreamFlag::alwaysDefer))) {
          break;
       }
       if (!resumed) {
