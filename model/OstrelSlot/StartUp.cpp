@@ -21,19 +21,18 @@ CachedDescriptors cachedDescriptors;
 void vyrFileRegistration(void const*) { vyrInitOstrelSlot(); }
 
 void vyrInitOstrelSlot() {
-   Vyr::registerFile(
-       slotFile, {"Hardware", "PowerSupplySlot"},
-       {&Vyr::entityTypeOf<Hardware::HxmConfig>, &Vyr::entityTypeOf<Hardware::HxmStatus>, &Vyr::entityTypeOf<Config>,
-        &Vyr::entityTypeOf<SlotConfig>, &Vyr::entityTypeOf<SlotStatus>, &SlotStatus::_fwkType_SlotState,
-        &Vyr::entityTypeOf<Status>, &Vyr::entityTypeOf<Vyr::Entity>},
-       [](Vyr::IntrospectionReactor& r) {
-          Vyr::describeEntity<SlotConfig>(r);
-          // The state is described inside the status's scope.
-          Vyr::describeEntity<SlotStatus>(
-              r, [](Vyr::IntrospectionReactor& n) { Vyr::describeEnum<SlotStatus::SlotState>(n); });
-          Vyr::describeEntity<Config>(r);
-          Vyr::describeEntity<Status>(r);
-       });
+   Vyr::registerFile(slotFile, {"Hardware", "PowerSupplySlot"},
+                     {&Vyr::entityTypeOf<Hardware::HxmConfig>, &Vyr::entityTypeOf<Hardware::HxmStatus>,
+                      &Vyr::entityTypeOf<Config>, &Vyr::entityTypeOf<SlotConfig>, &Vyr::entityTypeOf<SlotStatus>,
+                      &SlotStatus::_fwkType_SlotState, &Vyr::entityTypeOf<Status>, &Vyr::entityTypeOf<Vyr::Entity>},
+                     [](Vyr::IntrospectionReactor& r) {
+                        Vyr::describeEntity<SlotConfig>(r);
+                        // The state is described inside the status's scope.
+                        Vyr::describeEntity<SlotStatus>(
+                            r, [](Vyr::IntrospectionReactor& n) { Vyr::describeEnum<SlotStatus::SlotState>(n); });
+                        Vyr::describeEntity<Config>(r);
+                        Vyr::describeEntity<Status>(r);
+                     });
 }
 
 namespace {

@@ -334,7 +334,8 @@ TEST(ExtendedTypes, ReachTheInterfaceOfTheirBaseOnTheSameEntity) {
    EXPECT_EQ(base->obj(), gi->obj());
    EXPECT_TRUE(base->isConst());
    EXPECT_EQ(gi->attributeId("diagsMode"), base->attributeId("diagsMode"));
-   EXPECT_EQ(refusal([&] { base->attributeId("slotCoolingIndependent"); }), "unknown attribute: slotCoolingIndependent");
+   EXPECT_EQ(refusal([&] { base->attributeId("slotCoolingIndependent"); }),
+             "unknown attribute: slotCoolingIndependent");
 
    auto const root = Vyr::dynamicPtrCast<Vyr::GenericIfPtrInterface>(reflect(Slot::configFactory("slots")));
    ASSERT_TRUE(root);
@@ -620,13 +621,15 @@ TEST(RootFromList, FixedSupplyTakesItsNameAndFourValuesOfWhichTheReferencesMayBe
 // Every entity's interface makes its entity from a list, though only the
 // roots that say so are made so by their type objects.
 TEST(EntityFromList, TakesItsNameWhereItHasOneThenItsConstructorValues) {
-   auto const fanIf = PS::Fan::GenericIf_::genericIfListConstructor(
-       list({parsed(PS::FanId::_fwkType(), "2"), nullptr, nullptr}));
+   auto const fanIf =
+       PS::Fan::GenericIf_::genericIfListConstructor(list({parsed(PS::FanId::_fwkType(), "2"), nullptr, nullptr}));
    auto const* fan = dynamic_cast<PS::Fan const*>(fanIf->obj());
    ASSERT_TRUE(fan);
    EXPECT_EQ(fan->id(), PS::FanId(2));
    EXPECT_FALSE(fanIf->isConst());
-   EXPECT_EQ(refusal([] { PS::Fan::GenericIf_::genericIfListConstructor(list({nullptr, nullptr, nullptr})); }),
+   EXPECT_EQ(refusal([] {
+                PS::Fan::GenericIf_::genericIfListConstructor(list({nullptr, nullptr, nullptr}));
+             }),
              "type: id");
    EXPECT_EQ(refusal([] {
                 PS::Fan::GenericIf_::genericIfListConstructor(
@@ -634,7 +637,8 @@ TEST(EntityFromList, TakesItsNameWhereItHasOneThenItsConstructorValues) {
              }),
              "unknown argument: Fan");
 
-   auto const config = Slot::configFactory("slots")->slotConfigIs("s1", Fru::SlotId(1), nullptr, nullptr, nullptr, false);
+   auto const config =
+       Slot::configFactory("slots")->slotConfigIs("s1", Fru::SlotId(1), nullptr, nullptr, nullptr, false);
    auto const statusIf = Slot::SlotStatus::GenericIf_::genericIfListConstructor(list({name("st"), reflect(config)}));
    auto const* status = dynamic_cast<Slot::SlotStatus const*>(statusIf->obj());
    ASSERT_TRUE(status);

@@ -81,8 +81,7 @@ class Identifier {
    // From the attribute log, in its own width and as it came: the reader
    // applies the range test. (A template only so that this header needs no log.)
    template <class In>
-      requires std::is_same_v<In, NboAttrLog::In>
-   Identifier(In* in, StreamBogon) : value_(detail::logReadRaw<Rep>(*in)) {}
+   requires std::is_same_v<In, NboAttrLog::In> Identifier(In* in, StreamBogon) : value_(detail::logReadRaw<Rep>(*in)) {}
 
    constexpr Rep value() const noexcept { return value_; }
    VyrType const* fwkType() const { return Derived::_fwkType(); }
@@ -110,7 +109,7 @@ class Identifier {
    friend Derived sequenceToValue(StrepIterator& it, StrepIterator const& end, Derived*) { return Derived(it, end); }
    // To the attribute log, in its own width.
    template <class Out>
-      requires std::is_same_v<Out, NboAttrLog::Out>
+   requires std::is_same_v<Out, NboAttrLog::Out>
    friend Ptr<Out> const& operator<<(Ptr<Out> const& out, Derived id) {
       *out << id.value_;
       return out;

@@ -79,7 +79,6 @@ void logWrite(NboAttrLog::Out& out, V const& v, Ptr<NboAttrLog::Out> const& log)
    }
 }
 
-
 // Reads a value. An identifier or enumeration value the model does not know
 // is refused with its own range text, or, where `keepUnknown`, counted in the
 // demultiplexer and kept as it came.

@@ -51,7 +51,7 @@ VyrType const* typeObjectOf() {
       return std::remove_const_t<typename T::element_type>::_fwkType();
    } else if constexpr (std::is_same_v<T, Name>) {
       return Name::_fwkType();
-   } else if constexpr (requires(T* t) { vyrTypeObject(t); }) {
+   } else if constexpr (requires(T * t) { vyrTypeObject(t); }) {
       // A value whose model names its type object by a function of its own.
       return vyrTypeObject(static_cast<T*>(nullptr));
    } else if constexpr (requires { T::_fwkType(); }) {
@@ -293,7 +293,6 @@ concept ListConstructible = requires {
 template <class T>
 class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
  public:
-
    // The reactor through which the interface hears its entity. It holds the
    // entity weakly and its interface by a plain pointer, so it keeps neither.
    class GenericIf_Adapter_ : public OwnerReactor<T, EntityGenericIf> {
@@ -710,14 +709,12 @@ VyrType const* PlainEntity<T>::_fwkType() {
 // An enumeration's reflective interface `Wrapper`, whose maker is named after
 // it, and its type object; said once, in the Companions.h of E's model file.
 // `Scope` is empty or the class that the wrapper is nested in, with its "::".
-#define VYR_ENUM_COMPANIONS(E, Scope, Wrapper, TypeObject)                         \
-   class VYR_EXPORT Scope Wrapper : public ::Vyr::EnumGenericIf<E> {               \
-    public:                                                                          \
-      using EnumGenericIf::EnumGenericIf;                                            \
-      static ::Vyr::Ptr<::Vyr::GenericIf> Wrapper##Is(E value, bool isConst) {       \
-         return GenericIf_Is(value, isConst);                                        \
-      }                                                                              \
-   };                                                                                \
+#define VYR_ENUM_COMPANIONS(E, Scope, Wrapper, TypeObject)                                                            \
+   class VYR_EXPORT Scope Wrapper : public ::Vyr::EnumGenericIf<E> {                                                  \
+    public:                                                                                                           \
+      using EnumGenericIf::EnumGenericIf;                                                                             \
+      static ::Vyr::Ptr<::Vyr::GenericIf> Wrapper##Is(E value, bool isConst) { return GenericIf_Is(value, isConst); } \
+   };                                                                                                                 \
    class VYR_EXPORT TypeObject : public ::Vyr::EnumType<E, Scope Wrapper> {};
 
 // T::_fwkType(), which makes T's type object once: in T's source file, where

@@ -182,7 +182,7 @@ template <class T>
 Ptr<GenericIf> EntityGenericIf<T>::genericIfListConstructor(Ptr<GenericIf const> const& arguments) {
    if constexpr (constructibleFromRecord<T>) {
       auto const values = detail::constructorArguments<T, takesNameFirst<T>>(argumentsOf(arguments.get()),
-                                                                           shortNameOf(T::Attributes::qualifiedName));
+                                                                             shortNameOf(T::Attributes::qualifiedName));
       return VyrType::genericIf(makeFromArgs<T>(values).get(), false);
    } else {
       // What its constructor takes is more than its values: the type refuses.

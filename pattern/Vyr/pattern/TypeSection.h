@@ -59,6 +59,6 @@ constexpr std::array<char, N> sectionBytes(std::initializer_list<SectionName> na
 #define VYR_SECTION_UNINSTRUMENTED
 #endif
 #define VYR_TYPE_SECTION(variable, ...)                                         \
-   __attribute__((section(".vyr.type"), used, aligned(32)))             \
+   __attribute__((section(".vyr.type"), used, aligned(32)))                     \
    VYR_SECTION_UNINSTRUMENTED std::array<char, ::Vyr::sectionSize(__VA_ARGS__)> \
        variable = ::Vyr::sectionBytes<::Vyr::sectionSize(__VA_ARGS__)>(__VA_ARGS__)
