@@ -3,7 +3,7 @@
 //
 //    auto cli = Hardware::PowerSupply::cliConfigFactory("cli");
 //    cli->pollIntervalIs(2.5);                  // heard through CliConfig::NotifieeConst::onPollInterval
-//    CliConfig::defaultPollInterval;            // 5.0, always
+//    CliConfig::defaultPollInterval();          // 5.0, always
 //
 // A root: made by cliConfigFactory, owned by whoever holds a pointer, used by
 // one thread at a time.
@@ -28,7 +28,7 @@ class VYR_EXPORT CliConfig : public Vyr::ModelEntity<CliConfig> {
    static Vyr::VyrType const* _fwkType();
 
    // The interval every configuration starts with; never stored or notified.
-   static constexpr double defaultPollInterval = 5.0;
+   static constexpr double defaultPollInterval() noexcept { return 5.0; }
 
    explicit CliConfig(Vyr::Name name);
    ~CliConfig() override;
@@ -39,14 +39,14 @@ class VYR_EXPORT CliConfig : public Vyr::ModelEntity<CliConfig> {
    void pollIntervalIs(double const& seconds);
 
  private:
-   double pollInterval_ = defaultPollInterval;
+   double pollInterval_ = defaultPollInterval();
 };
 
 struct CliConfig::Attributes {
    static constexpr char const* qualifiedName = "Hardware::PowerSupply::CliConfig";
    static constexpr bool listConstructor = true;
    static constexpr auto defaultPollInterval =
-       Vyr::constantValue<CliConfig>(258, "defaultPollInterval", CliConfig::defaultPollInterval);
+       Vyr::constantValue<CliConfig>(258, "defaultPollInterval", CliConfig::defaultPollInterval());
    static constexpr auto pollInterval = Vyr::mutableValue(259, "pollInterval", &CliConfig::pollInterval_,
                                                           &NotifieeConst::onPollInterval, Vyr::flaggedHeader);
    static constexpr auto all = Vyr::table(defaultPollInterval, pollInterval);

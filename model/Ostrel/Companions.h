@@ -18,6 +18,8 @@
 
 namespace Hardware::PowerSupply {
 
+VYR_ENUM_COMPANIONS(FanType, , FanType_GenericIf_, FanType__Type)
+
 // Each type's replicated rows, by kind, with the capitalised name its
 // stream adapter's and flow-out's members carry (see VYR_STREAM_ADAPTER).
 

@@ -31,8 +31,8 @@ VYR_EXPORT FanType sequenceToValue(Vyr::StrepIterator& it, Vyr::StrepIterator co
 // The type object of the enumeration.
 VYR_EXPORT Vyr::VyrType const* _fwkType_FanType();
 inline Vyr::VyrType const* vyrTypeObject(FanType*) { return _fwkType_FanType(); }
-// Its reflective interface and type object (defined in Vyr/pattern/Reflection.h).
-using FanType_GenericIf_ = Vyr::EnumGenericIf<FanType>;
-using FanType__Type = Vyr::EnumType<FanType>;
+// Its reflective interface and type object, completed in <Ostrel/Companions.h>.
+class FanType_GenericIf_;
+class FanType__Type;
 
 }  // namespace Hardware::PowerSupply

@@ -16,11 +16,6 @@ namespace {
 
 Vyr::ModelFile ostrelFile;
 
-template <class T>
-Vyr::VyrType const* entityType() {
-   return T::_fwkType();
-}
-
 Vyr::VyrType const* fanType() { return _fwkType_FanType(); }
 
 }  // namespace
@@ -28,32 +23,32 @@ Vyr::VyrType const* fanType() { return _fwkType_FanType(); }
 void vyrFileRegistration(void const*) { vyrInitOstrel(); }
 
 void vyrInitOstrel() {
-   Vyr::registerFile(
-       ostrelFile, {"Hardware", "PowerSupply"},
-       {&entityType<CellConfig>, &entityType<CliConfig>, &entityType<Config>, &entityType<CurrentSensor>,
-        &CurrentSensorId::_fwkType, &entityType<Device>, &entityType<Fan>, &FanId::_fwkType, &fanType,
-        &OutputCurrentSensorId::_fwkType, &OutputVoltageSensorId::_fwkType, &entityType<PowerStatusPtrDir>,
-        &entityType<Status>, &entityType<TempSensor>, &TempSensorId::_fwkType, &entityType<VoltageSensor>,
-        &VoltageSensorId::_fwkType, &entityType<Vyr::Entity>},
-       [](Vyr::IntrospectionReactor& r) {
-          Vyr::describeIdentifier<FanId>(r);
-          Vyr::describeIdentifier<TempSensorId>(r);
-          Vyr::describeIdentifier<OutputCurrentSensorId>(r);
-          Vyr::describeIdentifier<OutputVoltageSensorId>(r);
-          Vyr::describeEntity<TempSensor>(r);
-          Vyr::describeEnum<FanType>(r);
-          Vyr::describeEntity<Fan>(r);
-          Vyr::describeIdentifier<VoltageSensorId>(r);
-          Vyr::describeEntity<VoltageSensor>(r);
-          Vyr::describeIdentifier<CurrentSensorId>(r);
-          Vyr::describeEntity<CurrentSensor>(r);
-          Vyr::describeEntity<Device>(r);
-          Vyr::describeEntity<CellConfig>(r);
-          Vyr::describeEntity<CliConfig>(r);
-          Vyr::describeEntity<Config>(r);
-          Vyr::describeEntity<Status>(r);
-          Vyr::describeEntity<PowerStatusPtrDir>(r);
-       });
+   Vyr::registerFile(ostrelFile, {"Hardware", "PowerSupply"},
+                     {&Vyr::entityTypeOf<CellConfig>, &Vyr::entityTypeOf<CliConfig>, &Vyr::entityTypeOf<Config>,
+                      &Vyr::entityTypeOf<CurrentSensor>, &CurrentSensorId::_fwkType, &Vyr::entityTypeOf<Device>,
+                      &Vyr::entityTypeOf<Fan>, &FanId::_fwkType, &fanType, &OutputCurrentSensorId::_fwkType,
+                      &OutputVoltageSensorId::_fwkType, &Vyr::entityTypeOf<PowerStatusPtrDir>,
+                      &Vyr::entityTypeOf<Status>, &Vyr::entityTypeOf<TempSensor>, &TempSensorId::_fwkType,
+                      &Vyr::entityTypeOf<VoltageSensor>, &VoltageSensorId::_fwkType, &Vyr::entityTypeOf<Vyr::Entity>},
+                     [](Vyr::IntrospectionReactor& r) {
+                        Vyr::describeIdentifier<FanId>(r);
+                        Vyr::describeIdentifier<TempSensorId>(r);
+                        Vyr::describeIdentifier<OutputCurrentSensorId>(r);
+                        Vyr::describeIdentifier<OutputVoltageSensorId>(r);
+                        Vyr::describeEntity<TempSensor>(r);
+                        Vyr::describeEnum<FanType>(r);
+                        Vyr::describeEntity<Fan>(r);
+                        Vyr::describeIdentifier<VoltageSensorId>(r);
+                        Vyr::describeEntity<VoltageSensor>(r);
+                        Vyr::describeIdentifier<CurrentSensorId>(r);
+                        Vyr::describeEntity<CurrentSensor>(r);
+                        Vyr::describeEntity<Device>(r);
+                        Vyr::describeEntity<CellConfig>(r);
+                        Vyr::describeEntity<CliConfig>(r);
+                        Vyr::describeEntity<Config>(r);
+                        Vyr::describeEntity<Status>(r);
+                        Vyr::describeEntity<PowerStatusPtrDir>(r);
+                     });
 }
 
 namespace {

@@ -40,7 +40,7 @@ class VYR_EXPORT Config : public Vyr::ModelEntity<Config> {
    static Vyr::VyrType const* _fwkType();
 
    // The interval every root starts with; never stored or notified.
-   static constexpr double defaultPollInterval = 5.0;
+   static constexpr double defaultPollInterval() noexcept { return 5.0; }
 
    explicit Config(Vyr::Name name);
    // Removes every supply configuration, each removal heard; a reactor that
@@ -76,7 +76,7 @@ class VYR_EXPORT Config : public Vyr::ModelEntity<Config> {
 
  private:
    FixedConfigMap fixedConfig_;
-   double pollInterval_ = defaultPollInterval;
+   double pollInterval_ = defaultPollInterval();
 };
 
 struct Config::Attributes {
@@ -89,7 +89,7 @@ struct Config::Attributes {
    static constexpr auto fixedConfig =
        Vyr::collection(258, "fixedConfig", &Config::fixedConfig_, &R::onFixedConfig).named(&Config::fixedConfigName);
    static constexpr auto defaultPollInterval =
-       Vyr::constantValue<Config>(259, "defaultPollInterval", Config::defaultPollInterval);
+       Vyr::constantValue<Config>(259, "defaultPollInterval", Config::defaultPollInterval());
    static constexpr auto pollInterval =
        Vyr::mutableValue(260, "pollInterval", &Config::pollInterval_, &R::onPollInterval, Vyr::flaggedHeader);
    static constexpr auto all = Vyr::table(fixedConfig, defaultPollInterval, pollInterval);

@@ -20,7 +20,8 @@ void vyrFileRegistration(void const*) { vyrInitOstrelFixed(); }
 
 void vyrInitOstrelFixed() {
    Vyr::registerFile(fixedFile, {"Hardware", "PowerSupplyFixed"},
-                     {&Config::_fwkType, &PowerSupplyFixedConfig::_fwkType, &Status::_fwkType, &Vyr::Entity::_fwkType},
+                     {&Vyr::entityTypeOf<Config>, &Vyr::entityTypeOf<PowerSupplyFixedConfig>,
+                      &Vyr::entityTypeOf<Status>, &Vyr::entityTypeOf<Vyr::Entity>},
                      [](Vyr::IntrospectionReactor& r) {
                         Vyr::describeEntity<PowerSupplyFixedConfig>(r);
                         Vyr::describeEntity<Config>(r);

@@ -17,6 +17,8 @@
 
 namespace Hardware::PowerSupplySlot {
 
+VYR_ENUM_COMPANIONS(SlotStatus::SlotState, SlotStatus::, SlotState_GenericIf_, SlotStatus_SlotState__Type)
+
 // Each type's replicated rows (see VYR_STREAM_ADAPTER). The slot entities
 // extend the FRU-data bases: their companions take the base's list first.
 // clang-format off

@@ -47,7 +47,7 @@ class VYR_EXPORT Config : public Vyr::ModelEntity<Config>, public SmbusUdex::Ude
    static Vyr::VyrType const* _fwkType();
 
    // The interval every root starts with; never stored or notified.
-   static constexpr double defaultPollInterval = 5.0;
+   static constexpr double defaultPollInterval() noexcept { return 5.0; }
 
    explicit Config(Vyr::Name name);
    // Removes every slot configuration, then every descriptor, each removal
@@ -85,7 +85,7 @@ class VYR_EXPORT Config : public Vyr::ModelEntity<Config>, public SmbusUdex::Ude
 
  private:
    SlotConfigMap slotConfig_;
-   double pollInterval_ = defaultPollInterval;
+   double pollInterval_ = defaultPollInterval();
 };
 
 struct Config::Attributes {
@@ -94,7 +94,7 @@ struct Config::Attributes {
    static constexpr bool listConstructor = true;
    static constexpr auto slotConfig = Vyr::collection(258, "slotConfig", &Config::slotConfig_, &R::onSlotConfig);
    static constexpr auto defaultPollInterval =
-       Vyr::constantValue<Config>(259, "defaultPollInterval", Config::defaultPollInterval);
+       Vyr::constantValue<Config>(259, "defaultPollInterval", Config::defaultPollInterval());
    static constexpr auto pollInterval =
        Vyr::mutableValue(260, "pollInterval", &Config::pollInterval_, &R::onPollInterval, Vyr::flaggedHeader);
    static constexpr auto udexDesc =

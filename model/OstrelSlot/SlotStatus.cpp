@@ -20,7 +20,7 @@ SlotStatus::SlotState SlotStatus::SlotStateInstance(Vyr::String8 const& name) {
    return Vyr::enumFromName<SlotState>(name);
 }
 
-Vyr::VyrType const* SlotStatus::_fwkType_SlotState() { return Vyr::enumType<SlotState>(); }
+Vyr::VyrType const* SlotStatus::_fwkType_SlotState() { return Vyr::enumType<SlotState, SlotStatus_SlotState__Type>(); }
 
 void SlotStatus::stateIs(SlotState state) { Vyr::assign(A::state, *this, state); }
 void SlotStatus::serialNumIs(Vyr::String8 serialNum) { Vyr::assign(A::serialNum, *this, std::move(serialNum)); }

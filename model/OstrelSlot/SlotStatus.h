@@ -57,8 +57,10 @@ class VYR_EXPORT SlotStatus : public Vyr::DerivedModelEntity<SlotStatus, Hardwar
    static SlotState SlotStateInstance(unsigned int number);
    // The state of a name; any other is the range error "SlotState".
    static SlotState SlotStateInstance(Vyr::String8 const& name);
-   // The type object of the state.
+   // The type object of the state, and its reflective interface (completed
+   // in <OstrelSlot/Companions.h>).
    static Vyr::VyrType const* _fwkType_SlotState();
+   class SlotState_GenericIf_;
 
    Vyr::Ptr<SlotConfig const> config() const noexcept { return (accessCountInc(), config_); }
    SlotState state() const noexcept { return (accessCountInc(), state_); }
@@ -94,6 +96,8 @@ VYR_EXPORT std::ostream& operator<<(std::ostream& os, SlotStatus::SlotState cons
 VYR_EXPORT SlotStatus::SlotState sequenceToValue(Vyr::StrepIterator& it, Vyr::StrepIterator const& end,
                                                  SlotStatus::SlotState*);
 inline Vyr::VyrType const* vyrTypeObject(SlotStatus::SlotState*) { return SlotStatus::_fwkType_SlotState(); }
+// The state's type object, completed in <OstrelSlot/Companions.h>.
+class SlotStatus_SlotState__Type;
 
 struct SlotStatus::Attributes {
    using R = NotifieeConst;

@@ -19,18 +19,18 @@ Vyr::ModelFile slotFile;
 void vyrFileRegistration(void const*) { vyrInitOstrelSlot(); }
 
 void vyrInitOstrelSlot() {
-   Vyr::registerFile(
-       slotFile, {"Hardware", "PowerSupplySlot"},
-       {&Hardware::HxmConfig::_fwkType, &Hardware::HxmStatus::_fwkType, &Config::_fwkType, &SlotConfig::_fwkType,
-        &SlotStatus::_fwkType, &SlotStatus::_fwkType_SlotState, &Status::_fwkType, &Vyr::Entity::_fwkType},
-       [](Vyr::IntrospectionReactor& r) {
-          Vyr::describeEntity<SlotConfig>(r);
-          // The state is described inside the status's scope.
-          Vyr::describeEntity<SlotStatus>(
-              r, [](Vyr::IntrospectionReactor& n) { Vyr::describeEnum<SlotStatus::SlotState>(n); });
-          Vyr::describeEntity<Config>(r);
-          Vyr::describeEntity<Status>(r);
-       });
+   Vyr::registerFile(slotFile, {"Hardware", "PowerSupplySlot"},
+                     {&Vyr::entityTypeOf<Hardware::HxmConfig>, &Vyr::entityTypeOf<Hardware::HxmStatus>,
+                      &Vyr::entityTypeOf<Config>, &Vyr::entityTypeOf<SlotConfig>, &Vyr::entityTypeOf<SlotStatus>,
+                      &SlotStatus::_fwkType_SlotState, &Vyr::entityTypeOf<Status>, &Vyr::entityTypeOf<Vyr::Entity>},
+                     [](Vyr::IntrospectionReactor& r) {
+                        Vyr::describeEntity<SlotConfig>(r);
+                        // The state is described inside the status's scope.
+                        Vyr::describeEntity<SlotStatus>(
+                            r, [](Vyr::IntrospectionReactor& n) { Vyr::describeEnum<SlotStatus::SlotState>(n); });
+                        Vyr::describeEntity<Config>(r);
+                        Vyr::describeEntity<Status>(r);
+                     });
 }
 
 namespace {

@@ -9,9 +9,11 @@ Vyr::VyrType const* KytalAccelId::_fwkType() { return Vyr::identifierType<KytalA
 Vyr::VyrType const* KytalAgentId::_fwkType() { return Vyr::identifierType<KytalAgentId>(); }
 Vyr::VyrType const* SmbusId::_fwkType() { return Vyr::identifierType<SmbusId>(); }
 Vyr::VyrType const* SmbusDeviceId::_fwkType() { return Vyr::identifierType<SmbusDeviceId>(); }
-Vyr::VyrType const* SmbusDelay::_fwkType() { return Vyr::identifierType<SmbusDelay>(); }
-Vyr::VyrType const* SmbusTimeout::_fwkType() { return Vyr::identifierType<SmbusTimeout>(); }
-Vyr::VyrType const* smbusAddrSizeType() { return Vyr::enumType<SmbusAddrSize>(); }
+Vyr::VyrType const* _fwkType_SmbusDelay() { return Vyr::identifierType<SmbusDelay>(); }
+Vyr::VyrType const* SmbusDelay::_fwkType() { return _fwkType_SmbusDelay(); }
+Vyr::VyrType const* _fwkType_SmbusTimeout() { return Vyr::identifierType<SmbusTimeout>(); }
+Vyr::VyrType const* SmbusTimeout::_fwkType() { return _fwkType_SmbusTimeout(); }
+Vyr::VyrType const* _fwkType_SmbusAddrSize() { return Vyr::enumType<SmbusAddrSize>(); }
 
 SmbusAddrSize SmbusAddrSizeInstance(std::uint32_t number) { return Vyr::enumFromNumber<SmbusAddrSize>(number); }
 SmbusDelay SmbusDelayInstance(std::uint32_t number) { return SmbusDelay::checked(number); }

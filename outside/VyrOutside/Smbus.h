@@ -83,8 +83,13 @@ constexpr Vyr::EnumDesc vyrEnumDesc(SmbusAddrSize*) {
            "Hardware::SmbusAddrSize"};
 }
 inline Vyr::String8 valueToStrep(SmbusAddrSize const& v) { return Vyr::enumStrep(v); }
-VYR_EXPORT Vyr::VyrType const* smbusAddrSizeType();
-inline Vyr::VyrType const* vyrTypeObject(SmbusAddrSize*) { return smbusAddrSizeType(); }
+// The type objects of the access values that the bus's own model names.
+VYR_EXPORT Vyr::VyrType const* _fwkType_SmbusAddrSize();
+VYR_EXPORT Vyr::VyrType const* _fwkType_SmbusDelay();
+VYR_EXPORT Vyr::VyrType const* _fwkType_SmbusTimeout();
+inline Vyr::VyrType const* vyrTypeObject(SmbusAddrSize*) { return _fwkType_SmbusAddrSize(); }
+inline Vyr::VyrType const* vyrTypeObject(SmbusDelay*) { return _fwkType_SmbusDelay(); }
+inline Vyr::VyrType const* vyrTypeObject(SmbusTimeout*) { return _fwkType_SmbusTimeout(); }
 inline SmbusAddrSize sequenceToValue(Vyr::StrepIterator& it, Vyr::StrepIterator const& end, SmbusAddrSize*) {
    return Vyr::enumRead<SmbusAddrSize>(it, end);
 }

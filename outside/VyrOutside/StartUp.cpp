@@ -25,8 +25,8 @@ using namespace Hardware;
 void describeAll() {
    Vyr::registerFile(hardwareFile, {"Hardware"},
                      {&HxmConfig::_fwkType, &HxmStatus::_fwkType, &hxmErrorType, &KytalAccelId::_fwkType,
-                      &KytalAgentId::_fwkType, &smbusAddrSizeType, &SmbusDelay::_fwkType, &SmbusDevice::_fwkType,
-                      &SmbusDeviceId::_fwkType, &SmbusId::_fwkType, &SmbusTimeout::_fwkType},
+                      &KytalAgentId::_fwkType, &_fwkType_SmbusAddrSize, &_fwkType_SmbusDelay, &SmbusDevice::_fwkType,
+                      &SmbusDeviceId::_fwkType, &SmbusId::_fwkType, &_fwkType_SmbusTimeout},
                      [](Vyr::IntrospectionReactor& r) {
                         Vyr::describeIdentifier<KytalAccelId>(r);
                         Vyr::describeIdentifier<KytalAgentId>(r);

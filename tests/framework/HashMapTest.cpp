@@ -378,7 +378,7 @@ TEST(HashMap, MapsOfOneKindShareTheirKeyTable) {
    Map a;
    Map b;
    EXPECT_EQ(a.engine().table(), b.engine().table());
-   EXPECT_EQ(a.engine().table(), &Map::vyrVTable());
+   EXPECT_EQ(a.engine().table(), &b.vyrVTable());
 }
 
 // A key whose every value hashes alike: every member shares one chain.

@@ -1,5 +1,7 @@
 // Strings and names: made from text, iterators and each other, sharing one
 // immutable body wherever no new text is made.
+#include "Widget.h"
+
 #include <Vyr/Vyr.h>
 
 #include <gtest/gtest.h>
@@ -93,6 +95,20 @@ TEST(String, EndOfTextIsAtTheLengthAndBeyondNeverBefore) {
    std::string walked;
    for (auto it = text.begin(); !it.eot(); ++it) walked.push_back(static_cast<char>(*it));
    EXPECT_EQ(walked, "abc");
+}
+
+// Every empty string of the process has one body, the framework's, whichever
+// library made the string.
+TEST(String, EveryEmptyStringSharesTheProcessWideBody) {
+   auto const* const shared = Vyr::String8::nullStringData_;
+   ASSERT_NE(shared, nullptr);
+   EXPECT_EQ(shared->length(), 0u);
+   EXPECT_EQ(&Vyr::String8().data(), shared);
+   EXPECT_EQ(&Vyr::String8(static_cast<char const*>(nullptr)).data(), shared);
+   EXPECT_EQ(&(Vyr::String8("ab").substr(2, 1)).data(), shared);
+   EXPECT_EQ(Vyr::String8::Iterator().body(), shared);
+   auto const unbound = Vyr::make<Testing::WidgetWatch>();
+   EXPECT_EQ(&unbound->name().data(), shared);
 }
 
 TEST(String, ConcatenationWorksOnBothSidesAndLeavesOperandsAlone) {

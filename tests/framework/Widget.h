@@ -34,7 +34,7 @@ class Widget : public Vyr::Entity {
       changeCountInc();
       Vyr::snapshotWalk(
           reactors_, [](Vyr::EntityReactor<Widget>& r) { static_cast<NotifieeConst&>(r).onValue(); },
-          [](Vyr::EntityReactor<Widget>& r) { r.onNotificationException(258); });
+          [](Vyr::EntityReactor<Widget>& r) { r.handleNotificationException(258); });
    }
 
    // Called from the destructor, for tests of what runs during destruction.

@@ -177,9 +177,75 @@ void dirtyBits(Vyr::Ptr<DeviceSa> const& device, Vyr::Ptr<Slot::SlotStatus::VyrN
    check(configFo->vyrDirtyBitSet1().word() == 0x1, "slotCoolingIndependent's bit is 0x1 of the second set");
 }
 
+// The framework's collection, reflection and log names, and the value
+// types' companions, as a caller outside reaches them.
+void objectNames() {
+   Vyr::HashMap<SmbusUdex::UdexDesc, Vyr::Name> const descriptors;
+   auto const config = PS::configFactory("names");
+   Vyr::HashMapVTable<SmbusUdex::UdexDesc, Vyr::Name> const& table = descriptors.vyrVTable();
+   check(&table == config->udexDesc().engine().table(), "one key table for a kind of map in the whole process");
+   check(&Vyr::String8().data() == Vyr::String8::nullStringData_ && Vyr::String8::Iterator().eot(),
+         "the empty string's body is the shared one");
+
+   auto const fanType = PS::FanType_GenericIf_::FanType_GenericIf_Is(PS::FanType::clock, true);
+   check(fanType->strRep() == "'clock'" && dynamic_cast<PS::FanType__Type const*>(PS::_fwkType_FanType()),
+         "the fan type's interface and type object");
+   auto const state =
+       Slot::SlotStatus::SlotState_GenericIf_::SlotState_GenericIf_Is(Slot::SlotStatus::SlotState::present, false);
+   check(state->strRep() == "'present'" &&
+             dynamic_cast<Slot::SlotStatus_SlotState__Type const*>(Slot::SlotStatus::_fwkType_SlotState()),
+         "the slot state's interface and type object");
+   check(Hardware::_fwkType_SmbusAddrSize() && Hardware::_fwkType_SmbusDelay() == Hardware::SmbusDelay::_fwkType() &&
+             Hardware::_fwkType_SmbusTimeout() == Hardware::SmbusTimeout::_fwkType(),
+         "the SMBus values' type objects");
+   check(PS::CliConfig::defaultPollInterval() == 5.0, "the default poll interval");
+
+   auto const out = Vyr::make<Vyr::NboAttrLog::Out>("peer", 64 * 1024);
+   out->nextHeaderIs({5, 258, 0, 0, 0, 0});
+   *out << Vyr::NboAttrLog::TransactToken::begin;
+   out << PS::FanId(3) << Vyr::TypeId("Hardware::PowerSupply::Fan");
+   *out << Vyr::NboAttrLog::TransactToken::end;
+   auto const in = Vyr::make<Vyr::NboAttrLog::In>(64, nullptr);
+   std::byte const given[] = {std::byte{200}};
+   in->given(given);
+   check(out->queued() > 0 && PS::FanId(in.get(), Vyr::StreamBogon()).value() == 200, "identifiers on the log");
+
+   auto const slots = Slot::configFactory("slots");
+   auto const slot = slots->slotConfigIs("s1", Fru::SlotId(1), nullptr, nullptr, nullptr, false);
+   check(slot->uriPath() == "/slots/slotConfig/s1" && slot->parentAttr(), "an element's path and holding attribute");
+   auto const slotIf = Vyr::dynamicPtrCast<Vyr::GenericIfPtrInterface>(Vyr::VyrType::genericIf(slot.get(), false));
+   check(slotIf && slotIf->baseGenericIf() && slotIf->baseGenericIf()->type() == Hardware::HxmConfig::_fwkType(),
+         "an extended type's interface reaches its base's");
+
+   auto const device = Vyr::make<PS::Device>(4, 0x100, 0x200, nullptr, Fru::GenerationId(1));
+   device->fanIs(PS::FanId(1), nullptr, nullptr);
+   auto const deviceIf = Vyr::VyrType::genericIf(device.get(), false);
+   auto walk = deviceIf->attributeIterator(deviceIf->attributeId("fan"));
+   auto const copy = walk;
+   walk.iterDel();
+   check(copy.nonNull() && !walk.nonNull(), "a reflective walk copied and given back");
+
+   // A collection walked by generic code through its base, and a fan made from a list.
+   Vyr::GenericIf::List list;
+   list.append(Vyr::VyrType::genericIf(device.get(), false));
+   Vyr::BaseCollection const& queue = list.queue();
+   Vyr::BaseCollection::StrepIterator const head{&queue, list.queue().head()};
+   Vyr::BaseCollection::StrepIterator copied{&queue, queue.iteratorSpaceCopy(head)};
+   queue.iteratorDelete(copied);
+   Vyr::GenericIf::List fanArgs;
+   PS::FanId const two(2);
+   fanArgs.append(PS::FanId::_fwkType()->genericIf(&two, false));
+   fanArgs.append(nullptr);
+   fanArgs.append(nullptr);
+   auto const fanIf = PS::Fan::GenericIf_::genericIfListConstructor(Vyr::GenericIf::List_::make(std::move(fanArgs)));
+   auto const* fan = dynamic_cast<PS::Fan const*>(fanIf ? fanIf->obj() : nullptr);
+   check(copied.position == head.position && fan && fan->id() == two, "generic walks and entities from lists");
+}
+
 }  // namespace
 
 void companions() {
+   objectNames();
    auto const device = Vyr::make<PS::Device>(3, 0x100, 0x200, nullptr, Fru::GenerationId(1));
    auto const fan = device->fanIs(PS::FanId(1), nullptr, nullptr);
    fan->maxRpmIs(8000);

@@ -3,6 +3,7 @@
 #include "Fixtures.h"
 
 #include <Ostrel/Config.h>
+#include <OstrelSlot/Config.h>
 
 #include <gtest/gtest.h>
 
@@ -324,6 +325,36 @@ TEST(PowerSupplyRootNames, OwnCollectionsHaveTheirNames) {
    for (Vyr::AttributeId id : {0, 154, 260}) {
       EXPECT_EQ(config->attributeString(id), config->Vyr::Entity::attributeString(id)) << id;
    }
+}
+
+// An element knows the attribute of its parent that holds it, and its path
+// runs from the root through that attribute.
+TEST_F(PowerSupplyRoot, AnElementKnowsTheAttributeThatHoldsIt) {
+   EXPECT_EQ(config_->uriPath(), "/psu");
+   EXPECT_FALSE(config_->parentAttr());
+   EXPECT_EQ(desc_->uriPath(), "/psu/udexDesc/bus0");
+   auto const holder = desc_->parentAttr();
+   ASSERT_TRUE(holder);
+   EXPECT_EQ(holder->name(), "udexDesc");
+   EXPECT_EQ(holder->attributeId(), desc_->parentAttrId());
+
+   auto const slots = Hardware::PowerSupplySlot::configFactory("slots");
+   auto const slot = slots->slotConfigIs("s1", Fru::SlotId(1), nullptr, nullptr, nullptr, false);
+   EXPECT_EQ(slot->uriPath(), "/slots/slotConfig/s1");
+   ASSERT_TRUE(slot->parentAttr());
+   EXPECT_EQ(slot->parentAttr()->name(), "slotConfig");
+}
+
+// Maps of one kind find their keys through one table in the whole process,
+// whichever library made them.
+TEST(KeyTable, OneKindOfMapHasOneTableAcrossLibraries) {
+   auto const power = configFactory("power");
+   auto const slots = Hardware::PowerSupplySlot::configFactory("slots");
+   Vyr::HashMapVTableGeneric const* const table = power->udexDesc().engine().table();
+   EXPECT_EQ(slots->udexDesc().engine().table(), table);
+   Vyr::HashMap<UdexDesc, Vyr::Name> const here;
+   EXPECT_EQ(here.engine().table(), table);
+   EXPECT_EQ(&here.vyrVTable(), table);
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST_F(FixedConfigRootTest, MakingASupplyAgainWithAnotherValueIsRefusedNamingThe
 
 TEST_F(FixedConfigRootTest, ThePollIntervalStartsAtTheDefaultAndOnlyAnEqualValueIsNoChange) {
    EXPECT_EQ(config_->pollInterval(), 5.0);
-   EXPECT_EQ(Config::defaultPollInterval, 5.0);
+   EXPECT_EQ(Config::defaultPollInterval(), 5.0);
    auto root = watching<FixedWatch>(config_);
 
    struct Step {

@@ -36,7 +36,7 @@ Vyr::Ptr<Vyr::GenericIf> descriptorValues(Vyr::Ptr<Hardware::SmbusDevice> const&
    using namespace Reflective;
    return list({name("bus0"), reflect(device), parsed(Hardware::KytalAccelId::_fwkType(), "1"),
                 parsed(Hardware::SmbusId::_fwkType(), "2"), parsed(Hardware::SmbusDeviceId::_fwkType(), "80"),
-                parsed(Hardware::smbusAddrSizeType(), "'addrSize4'"), boolean(false),
+                parsed(Hardware::_fwkType_SmbusAddrSize(), "'addrSize4'"), boolean(false),
                 parsed(Hardware::SmbusDelay::_fwkType(), "100"), parsed(Hardware::SmbusDelay::_fwkType(), "200"),
                 boolean(false), parsed(Hardware::SmbusTimeout::_fwkType(), timeout),
                 parsed(Hardware::KytalAgentId::_fwkType(), "4")});

@@ -1,8 +1,12 @@
 // The sensor and fan identifiers: their ranges, and their text forms read
 // back to the same value.
 #include "Fixtures.h"
+#include "Wire.h"
 
 #include <Ostrel/Ids.h>
+#include <VyrOutside/Smbus.h>
+
+#include <Vyr/log/NboAttrLog.h>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +136,26 @@ TEST(SensorIdentifiers, ReadingStopsAfterTheNumber) {
    Vyr::String8 const over("5,1");
    auto at = over.begin();
    EXPECT_THROW(PS::TempSensorId(at, over.end()), Vyr::RangeException);
+}
+
+// On the log an identifier is its number in its own width; read back, it is
+// taken as it came, out of range or not: the readers test the range.
+TEST(SensorIdentifiers, TravelAsTheirNumberAndComeBackAsItCame) {
+   auto const out = Vyr::make<Vyr::NboAttrLog::Out>("peer", 64 * 1024);
+   out->nextHeaderIs({5, 258, 0, 0, 0, 0});
+   *out << Vyr::NboAttrLog::TransactToken::begin;
+   out << PS::FanId(3) << PS::CurrentSensorId(10) << Hardware::SmbusDelay(70000);
+   *out << Vyr::NboAttrLog::TransactToken::end;
+   std::vector<std::byte> bytes(out->queued());
+   bytes.resize(out->take(bytes));
+   EXPECT_EQ(Wire{bytes}, Wire::record(5, 258, 0, 0, 0, 0, Wire().u8(3).u8(10).u32(70000)));
+
+   auto const in = Vyr::make<Vyr::NboAttrLog::In>(64, nullptr);
+   std::byte const given[] = {std::byte{0}, std::byte{200}, std::byte{0}, std::byte{0}, std::byte{0}, std::byte{9}};
+   ASSERT_EQ(in->given(given), sizeof given);
+   EXPECT_EQ(PS::FanId(in.get(), Vyr::StreamBogon()).value(), 0u);
+   EXPECT_EQ(PS::TempSensorId(in.get(), Vyr::StreamBogon()).value(), 200u);
+   EXPECT_EQ(Hardware::SmbusTimeout(in.get(), Vyr::StreamBogon()).value(), 9u);
 }
 
 }  // namespace

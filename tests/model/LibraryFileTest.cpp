@@ -87,7 +87,7 @@ TEST(TypeSection, HoldsEveryTypeNameAtItsPlaceAndZerosBetween) {
    Section const s = typeSection();
    ASSERT_TRUE(s.found) << "no .vyr.type section in " << OSTREL_LIBRARY_FILE;
    EXPECT_EQ(s.type, static_cast<std::uint32_t>(SHT_PROGBITS));
-   EXPECT_EQ(s.flags & (SHF_WRITE | SHF_ALLOC), static_cast<std::uint64_t>(SHF_WRITE | SHF_ALLOC));
+   EXPECT_EQ(s.flags, static_cast<std::uint64_t>(SHF_WRITE | SHF_ALLOC));
    EXPECT_EQ(s.align, 32u);
    ASSERT_EQ(s.bytes.size(), 1363u);
 

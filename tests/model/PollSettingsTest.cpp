@@ -28,12 +28,12 @@ TEST(CliConfigTest, ANewConfigurationPollsAtTheDefaultWhichNeverMoves) {
    EXPECT_EQ(cli->name(), "cli");
    EXPECT_EQ(cli->parent(), nullptr);
    EXPECT_EQ(cli->pollInterval(), 5.0);
-   EXPECT_EQ(CliConfig::defaultPollInterval, 5.0);
+   EXPECT_EQ(CliConfig::defaultPollInterval(), 5.0);
    EXPECT_EQ(cli->changeCount(), 0u);
 
    cli->pollIntervalIs(10.0);
    EXPECT_EQ(cli->pollInterval(), 10.0);
-   EXPECT_EQ(cli->defaultPollInterval, 5.0);
+   EXPECT_EQ(cli->defaultPollInterval(), 5.0);
    EXPECT_EQ(cliConfigFactory("other")->pollInterval(), 5.0);
 }
 

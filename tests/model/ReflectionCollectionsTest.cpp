@@ -32,7 +32,7 @@ Ptr<GenericIf> slotId(char const* text) { return parsed(Fru::SlotId::_fwkType(),
 Ptr<GenericIf> descriptorValues(char const* descName, Ptr<GenericIf> const& device) {
    return list({name(descName), device, parsed(Hardware::KytalAccelId::_fwkType(), "1"),
                 parsed(Hardware::SmbusId::_fwkType(), "2"), parsed(Hardware::SmbusDeviceId::_fwkType(), "80"),
-                parsed(Hardware::smbusAddrSizeType(), "'addrSize1'"), boolean(false),
+                parsed(Hardware::_fwkType_SmbusAddrSize(), "'addrSize1'"), boolean(false),
                 parsed(Hardware::SmbusDelay::_fwkType(), "100"), parsed(Hardware::SmbusDelay::_fwkType(), "200"),
                 boolean(true), parsed(Hardware::SmbusTimeout::_fwkType(), "35"),
                 parsed(Hardware::KytalAgentId::_fwkType(), "4")});
@@ -298,6 +298,20 @@ TEST(CollectionWalk, StartsAtAKeyOrNowhereAndCopiesWalkOnTheirOwn) {
    EXPECT_FALSE(
        reflect(Vyr::make<PS::Device>(2, 0, 0, nullptr, Fru::GenerationId(1)))->attributeIteratorConst(263).nonNull());
    EXPECT_EQ(walk(gi, 264).size(), 2u);
+
+   // A walk given back holds its member no more; a writable walk is refused
+   // to a const interface.
+   auto held = gi->attributeIterator(264);
+   Vyr::Ptr<Vyr::GenericIf const> const member = held.obj();
+   ASSERT_TRUE(member);
+   auto const* fan = dynamic_cast<PS::Fan const*>(member->obj());
+   std::uint32_t const holders = fan->references();
+   held.iterDel();
+   EXPECT_FALSE(held.nonNull());
+   EXPECT_EQ(fan->references(), holders - 1);
+   EXPECT_TRUE(gi->attributeIteratorKey(264, fanId("3")).nonNull());
+   EXPECT_EQ(refusal([&] { reflect(device, true)->attributeIterator(264); }),
+             "const: attempting to modify a const instance");
 }
 
 TEST(CollectionWalk, GoesOnSafelyWhenItsInterfaceIsRebound) {

@@ -5,8 +5,10 @@
 #include "Fixtures.h"
 #include "Reflective.h"
 
+#include <Ostrel/Companions.h>
 #include <Ostrel/Ostrel.h>
 #include <OstrelFixed/OstrelFixed.h>
+#include <OstrelSlot/Companions.h>
 #include <OstrelSlot/OstrelSlot.h>
 #include <Vyr/pattern/Reflection.h>
 
@@ -319,6 +321,27 @@ TEST(ExtendedTypes, SlotConfigurationServesItsInheritedAttributes) {
              "const: attempting to modify a const instance");
 }
 
+// What an extended type's interface does not answer, the interface of the
+// same entity as its base type does; a type on the framework's entity alone
+// has no such interface.
+TEST(ExtendedTypes, ReachTheInterfaceOfTheirBaseOnTheSameEntity) {
+   auto const slot = Vyr::make<Slot::SlotConfig>("slot1", Fru::SlotId(1), nullptr, nullptr, nullptr, false);
+   auto const gi = Vyr::dynamicPtrCast<Vyr::GenericIfPtrInterface>(reflect(slot, true));
+   ASSERT_TRUE(gi);
+   auto const base = gi->baseGenericIf();
+   ASSERT_TRUE(base);
+   EXPECT_EQ(base->type(), Hardware::HxmConfig::_fwkType());
+   EXPECT_EQ(base->obj(), gi->obj());
+   EXPECT_TRUE(base->isConst());
+   EXPECT_EQ(gi->attributeId("diagsMode"), base->attributeId("diagsMode"));
+   EXPECT_EQ(refusal([&] { base->attributeId("slotCoolingIndependent"); }),
+             "unknown attribute: slotCoolingIndependent");
+
+   auto const root = Vyr::dynamicPtrCast<Vyr::GenericIfPtrInterface>(reflect(Slot::configFactory("slots")));
+   ASSERT_TRUE(root);
+   EXPECT_FALSE(root->baseGenericIf());
+}
+
 TEST(ExtendedTypes, SlotStatusWritesItsStateAndReadsItsConfigurationReadOnly) {
    auto const config = Vyr::make<Slot::SlotConfig>("slot1", Fru::SlotId(1), nullptr, nullptr, nullptr, false);
    auto const status = Vyr::make<Slot::SlotStatus>("slot1", config);
@@ -385,6 +408,20 @@ TEST(IdentifierInterface, ReadsItsValueLimitsAndHashAndNothingElse) {
    EXPECT_EQ(refusal([&] { id->voidPtrIs(Ptr<VyrType const>(PS::FanId::_fwkType())); }), "type: TempSensorId");
 }
 
+// A wrapper is made registered, however it is made, and comes back so when
+// switched off and on.
+TEST(IdentifierInterface, StartsRegisteredAndStaysSoAcrossASwitch) {
+   auto const made = PS::FanId::GenericIf_::GenericIf_Is(PS::FanId(2), false);
+   auto const parsedId = parsed(PS::TempSensorId::_fwkType(), "3");
+   for (auto const& gi : {made, made->clone(), parsedId}) {
+      EXPECT_TRUE(gi->isRegisteredNotifiee());
+      gi->hasNotificationActiveIs(false);
+      EXPECT_FALSE(gi->isRegisteredNotifiee());
+      gi->hasNotificationActiveIs(true);
+      EXPECT_TRUE(gi->isRegisteredNotifiee());
+   }
+}
+
 TEST(IdentifierInterface, IsMadeFromOneInRangeValueOrItsText) {
    VyrType const* const type = PS::TempSensorId::_fwkType();
    std::string const range = "range: TempSensorId::value < TempSensorId::min or > TempSensorId::max not allowed";
@@ -448,10 +485,17 @@ TEST(EnumerationInterface, AnswersItsValueAsAWritableCopy) {
    EXPECT_EQ(strRep(copy), "'clock'");
    EXPECT_FALSE(copy->isConst());
    EXPECT_EQ(strRep(type->genericIf(static_cast<void const*>(nullptr), false)), "'rpm'");
-   auto const made = PS::FanType_GenericIf_::GenericIf_Is(PS::FanType::clock, true);
+   auto const made = PS::FanType_GenericIf_::FanType_GenericIf_Is(PS::FanType::clock, true);
    EXPECT_EQ(strRep(made), "'clock'");
    EXPECT_TRUE(made->isConst() && dynamic_cast<PS::FanType_GenericIf_*>(made.get()));
    EXPECT_TRUE(dynamic_cast<PS::FanType__Type const*>(type));
+   // Copies are of the enumeration's own interface too, and so are the slot state's.
+   EXPECT_TRUE(dynamic_cast<PS::FanType_GenericIf_*>(copy.get()));
+   using Slot::SlotStatus;
+   auto const state = SlotStatus::SlotState_GenericIf_::SlotState_GenericIf_Is(SlotStatus::SlotState::present, false);
+   EXPECT_EQ(strRep(state), "'present'");
+   EXPECT_TRUE(dynamic_cast<SlotStatus::SlotState_GenericIf_*>(op(state, 1, get).get()));
+   EXPECT_TRUE(dynamic_cast<Slot::SlotStatus_SlotState__Type const*>(SlotStatus::_fwkType_SlotState()));
 
    EXPECT_EQ(refusal([&] { readOnly->attributeId("rpm"); }), "unknown attribute: rpm");
    EXPECT_EQ(refusal([&] { op(clock, 2, get); }), "unknown attribute: FanType");
@@ -572,6 +616,37 @@ TEST(RootFromList, FixedSupplyTakesItsNameAndFourValuesOfWhichTheReferencesMayBe
    EXPECT_EQ(from({name("f"), slot, text("main"), nullptr, nullptr, nullptr}),
              "unknown argument: PowerSupplyFixedConfig");
    EXPECT_EQ(from({name("f"), slot, text("main"), reflect(Vyr::make<Fru::IntCtrl>("i")), nullptr}), "type: IntCtrl");
+}
+
+// Every entity's interface makes its entity from a list, though only the
+// roots that say so are made so by their type objects.
+TEST(EntityFromList, TakesItsNameWhereItHasOneThenItsConstructorValues) {
+   auto const fanIf =
+       PS::Fan::GenericIf_::genericIfListConstructor(list({parsed(PS::FanId::_fwkType(), "2"), nullptr, nullptr}));
+   auto const* fan = dynamic_cast<PS::Fan const*>(fanIf->obj());
+   ASSERT_TRUE(fan);
+   EXPECT_EQ(fan->id(), PS::FanId(2));
+   EXPECT_FALSE(fanIf->isConst());
+   EXPECT_EQ(refusal([] {
+                PS::Fan::GenericIf_::genericIfListConstructor(list({nullptr, nullptr, nullptr}));
+             }),
+             "type: id");
+   EXPECT_EQ(refusal([] {
+                PS::Fan::GenericIf_::genericIfListConstructor(
+                    list({parsed(PS::FanId::_fwkType(), "2"), nullptr, nullptr, nullptr}));
+             }),
+             "unknown argument: Fan");
+
+   auto const config =
+       Slot::configFactory("slots")->slotConfigIs("s1", Fru::SlotId(1), nullptr, nullptr, nullptr, false);
+   auto const statusIf = Slot::SlotStatus::GenericIf_::genericIfListConstructor(list({name("st"), reflect(config)}));
+   auto const* status = dynamic_cast<Slot::SlotStatus const*>(statusIf->obj());
+   ASSERT_TRUE(status);
+   EXPECT_EQ(status->name(), "st");
+   EXPECT_EQ(status->config(), config);
+
+   auto const plain = PS::Status::GenericIf_::genericIfListConstructor(list({name("plain")}));
+   EXPECT_EQ(dynamic_cast<Vyr::Entity const*>(plain->obj())->name(), "plain");
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ TEST_F(SlotConfigRootTest, MakingADescriptorAgainTakesItsSettingsUnlessTheDevice
 
 TEST_F(SlotConfigRootTest, ThePollIntervalStartsAtTheDefaultAndOnlyAnEqualValueIsNoChange) {
    EXPECT_EQ(config_->pollInterval(), 5.0);
-   EXPECT_EQ(Config::defaultPollInterval, 5.0);
+   EXPECT_EQ(Config::defaultPollInterval(), 5.0);
    auto root = watching<ConfigWatch>(config_);
 
    struct Step {

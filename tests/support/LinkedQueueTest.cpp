@@ -145,6 +145,38 @@ TEST_F(LinkedQueueTest, IteratorKeepsItsNodeAlive) {
    EXPECT_EQ(Node::alive, 1);
 }
 
+// Generic code holds a walk's position the way its collection says: a copy
+// holds it once more, a drop gives one hold back.
+TEST_F(LinkedQueueTest, GenericCodeCopiesAndDropsPositionsThroughTheCollection) {
+   Queue q = queueOf({1, 2});
+   Node* const first = q.head();
+   {
+      auto it = q.iterator();
+      Vyr::BaseCollection::StrepIterator const& walk = it;
+      ASSERT_EQ(walk.collection, &q);
+      EXPECT_EQ(walk.position, first);
+      EXPECT_EQ(first->references(), 2u);
+
+      Vyr::BaseCollection::StrepIterator copied{walk.collection, walk.collection->iteratorSpaceCopy(walk)};
+      EXPECT_EQ(copied.position, first);
+      EXPECT_EQ(first->references(), 3u);
+      walk.collection->iteratorDelete(copied);
+      EXPECT_EQ(first->references(), 2u);
+      Vyr::BaseCollection::StrepIterator const atEnd{&q, nullptr};
+      EXPECT_EQ(q.iteratorSpaceCopy(atEnd), nullptr);
+
+      auto later = it;
+      EXPECT_EQ(first->references(), 3u);
+      ++later;
+      EXPECT_EQ(first->references(), 2u);
+      EXPECT_EQ((*later)->value, 2);
+      later = it;
+      EXPECT_EQ(first->references(), 3u);
+      EXPECT_EQ(q.head()->next->references(), 1u);
+   }
+   EXPECT_EQ(first->references(), 1u);
+}
+
 TEST_F(LinkedQueueTest, MillionNodesAreReleasedWithoutRecursion) {
    Vyr::Ptr<Item> const shared = item(0);
    {

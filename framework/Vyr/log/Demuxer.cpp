@@ -414,10 +414,11 @@ void Demuxer::wholeEntity(In& in, MsgHeader const&) {
       }
    };
    section(PayloadSection::typeId);
-   String8 const typeName = in.nextString();
-   // The names of the type's bases may follow; the first names the type.
-   while (in.peek(0) != static_cast<std::byte>(PayloadSection::constructorValues)) (void)in.nextString();
-   VyrType const* const type = VyrType::typeNode(Name(typeName));
+   TypeId const typeId = in.nextTypeId();
+   String8 const typeName = typeId.name();
+   // The ids of the type's bases may follow; the first is the type's.
+   while (in.peek(0) != static_cast<std::byte>(PayloadSection::constructorValues)) (void)in.nextTypeId();
+   VyrType const* const type = VyrType::typeNode(typeId.name());
    if (!type || !type->isEntity()) {
       throwRangeException(String8("attribute log: unknown entity type ") + typeName);
    }

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace Vyr {
@@ -58,6 +59,22 @@ inline constexpr std::uint32_t immediateStringRoom = 49152;
 inline constexpr std::uint32_t elementRecordWord = 151;
 
 enum class TransactToken : std::uint8_t { begin = 1, end = 3 };
+
+}  // namespace NboAttrLog
+
+// The type of an entity as a whole-entity record names it: its qualified
+// name, such as "Hardware::PowerSupply::Fan".
+class VYR_EXPORT TypeId {
+ public:
+   explicit TypeId(Name qualifiedName) noexcept : name_(std::move(qualifiedName)) {}
+   Name const& name() const noexcept { return name_; }
+   friend bool operator==(TypeId const& a, TypeId const& b) noexcept { return a.name_ == b.name_; }
+
+ private:
+   Name name_;
+};
+
+namespace NboAttrLog {
 
 // Payload sections of a whole-entity record.
 enum class PayloadSection : std::uint8_t { typeId = 1, constructorValues = 3, ownId = 4 };
@@ -110,6 +127,7 @@ class VYR_EXPORT Out : public PtrInterface {
    Out& operator<<(double v);
    Out& operator<<(String8 const& v);
    Out& operator<<(Name const& v) { return *this << String8(v); }
+   Out& operator<<(TypeId const& v) { return *this << v.name(); }
 
    // The reader of the same connection's other direction, or null.
    Ptr<In> reverseLog() const noexcept;
@@ -173,6 +191,8 @@ class VYR_EXPORT In : public ByteConnection::In {
       throwWrongType();
    }
 
+   // A type id, as a whole-entity record names its type.
+   TypeId nextTypeId() { return TypeId(nextString()); }
    // A span of time in seconds: the log's only floating-point values.
    double nextSeconds() { return std::bit_cast<double>(nextU64()); }
 
@@ -181,6 +201,12 @@ class VYR_EXPORT In : public ByteConnection::In {
  private:
    Demuxer* demuxer_;
 };
+
+// Writes a type id to the log that `out` holds, for chaining.
+inline Ptr<Out> const& operator<<(Ptr<Out> const& out, TypeId const& id) {
+   *out << id;
+   return out;
+}
 
 // The demultiplexer that reads from this reader, or null.
 VYR_EXPORT Demuxer* demuxFor(In const* in) noexcept;

@@ -5,6 +5,7 @@
 #include <Vyr/log/StreamAdapter.h>
 #include <Vyr/objects/Exception.h>
 #include <Vyr/objects/ValidPtr.h>
+#include <Vyr/reflection/Type.h>
 
 #include <Vyr/support/Scan.h>
 
@@ -159,6 +160,20 @@ EntityId Entity::entityId(Ptr<NboAttrLog::Out> const& out, bool, bool, bool) con
    }
    if (Ptr<VyrNboAttrLogSa> const announced = self->vyrNboAttrLogSa(out)) announced->doThis();
    throw AttrLogRecordException(String8("attribute log: ") + fullName() + " was announced; the record goes again");
+}
+
+Ptr<VyrAttr const> Entity::parentAttr() const {
+   if (!parent_ || !parent_->fwkType()) return nullptr;
+   Name const attribute(parent_->attributeString(parentAttrId_));
+   for (VyrType const* t = parent_->fwkType(); t; t = t->base()) {
+      if (Ptr<VyrAttr const> record = t->typeAttr()->attr(attribute)) return record;
+   }
+   return nullptr;
+}
+
+String8 Entity::uriPath() const {
+   if (!parent_) return "/" + String8(name_);
+   return parent_->uriPath() + "/" + parent_->attributeString(parentAttrId_) + "/" + String8(name_);
 }
 
 String8 Entity::fullName() const {

@@ -22,6 +22,7 @@ namespace Vyr {
 using EntityId = std::uint64_t;
 template <class T>
 class ValidPtr;
+class VyrAttr;
 namespace NboAttrLog {
 class Out;
 }
@@ -39,8 +40,15 @@ class VYR_EXPORT Entity : public PtrInterface {
    virtual Ptr<Entity const> parent() const;
    virtual Ptr<Entity> parent();
    virtual void parentIs(Ptr<Entity> const& parent);
+   // The parent's attribute that holds the entity, as the parent's type
+   // describes it; null for a root, or while the attribute is undescribed.
+   virtual Ptr<VyrAttr const> parentAttr() const;
    virtual AttributeId parentAttrId() const;
    virtual void parentAttrIdIs(AttributeId id);
+   // Where the entity stands: from the root down, each entity's name and,
+   // before a child's, the name of the attribute that holds it, each after
+   // a '/'.
+   virtual String8 uriPath() const;
    // The names from the root down, joined by '/'.
    virtual String8 fullName() const;
    // The name of attribute `id`; the framework knows its own ids.

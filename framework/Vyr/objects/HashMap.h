@@ -7,6 +7,11 @@
 
 namespace Vyr {
 
+// The key table of the maps of V keyed by K: stateless, one per process,
+// never destroyed.
+template <class V, class K>
+class HashMapVTable final : public KeyTableOver<V, K, HashMapVTableGeneric> {};
+
 template <class V, class K, class T = V>
 using HashMap = HashMapOver<V, K, T, HashMapGeneric>;
 

@@ -26,10 +26,15 @@
 
 namespace Vyr {
 
+template <class V, class K>
+class HashMapVTable;
+
 // What the engine needs of a member type, one stateless object per map
 // instantiation. Hashes are already bit-reversed.
 class VYR_EXPORT HashMapVTableGeneric {
  public:
+   using Member = PtrInterface;
+
    // Whether equal hashes mean equal keys; a final key table may say so.
    static constexpr bool hashIsKey = false;
 
@@ -49,6 +54,8 @@ class VYR_EXPORT HashMapGeneric {
  public:
    using VTable = HashMapVTableGeneric;
    using Member = PtrInterface;
+   template <class V, class K>
+   using KeyTable = HashMapVTable<V, K>;
 
    // `initialBits`: log2 of the bucket count allocated at the first insert.
    explicit HashMapGeneric(unsigned initialBits, HashMapVTableGeneric const* table) noexcept;

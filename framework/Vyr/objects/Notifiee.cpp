@@ -85,6 +85,8 @@ bool Reactor::isStreamAdapter() const { return false; }
 Name Reactor::name() const { return {}; }
 void Reactor::onNotificationException(AttributeId) { onNotificationException(); }
 void Reactor::onNotificationException() {}
+void Reactor::handleNotificationException(AttributeId id) { onNotificationException(id); }
+void Reactor::handleNotificationException() { onNotificationException(); }
 void Reactor::onZeroReferences() {}
 
 Name Entity::NotifieeConst::name() const {

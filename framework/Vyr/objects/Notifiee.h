@@ -90,6 +90,9 @@ class PtrInterface::NotifieeConst : public PtrInterface {
    // Told when one of its hooks threw during a notification of `id`.
    virtual void onNotificationException(AttributeId id);
    virtual void onNotificationException();
+   // What a notification does with a hook that threw: tells the reactor.
+   virtual void handleNotificationException(AttributeId id);
+   virtual void handleNotificationException();
    // Told, through the notifier's walk, when the notifier's last reference went.
    virtual void onZeroReferences();
 

@@ -87,4 +87,12 @@ std::size_t trackedCount() noexcept {
 }
 }  // namespace PtrTrack
 
+namespace {
+// The last pointer accessor handed over: a volatile store lets the address
+// escape, so no compiler can drop what it names.
+void const* volatile handedAccess = nullptr;
+}  // namespace
+
+void forcePointerAccessH(void const* access) noexcept { handedAccess = access; }
+
 }  // namespace Vyr

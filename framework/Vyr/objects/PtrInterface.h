@@ -83,6 +83,12 @@ Ptr<T> make(Args&&... args) {
    return Ptr<T>::adopt(new T(std::forward<Args>(args)...));
 }
 
+// Takes the address of a pointer-access function of a model type, which
+// makes the compiler emit that function out of line in the library that
+// hands it over. A model file's registration hands over those of each of its
+// entity types, so that tools can call them in the library.
+VYR_EXPORT void forcePointerAccessH(void const* access) noexcept;
+
 // While `ptrifTrackOn_` is set, every counted object made is tracked until it
 // is destroyed or leaked on purpose, so a test can see what is still alive.
 extern VYR_EXPORT bool ptrifTrackOn_;

@@ -58,6 +58,14 @@ GenericIf::AttributeIteratorConst GenericIf::attributeIteratorKeyConst(Attribute
                                                                        Ptr<GenericIf const> const&) const {
    throwOpNotSupportedException(attributeString(id), AttributeOp::get, false);
 }
+GenericIf::AttributeIteratorConst GenericIf::attributeIterator(AttributeId id) {
+   if (isConst()) throwConstException(constText);
+   return attributeIteratorConst(id);
+}
+GenericIf::AttributeIteratorConst GenericIf::attributeIteratorKey(AttributeId id, Ptr<GenericIf const> const& key) {
+   if (isConst()) throwConstException(constText);
+   return attributeIteratorKeyConst(id, key);
+}
 Ptr<GenericIf> GenericIf::attributeIterator_iterObj(AttributeIteratorConst const&) { return nullptr; }
 Ptr<GenericIf const> GenericIf::attributeIterator_iterObj(AttributeIteratorConst const& it) const {
    return const_cast<GenericIf*>(this)->attributeIterator_iterObj(it);
@@ -105,7 +113,7 @@ GenericIf::AttributeIteratorConst::AttributeIteratorConst(Ptr<GenericIf const> o
     : owner_(std::move(owner)), id_(id), state_(state) {}
 
 GenericIf::AttributeIteratorConst::AttributeIteratorConst(AttributeIteratorConst const& other)
-    : owner_(other.owner_), id_(other.id_), state_(owner_ ? owner_->attributeIterator_iterClone(other) : nullptr) {}
+    : owner_(other.owner_), id_(other.id_), state_(other.iterClone()) {}
 
 GenericIf::AttributeIteratorConst& GenericIf::AttributeIteratorConst::operator=(AttributeIteratorConst const& other) {
    if (this == &other) return *this;
@@ -116,8 +124,14 @@ GenericIf::AttributeIteratorConst& GenericIf::AttributeIteratorConst::operator=(
    return *this;
 }
 
-GenericIf::AttributeIteratorConst::~AttributeIteratorConst() {
+GenericIf::AttributeIteratorConst::~AttributeIteratorConst() { iterDel(); }
+
+void* GenericIf::AttributeIteratorConst::iterClone() const {
+   return owner_ && state_ ? owner_->attributeIterator_iterClone(*this) : nullptr;
+}
+void GenericIf::AttributeIteratorConst::iterDel() {
    if (owner_ && state_) owner_->attributeIterator_iterDel(*this);
+   state_ = nullptr;
 }
 
 bool GenericIf::AttributeIteratorConst::nonNull() const { return owner_ && owner_->attributeIterator_nonNull(*this); }
@@ -209,6 +223,12 @@ Ptr<GenericIf> GenericIfEntity::attributeOp(AttributeOp const& op, Ptr<GenericIf
       return Builtin<bool>::_fwkType()->genericIf(&has, isConst());
    }
    return GenericIf::attributeOp(op, index, value);
+}
+
+Ptr<GenericIf> GenericIfPtrInterface::baseGenericIf() const {
+   VyrType const* const base = type()->base();
+   if (!base || base == Entity::_fwkType()) return nullptr;
+   return base->genericIf_(const_cast<PtrInterface*>(obj()), isConst());
 }
 
 String8 GenericIfEntity::strRep() const {

@@ -98,6 +98,10 @@ class VYR_EXPORT GenericIf : public PtrInterface::Notifiee {
    virtual void* attributeIterator_iterClone(AttributeIteratorConst const& it) const;
    virtual bool attributeIterator_nonNull(AttributeIteratorConst const& it) const;
    virtual void attributeIterator_iterDel(AttributeIteratorConst& it) const;
+   // The same walks for a caller that changes what it walks through the
+   // members it is handed: refused on a const interface.
+   virtual AttributeIteratorConst attributeIterator(AttributeId id);
+   virtual AttributeIteratorConst attributeIteratorKey(AttributeId id, Ptr<GenericIf const> const& key);
 
    virtual Ptr<GenericIf> clone() = 0;
    Ptr<GenericIf const> clone() const;
@@ -159,6 +163,10 @@ class GenericIf::AttributeIteratorConst {
    void advance();
    Ptr<GenericIf const> key() const;
    Ptr<GenericIf const> obj() const;
+   // A state of the walk's own for a copy of it, through its interface.
+   void* iterClone() const;
+   // Gives the state back to its interface; the walk is then at its end.
+   void iterDel();
 
  private:
    Ptr<GenericIf const> owner_;
@@ -220,6 +228,19 @@ class VYR_EXPORT GenericIfEntity : public GenericIf {
 
  protected:
    using GenericIf::GenericIf;
+};
+
+// Base of the reflective interfaces of entities whose type extends another
+// model type: what the interface's own type does not answer, the interface
+// of the same entity as its base type does.
+class VYR_EXPORT GenericIfPtrInterface : public GenericIfEntity {
+ public:
+   // A new interface on the same entity, of the base type and with the same
+   // const flag; null when the base type is the framework's entity.
+   Ptr<GenericIf> baseGenericIf() const;
+
+ protected:
+   using GenericIfEntity::GenericIfEntity;
 };
 
 // A queue of interfaces whose notifications wait: while it defers, changes

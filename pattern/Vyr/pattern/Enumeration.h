@@ -29,7 +29,7 @@ namespace Vyr {
 // reflection (Vyr/pattern/Reflection.h).
 template <class E>
 class EnumGenericIf;
-template <class E>
+template <class E, class Wrapper = EnumGenericIf<E>>
 class EnumType;
 
 struct EnumDesc {

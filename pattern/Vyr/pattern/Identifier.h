@@ -17,6 +17,7 @@
 // `Derived::_Type` (defined with the reflection, in Vyr/pattern/Reflection.h).
 #pragma once
 
+#include <Vyr/log/StreamBogon.h>
 #include <Vyr/objects/Text.h>
 #include <Vyr/support/Export.h>
 
@@ -26,6 +27,27 @@
 #include <type_traits>
 
 namespace Vyr {
+
+namespace NboAttrLog {
+class In;
+class Out;
+}  // namespace NboAttrLog
+
+namespace detail {
+// An unsigned number of U's width from the log.
+template <class U, class In>
+U logReadRaw(In& in) {
+   if constexpr (sizeof(U) == 8) {
+      return static_cast<U>(in.nextU64());
+   } else if constexpr (sizeof(U) == 4) {
+      return static_cast<U>(in.nextU32());
+   } else if constexpr (sizeof(U) == 2) {
+      return static_cast<U>(in.nextU16());
+   } else {
+      return static_cast<U>(in.nextU8());
+   }
+}
+}  // namespace detail
 
 class VyrType;
 template <class X>
@@ -56,6 +78,10 @@ class Identifier {
    constexpr explicit Identifier(Rep value) noexcept : value_(value) {}
    Identifier(StrepIterator& it, StrepIterator const& end)
        : value_(static_cast<Rep>(parseIdentifierValue(it, end, Min, Max, rangeText().charPtr()))) {}
+   // From the attribute log, in its own width and as it came: the reader
+   // applies the range test. (A template only so that this header needs no log.)
+   template <class In>
+   requires std::is_same_v<In, NboAttrLog::In> Identifier(In* in, StreamBogon) : value_(detail::logReadRaw<Rep>(*in)) {}
 
    constexpr Rep value() const noexcept { return value_; }
    VyrType const* fwkType() const { return Derived::_fwkType(); }
@@ -81,6 +107,13 @@ class Identifier {
    friend String8 valueToStrep(Derived const& id) { return valueToStrep(static_cast<unsigned long long>(id.value_)); }
    friend std::ostream& operator<<(std::ostream& os, Derived const& id) { return os << valueToStrep(id); }
    friend Derived sequenceToValue(StrepIterator& it, StrepIterator const& end, Derived*) { return Derived(it, end); }
+   // To the attribute log, in its own width.
+   template <class Out>
+   requires std::is_same_v<Out, NboAttrLog::Out>
+   friend Ptr<Out> const& operator<<(Ptr<Out> const& out, Derived id) {
+      *out << id.value_;
+      return out;
+   }
 
  private:
    Rep value_;

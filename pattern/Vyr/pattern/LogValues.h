@@ -57,7 +57,8 @@ void logWrite(NboAttrLog::Out& out, V const& v, Ptr<NboAttrLog::Out> const& log)
    } else if constexpr (std::is_same_v<V, Name> || std::is_same_v<V, String8>) {
       out << String8(v);
    } else if constexpr (IsIdentifier<V>::value) {
-      out << static_cast<typename V::ValueType>(v.value());
+      Ptr<NboAttrLog::Out> const self(&out);
+      self << v;
    } else if constexpr (std::is_enum_v<V>) {
       out << static_cast<std::underlying_type_t<V>>(v);
    } else if constexpr (std::is_same_v<V, bool> || std::is_same_v<V, double>) {
@@ -78,26 +79,6 @@ void logWrite(NboAttrLog::Out& out, V const& v, Ptr<NboAttrLog::Out> const& log)
    }
 }
 
-namespace detail {
-template <class V>
-struct RepOf {
-   using type = typename V::ValueType;
-};
-
-template <class U>
-U logReadRaw(NboAttrLog::In& in) {
-   if constexpr (sizeof(U) == 8) {
-      return static_cast<U>(in.nextU64());
-   } else if constexpr (sizeof(U) == 4) {
-      return static_cast<U>(in.nextU32());
-   } else if constexpr (sizeof(U) == 2) {
-      return static_cast<U>(in.nextU16());
-   } else {
-      return static_cast<U>(in.nextU8());
-   }
-}
-}  // namespace detail
-
 // Reads a value. An identifier or enumeration value the model does not know
 // is refused with its own range text, or, where `keepUnknown`, counted in the
 // demultiplexer and kept as it came.
@@ -111,22 +92,15 @@ V logRead(NboAttrLog::In& in, NboAttrLog::Demuxer* demuxer, bool keepUnknown = f
       return in.nextbool();
    } else if constexpr (std::is_same_v<V, double>) {
       return in.nextSeconds();
-   } else if constexpr (IsIdentifier<V>::value || std::is_enum_v<V>) {
-      using Raw = typename std::conditional_t<std::is_enum_v<V>, std::underlying_type<V>, detail::RepOf<V>>::type;
-      Raw const raw = detail::logReadRaw<Raw>(in);
-      auto const checked = [&] {
-         if constexpr (std::is_enum_v<V>) {
-            return enumFromNumber<V>(raw);
-         } else {
-            return V::checked(raw);
-         }
-      };
-      if (!keepUnknown && !std::is_enum_v<V>) return checked();
+   } else if constexpr (IsIdentifier<V>::value) {
+      return V::checked(V(&in, StreamBogon()).value());
+   } else if constexpr (std::is_enum_v<V>) {
+      auto const raw = detail::logReadRaw<std::underlying_type_t<V>>(in);
       // An enumeration's number from a peer may be one this end does not know.
       Expect const guard(ExceptionIds::range);
-      if (!keepUnknown) return checked();
+      if (!keepUnknown) return enumFromNumber<V>(raw);
       try {
-         return checked();
+         return enumFromNumber<V>(raw);
       } catch (RangeException const&) {
          if (demuxer) demuxer->unknownEnumsInc(1);
          return static_cast<V>(raw);

@@ -56,7 +56,7 @@ void tellReactors(List const& list, AttributeId id, Hook const& hook) {
        },
        [&](Listed& r) {
           Expect::Lapse const lifted(guard);
-          r.onNotificationException(id);
+          r.handleNotificationException(id);
        });
 }
 

@@ -51,7 +51,8 @@ VyrType const* typeObjectOf() {
       return std::remove_const_t<typename T::element_type>::_fwkType();
    } else if constexpr (std::is_same_v<T, Name>) {
       return Name::_fwkType();
-   } else if constexpr (std::is_enum_v<T>) {
+   } else if constexpr (requires(T * t) { vyrTypeObject(t); }) {
+      // A value whose model names its type object by a function of its own.
       return vyrTypeObject(static_cast<T*>(nullptr));
    } else if constexpr (requires { T::_fwkType(); }) {
       return T::_fwkType();
@@ -133,8 +134,13 @@ VyrType const* lazyTypeObject(VyrType const*& slot) {
 template <class X>
 class VYR_EXPORT IdentifierGenericIf : public ValueGenericIf<X> {
  public:
-   using ValueGenericIf<X>::ValueGenericIf;
    using Rep = typename X::ValueType;
+
+   // Made registered, though it has no notifier to be listed with: switched
+   // off and on again, it comes back as it was made.
+   IdentifierGenericIf(VyrType const* type, X value, bool isConst) noexcept : ValueGenericIf<X>(type, value, isConst) {
+      this->registeredFlagIs(true);
+   }
 
    // The interface of `value`, read-only when `isConst`.
    static Ptr<GenericIf> GenericIf_Is(X value, bool isConst) { return X::_fwkType()->genericIf(&value, isConst); }
@@ -213,26 +219,27 @@ class VYR_EXPORT EnumGenericIf : public ValueGenericIf<E> {
    Ptr<GenericIf> attributeOp(GenericIf::AttributeOp const& op, Ptr<GenericIf const> const&,
                               Ptr<GenericIf> const&) override {
       if (op.attributeId != 1) GenericIf::throwUnknownAttrException(shortNameOf(enumDesc<E>().nameText));
-      auto copy = make<EnumGenericIf>(this->type(), this->value(), false);
-      copy->hasNotificationActiveIs(true);
-      return copy;
+      return this->type()->genericIf(&this->value(), false);
    }
 };
 
-template <class E>
-class VYR_EXPORT EnumType : public ValueType<E, EnumGenericIf<E>> {
+// The type object of an enumeration, whose interfaces are `Wrapper`s.
+template <class E, class Wrapper>
+class VYR_EXPORT EnumType : public ValueType<E, Wrapper> {
  public:
-   EnumType() : ValueType<E, EnumGenericIf<E>>(enumDesc<E>().nameText, static_cast<E>(0)) {
+   using Described = E;
+   EnumType() : ValueType<E, Wrapper>(enumDesc<E>().nameText, static_cast<E>(0)) {
       this->isValueIs(true);
       this->isEnumerationIs(true);
       this->hasGenericIfSupportIs(true);
    }
 };
 
-template <class E>
+// An enumeration's type object, made once.
+template <class E, class TypeObject = EnumType<E>>
 VyrType const* enumType() {
    static VyrType const* slot = nullptr;
-   return lazyTypeObject<EnumType<E>, E>(slot);
+   return lazyTypeObject<TypeObject, E>(slot);
 }
 
 // ------------------------------------------------------------ entities
@@ -284,7 +291,7 @@ concept ListConstructible = requires {
 };
 
 template <class T>
-class VYR_EXPORT EntityGenericIf : public GenericIfEntity {
+class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
  public:
    // The reactor through which the interface hears its entity. It holds the
    // entity weakly and its interface by a plain pointer, so it keeps neither.
@@ -298,7 +305,7 @@ class VYR_EXPORT EntityGenericIf : public GenericIfEntity {
       }
    };
 
-   EntityGenericIf(Ptr<T> const& entity, bool isConst) : GenericIfEntity(isConst) {
+   EntityGenericIf(Ptr<T> const& entity, bool isConst) : GenericIfPtrInterface(isConst) {
       adapter_ = GenericIf_Adapter_::GenericIf_Adapter_Is(entity, this);
       isRegisteredNotifieeIs(false);
       bindTo(entity.get());
@@ -318,9 +325,10 @@ class VYR_EXPORT EntityGenericIf : public GenericIfEntity {
 
    VyrType const* type() const override { return T::_fwkType(); }
 
-   // A new root from an argument list, where T's table says it has a list
-   // constructor: its name, then T's constructor values. Its interface is writable.
-   static Ptr<GenericIf> genericIfListConstructor(Ptr<GenericIf const> const& arguments) requires ListConstructible<T>;
+   // A new T from an argument list: its name where its constructor takes one,
+   // then its constructor values in declaration order. Its interface is
+   // writable. The type object of a root whose table says so makes it so.
+   static Ptr<GenericIf> genericIfListConstructor(Ptr<GenericIf const> const& arguments);
 
    // The entity as T, as any of the types T extends, or as a counted object.
    void const* voidPtrIs(Ptr<VyrType const> const& t) const override {
@@ -329,21 +337,23 @@ class VYR_EXPORT EntityGenericIf : public GenericIfEntity {
       throwTypeException(shortNameOf(T::Attributes::qualifiedName));
    }
 
-   // The id of a described attribute, the type's own or a base's; other
-   // names go to the framework.
+   // The id of a described attribute of T; another name is the base
+   // type's interface's to answer, or the framework's.
    AttributeId attributeId(String8 const& name) const override {
-      for (VyrType const* t = T::_fwkType(); t; t = t->base()) {
-         if (auto record = t->typeAttr()->attr(name)) return record->attributeId();
-      }
+      if (auto record = T::_fwkType()->typeAttr()->attr(name)) return record->attributeId();
+      if (Ptr<GenericIf> const base = baseGenericIf()) return base->attributeId(name);
       return GenericIfEntity::attributeId(name);
    }
 
+   // T's own attributes; every other id is the base type's interface's, or
+   // the framework's.
    Ptr<GenericIf> attributeOp(AttributeOp const& op, Ptr<GenericIf const> const& index,
                               Ptr<GenericIf> const& value) override {
       if (op.modifies() && isConst()) throwConstException(constText);
       Ptr<GenericIf> result;
       // Held for the op: the interface holds it weakly, and a reactor may take it away.
-      if (Ptr<T> const e(entity()); e && rowOp<T>(*e, op, index, value, result)) return result;
+      if (Ptr<T> const e(entity()); e && rowOp(*e, op, index, value, result)) return result;
+      if (Ptr<GenericIf> const base = baseGenericIf()) return base->attributeOp(op, index, value);
       return GenericIfEntity::attributeOp(op, index, value);
    }
 
@@ -601,9 +611,8 @@ class VYR_EXPORT EntityGenericIf : public GenericIfEntity {
       }
    }
 
-   // Attribute operations by row; false when `E` has no row of that id.
-   template <class E>
-   bool rowOp(E& e, AttributeOp const& op, Ptr<GenericIf const> const& index, Ptr<GenericIf> const& value,
+   // Attribute operations by T's own rows; false when it has no row of that id.
+   bool rowOp(T& e, AttributeOp const& op, Ptr<GenericIf const> const& index, Ptr<GenericIf> const& value,
               Ptr<GenericIf>& result);
 
    Ptr<GenericIf_Adapter_> adapter_;
@@ -697,6 +706,17 @@ VyrType const* PlainEntity<T>::_fwkType() {
       using EntityGenericIf::EntityGenericIf;                          \
    };                                                                  \
    VYR_ENTITY_COMPANIONS_OBJECT(T, __VA_ARGS__)
+
+// An enumeration's reflective interface `Wrapper`, whose maker is named after
+// it, and its type object; said once, in the Companions.h of E's model file.
+// `Scope` is empty or the class that the wrapper is nested in, with its "::".
+#define VYR_ENUM_COMPANIONS(E, Scope, Wrapper, TypeObject)                                                            \
+   class VYR_EXPORT Scope Wrapper : public ::Vyr::EnumGenericIf<E> {                                                  \
+    public:                                                                                                           \
+      using EnumGenericIf::EnumGenericIf;                                                                             \
+      static ::Vyr::Ptr<::Vyr::GenericIf> Wrapper##Is(E value, bool isConst) { return GenericIf_Is(value, isConst); } \
+   };                                                                                                                 \
+   class VYR_EXPORT TypeObject : public ::Vyr::EnumType<E, Scope Wrapper> {};
 
 // T::_fwkType(), which makes T's type object once: in T's source file, where
 // the file's registration is known.

@@ -2,6 +2,7 @@
 // end of Reflection.h; not on its own.
 #pragma once
 
+#include <Vyr/pattern/LogValues.h>
 #include <Vyr/pattern/Reflection.h>
 
 namespace Vyr {
@@ -160,29 +161,25 @@ Ptr<GenericIf> rowOperation(Row const& row, typename Row::Entity& e, Op const& o
 }  // namespace detail
 
 template <class T>
-template <class E>
-bool EntityGenericIf<T>::rowOp(E& e, AttributeOp const& op, Ptr<GenericIf const> const& index,
+bool EntityGenericIf<T>::rowOp(T& e, AttributeOp const& op, Ptr<GenericIf const> const& index,
                                Ptr<GenericIf> const& value, Ptr<GenericIf>& result) {
-   bool const found = E::Attributes::all.any([&](auto const& row) {
+   return T::Attributes::all.any([&](auto const& row) {
       if (row.id != op.attributeId) return false;
       result = detail::rowOperation<typename T::GenericIf_>(row, e, op, index, value, isConst());
       return true;
    });
-   if (found) return true;
-   // A type that extends another answers the base's attributes through the base's rows.
-   if constexpr (requires { typename E::VyrModelBase; }) {
-      return rowOp<typename E::VyrModelBase>(e, op, index, value, result);
-   }
-   return false;
 }
 
 template <class T>
-Ptr<GenericIf> EntityGenericIf<T>::genericIfListConstructor(Ptr<GenericIf const> const& arguments) requires
-    ListConstructible<T> {
-   auto const values =
-       detail::constructorArguments<T, true>(argumentsOf(arguments.get()), shortNameOf(T::Attributes::qualifiedName));
-   auto const root = std::apply([](auto const&... a) { return make<T>(a...); }, values);
-   return VyrType::genericIf(root.get(), false);
+Ptr<GenericIf> EntityGenericIf<T>::genericIfListConstructor(Ptr<GenericIf const> const& arguments) {
+   if constexpr (constructibleFromRecord<T>) {
+      auto const values = detail::constructorArguments<T, takesNameFirst<T>>(argumentsOf(arguments.get()),
+                                                                             shortNameOf(T::Attributes::qualifiedName));
+      return VyrType::genericIf(makeFromArgs<T>(values).get(), false);
+   } else {
+      // What its constructor takes is more than its values: the type refuses.
+      return T::_fwkType()->VyrType::genericIf(arguments.get(), false);
+   }
 }
 
 template <class T>

@@ -88,6 +88,20 @@ struct ModelFile {
 // The type objects of a file's types, to be made before any is described.
 using TypeMakers = std::initializer_list<VyrType const* (*)()>;
 
+// The maker of an entity type's object among a file's TypeMakers: right
+// after the object, it hands the pointer accessors of Ptr<T> to the
+// framework, so that they exist out of line in the library.
+template <class T>
+VyrType const* entityTypeOf() {
+   static_assert(std::is_base_of_v<Entity, T>, "entityTypeOf makes the type objects of entities");
+   VyrType const* const type = T::_fwkType();
+   static constexpr T& (Ptr<T>::*deref)() const noexcept = &Ptr<T>::operator*;
+   static constexpr T* (Ptr<T>::*arrow)() const noexcept = &Ptr<T>::operator->;
+   forcePointerAccessH(&deref);
+   forcePointerAccessH(&arrow);
+   return type;
+}
+
 // Goes ahead once, and only while the registry is ready: marks the file
 // done, makes every type object (in the order given), then describes the
 // file's namespaces and types.
@@ -275,7 +289,7 @@ template <class... T>
 void bindTypes() {
    auto const bind = []<class U>(std::type_identity<U>) {
       if constexpr (std::is_enum_v<U>) {
-         VyrType::typeNodeIs(enumType<U>(), typeNameOf<U>());
+         VyrType::typeNodeIs(vyrTypeObject(static_cast<U*>(nullptr)), typeNameOf<U>());
       } else if constexpr (std::is_base_of_v<Entity, U>) {
          VyrType::typeNodeIs(U::_fwkType(), qualifiedNameOf<U>());
       } else {

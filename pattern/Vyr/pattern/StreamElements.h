@@ -264,11 +264,11 @@ void EntityStreamAdapter<T>::attachElement(Row const&, Ptr<Member<Row>> const& e
 
 // ------------------------------------------------------------ whole entity
 
-// A type's qualified name, then its model bases', most derived first.
+// A type's id, then its model bases', most derived first.
 template <class T>
-void writeTypeNames(NboAttrLog::Out& out) {
-   out << String8(T::Attributes::qualifiedName);
-   if constexpr (requires { typename T::VyrModelBase; }) writeTypeNames<typename T::VyrModelBase>(out);
+void writeTypeIds(Ptr<NboAttrLog::Out> const& out) {
+   out << TypeId(T::Attributes::qualifiedName);
+   if constexpr (requires { typename T::VyrModelBase; }) writeTypeIds<typename T::VyrModelBase>(out);
 }
 
 template <class T>
@@ -282,7 +282,7 @@ void EntityStreamAdapter<T>::doSerializeOrphan() {
       out->nextHeaderIs({NboAttrLog::wholeEntityRecordId, NboAttrLog::FrameworkId::wholeEntity, 1, 0, 0, 0});
       *out << TransactToken::begin;
       out->currentPayloadSectionIs(PayloadSection::typeId);
-      writeTypeNames<T>(*out);
+      writeTypeIds<T>(out);
       out->currentPayloadSectionIs(PayloadSection::constructorValues);
       writeConstructorArgs(*out, *e, out);
       out->currentPayloadSectionIs(PayloadSection::ownId);

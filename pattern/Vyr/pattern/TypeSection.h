@@ -49,15 +49,16 @@ constexpr std::array<char, N> sectionBytes(std::initializer_list<SectionName> na
 
 }  // namespace Vyr
 
-// Defines a group of names in `.vyr.type`: writable, 32-byte aligned, kept
-// by the linker even when nothing refers to it, and left as it is by the
-// address sanitizer.
+// Defines a group of names in `.vyr.type`: writable and allocated and no
+// more, 32-byte aligned, emitted though nothing refers to it, and left as it
+// is by the address sanitizer. The libraries drop no unreferenced sections,
+// so nothing asks the linker to keep it.
 #if defined(__clang__)
 #define VYR_SECTION_UNINSTRUMENTED __attribute__((no_sanitize("address")))
 #else
 #define VYR_SECTION_UNINSTRUMENTED
 #endif
 #define VYR_TYPE_SECTION(variable, ...)                                         \
-   __attribute__((section(".vyr.type"), used, retain, aligned(32)))             \
+   __attribute__((section(".vyr.type"), used, aligned(32)))                     \
    VYR_SECTION_UNINSTRUMENTED std::array<char, ::Vyr::sectionSize(__VA_ARGS__)> \
        variable = ::Vyr::sectionBytes<::Vyr::sectionSize(__VA_ARGS__)>(__VA_ARGS__)

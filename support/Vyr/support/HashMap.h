@@ -1,7 +1,8 @@
 // HashMapOver<V, K, T, Engine>: the typed face of a keyed collection. V is
 // the member (an entity, a reference entry or a dirty entry), K its key, T
 // what the collection associates with a key. The engine does the linking;
-// this layer supplies the key table and typed iterators.
+// this layer supplies typed iterators and the key table, which is the
+// engine's `KeyTable<V, K>` (KeyTableOver below, made final) made once.
 //
 //    for (Fan* fan : device->fan()) ...            // map order
 //    Fan* f = device->fan().find(FanId(2));        // no counter changes
@@ -16,8 +17,10 @@
 // is the hash's top bits, is decided by the key's low bits.
 #pragma once
 
+#include <Vyr/support/Export.h>
 #include <Vyr/support/Ptr.h>
 
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <iterator>
@@ -52,8 +55,41 @@ constexpr bool keyHashIsKey() noexcept {
    }
 }
 
+// What an engine asks of a member type, over the engine's table base `Base`:
+// keys and chain links reached through the functions above. A key table is
+// stateless.
+template <class V, class K, class Base>
+class KeyTableOver : public Base {
+   using Member = typename Base::Member;
+
+ public:
+   static constexpr bool hashIsKey = keyHashIsKey<K>();
+   static std::uint32_t hashOf(K const& key) noexcept { return bitReverse(vyrKeyHash(key)); }
+
+   std::uint32_t hash(Member const* m) const noexcept override { return hashOf(vyrMapKey(member(m))); }
+   bool keyEquals(void const* key, Member const* m) const noexcept override {
+      return *static_cast<K const*>(key) == vyrMapKey(member(m));
+   }
+   bool keyLessThan(void const* key, Member const* m, Member const* other) const noexcept override {
+      if (other) return vyrMapKey(member(other)) < vyrMapKey(member(m));
+      if (key) return *static_cast<K const*>(key) < vyrMapKey(member(m));
+      return true;
+   }
+   void setNext(Member* m, Member* next) const noexcept override {
+      vyrMapNextIs(*static_cast<V*>(m), static_cast<V*>(next));
+   }
+   Member* next(Member const* m) const noexcept override { return vyrMapNext(member(m)); }
+
+ protected:
+   KeyTableOver() noexcept = default;
+   ~KeyTableOver() = default;
+
+ private:
+   static V const& member(Member const* m) noexcept { return *static_cast<V const*>(m); }
+};
+
 template <class V, class K, class T, class Engine>
-class HashMapOver {
+class VYR_EXPORT HashMapOver {
    using Member = typename Engine::Member;
    static_assert(std::is_base_of_v<Member, V>, "HashMap members must be counted objects");
 
@@ -62,38 +98,24 @@ class HashMapOver {
    using mapped_type = T;
    using member_type = V;
 
-   // The key table of this instantiation: stateless, one per process, never freed.
-   class KeyTable final : public Engine::VTable {
-    public:
-      static constexpr bool hashIsKey = keyHashIsKey<K>();
+   // The key table of this instantiation, the engine's to name.
+   using KeyTable = typename Engine::template KeyTable<V, K>;
 
-      std::uint32_t hash(Member const* m) const noexcept override { return hashOf(vyrMapKey(member(m))); }
-      bool keyEquals(void const* key, Member const* m) const noexcept override {
-         return *static_cast<K const*>(key) == vyrMapKey(member(m));
-      }
-      bool keyLessThan(void const* key, Member const* m, Member const* other) const noexcept override {
-         if (other) return vyrMapKey(member(other)) < vyrMapKey(member(m));
-         if (key) return *static_cast<K const*>(key) < vyrMapKey(member(m));
-         return true;
-      }
-      void setNext(Member* m, Member* next) const noexcept override {
-         vyrMapNextIs(*static_cast<V*>(m), static_cast<V*>(next));
-      }
-      Member* next(Member const* m) const noexcept override { return vyrMapNext(member(m)); }
-
-    private:
-      static V const& member(Member const* m) noexcept { return *static_cast<V const*>(m); }
-   };
-
-   static KeyTable const& vyrVTable() noexcept {
-      // Made once and never freed: maps may outlive every static. An allocation
-      // failure here ends the process, as nothing could be stored.
-      static KeyTable const* const table = new KeyTable;  // NOLINT(bugprone-unhandled-exception-at-new)
-      return *table;
+   // Stateless, one per process and never freed: maps may outlive every
+   // static. The first map made fills it; should two threads race to make
+   // the first, one table is kept and the other given back.
+   VYR_EXPORT KeyTable const& vyrVTable() const {
+      static std::atomic<KeyTable const*> vyrVTable_{nullptr};
+      if (KeyTable const* const table = vyrVTable_.load(std::memory_order_acquire)) return *table;
+      auto* const made = new KeyTable;
+      KeyTable const* expected = nullptr;
+      if (vyrVTable_.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) return *made;
+      delete made;
+      return *expected;
    }
-   static std::uint32_t hashOf(K const& key) noexcept { return bitReverse(vyrKeyHash(key)); }
+   static std::uint32_t hashOf(K const& key) noexcept { return KeyTable::hashOf(key); }
 
-   HashMapOver() noexcept : engine_(4, &vyrVTable()) {}
+   HashMapOver() : engine_(4, &vyrVTable()) {}
    HashMapOver(HashMapOver const&) = delete;
    HashMapOver& operator=(HashMapOver const&) = delete;
 
@@ -103,7 +125,7 @@ class HashMapOver {
    Engine const& engine() const noexcept { return engine_; }
 
    // The member under `key`, or null. Changes no counter.
-   V* find(K const& key) const noexcept { return cast(engine_.find(&key, hashOf(key), vyrVTable())); }
+   V* find(K const& key) const noexcept { return cast(engine_.find(&key, hashOf(key), keyTable())); }
    V* operator[](K const& key) const noexcept { return find(key); }
 
    // Links a member under its key; a present key raises NameInUseException.
@@ -189,6 +211,8 @@ class HashMapOver {
 
  private:
    static V* cast(Member* m) noexcept { return static_cast<V*>(m); }
+   // The table the map was made with, as its own final class.
+   KeyTable const& keyTable() const noexcept { return *static_cast<KeyTable const*>(engine_.table()); }
 
    Engine engine_;
 };

@@ -15,6 +15,7 @@
 // and a long queue is released without recursion.
 #pragma once
 
+#include <Vyr/support/Collection.h>
 #include <Vyr/support/Ptr.h>
 
 #include <concepts>
@@ -31,12 +32,12 @@ concept LinkQueueEntry = std::totally_ordered<Key> && requires(E& e, E const& c)
 };
 
 template <class Entry, class Key, class Value>
-class LinkQueue {
+class LinkQueue : public BaseRefCollection<Entry> {
  public:
    LinkQueue() noexcept = default;
    LinkQueue(LinkQueue const&) = delete;
    LinkQueue& operator=(LinkQueue const&) = delete;
-   ~LinkQueue() { deleteAll(); }
+   ~LinkQueue() override { deleteAll(); }
 
    // Moves on with every change, so an iterator can tell that it must find
    // its place again.
@@ -97,41 +98,48 @@ class LinkQueue {
    // entry that follows the current key, so entries added after the current
    // one are visited, entries added before it are not, and removing the
    // current entry does not end the walk while a later key remains.
-   class IteratorConst {
+   // The position and the queue's version when the walk last moved.
+   class IteratorConstBase : public BaseIteratorConst<Entry> {
+    public:
+      Entry* entry() const noexcept { return this->current(); }
+      std::uint32_t version() const noexcept { return version_; }
+
+    protected:
+      IteratorConstBase(LinkQueue const* queue, Entry* start) noexcept
+          : BaseIteratorConst<Entry>(queue, start), version_(queue ? queue->version() : 0) {}
+      LinkQueue const* queue() const noexcept { return static_cast<LinkQueue const*>(this->collection); }
+
+      std::uint32_t version_;
+   };
+
+   class IteratorConst : public IteratorConstBase {
     public:
       // Starts at `start`, or at the head of `queue` when `start` is null.
       explicit IteratorConst(LinkQueue const* queue, Entry* start = nullptr) noexcept
-          : queue_(queue),
-            entry_(start   ? start
-                   : queue ? queue->head()
-                           : nullptr),
-            version_(queue ? queue->version() : 0) {}
+          : IteratorConstBase(queue, start   ? start
+                                     : queue ? queue->head()
+                                             : nullptr) {}
 
-      explicit operator bool() const noexcept { return static_cast<bool>(entry_); }
-      Entry* entry() const noexcept { return entry_.get(); }
       // The current entry's value; it must not be at the end.
-      Value* ptr() const noexcept { return entry_->value.get(); }
+      Value* ptr() const noexcept { return this->current()->value.get(); }
       // Whether the current entry carries a key to find it again by.
-      bool hasBookmark() const noexcept { return entry_ && entry_->fwkQkey() != Key(); }
+      virtual bool hasBookmark() const noexcept { return this->current() && this->current()->fwkQkey() != Key(); }
 
       // Moves to the next entry; it must not be at the end.
       void advance() noexcept {
+         Entry* const at = this->current();
+         LinkQueue const* const q = this->queue();
          Entry* next;
-         if (!queue_ || queue_->version() == version_) {
-            next = entry_->next.get();
+         if (!q || q->version() == this->version_) {
+            next = at->next.get();
          } else {
-            Key const key = entry_->fwkQkey();
-            Entry* const found = queue_->refind(key);
+            Key const key = at->fwkQkey();
+            Entry* const found = q->refind(key);
             next = found && found->fwkQkey() == key ? found->next.get() : found;
          }
-         entry_.ptrAssign(next);
-         if (queue_) version_ = queue_->version();
+         this->positionIs(next);
+         if (q) this->version_ = q->version();
       }
-
-    private:
-      LinkQueue const* queue_;
-      Ptr<Entry> entry_;
-      std::uint32_t version_;
    };
 
    IteratorConst iterator() const noexcept { return IteratorConst(this); }

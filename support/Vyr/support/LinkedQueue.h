@@ -7,6 +7,7 @@
 // `Ptr<Node> next`, constructible from an ElemPtr.
 #pragma once
 
+#include <Vyr/support/Collection.h>
 #include <Vyr/support/Ptr.h>
 
 #include <cstdint>
@@ -15,10 +16,10 @@
 namespace Vyr {
 
 template <class Node, class Elem, class ElemPtr = Ptr<Elem>>
-class LinkedQueue {
+class LinkedQueue : public BaseRefCollection<Node> {
  public:
    LinkedQueue() noexcept = default;
-   LinkedQueue(LinkedQueue const& source) {
+   LinkedQueue(LinkedQueue const& source) : BaseRefCollection<Node>() {
       try {
          appendAll(source);
       } catch (...) {
@@ -35,7 +36,7 @@ class LinkedQueue {
       version_ = before + 1;
       return *this;
    }
-   ~LinkedQueue() { deleteAll(); }
+   ~LinkedQueue() override { deleteAll(); }
 
    std::uint32_t version() const noexcept { return version_; }
    std::uint32_t count() const noexcept { return count_; }
@@ -70,19 +71,15 @@ class LinkedQueue {
    }
 
    // Walks the nodes, holding the one it stands on.
-   class IteratorConst {
+   class IteratorConst : public BaseIteratorConst<Node> {
     public:
-      explicit IteratorConst(LinkedQueue const& q) noexcept : node_(q.head_) {}
-      explicit operator bool() const noexcept { return static_cast<bool>(node_); }
-      Node* node() const noexcept { return node_.get(); }
-      ElemPtr const& operator*() const noexcept { return node_->element; }
+      explicit IteratorConst(LinkedQueue const& q) noexcept : BaseIteratorConst<Node>(&q, q.head_.get()) {}
+      Node* node() const noexcept { return this->current(); }
+      ElemPtr const& operator*() const noexcept { return this->current()->element; }
       IteratorConst& operator++() noexcept {
-         node_ = node_->next;
+         this->positionIs(this->current()->next.get());
          return *this;
       }
-
-    private:
-      Ptr<Node> node_;
    };
    IteratorConst iterator() const noexcept { return IteratorConst(*this); }
 

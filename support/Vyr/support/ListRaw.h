@@ -8,7 +8,7 @@
 //
 //    snapshotWalk(list_,
 //                 [](Reactor& r) { r.onMaxRpm(); },
-//                 [](Reactor& r) { r.onNotificationException(261); });
+//                 [](Reactor& r) { r.handleNotificationException(261); });
 //
 // R provides `vyrListNext()` and `vyrListNextIs(R*)` for its link, and the
 // counted-object members referencesInc/referencesDec/references. Where R
@@ -16,6 +16,7 @@
 // the snapshot's vector takes its storage from there.
 #pragma once
 
+#include <Vyr/support/Collection.h>
 #include <Vyr/support/Ptr.h>
 
 #include <cstddef>
@@ -28,14 +29,14 @@
 namespace Vyr {
 
 template <class R>
-class ListRaw {
+class ListRaw : public BaseRefCollection<R> {
  public:
    using value_type = R;
 
    ListRaw() noexcept = default;
    ListRaw(ListRaw const&) = delete;
    ListRaw& operator=(ListRaw const&) = delete;
-   ~ListRaw() { deleteAll(); }
+   ~ListRaw() override { deleteAll(); }
 
    std::uint32_t version() const noexcept { return version_; }
    std::uint32_t count() const noexcept { return count_; }
@@ -109,21 +110,33 @@ class ListRaw {
       tail_ = nullptr;
    }
 
-   // A walk along the links that holds the reactor it stands on.
-   class LrIterator {
+   // A walk along the links that holds the reactor it stands on, so a
+   // reactor unlinked meanwhile still leads to its successor.
+   class LrIteratorConst : public BaseIteratorConst<R> {
     public:
-      explicit LrIterator(ListRaw const& list) noexcept : current_(list.head_) {}
-      R* operator*() const noexcept { return current_.get(); }
-      R* get() const noexcept { return current_.get(); }
-      explicit operator bool() const noexcept { return static_cast<bool>(current_); }
+      explicit LrIteratorConst(ListRaw const& list) noexcept
+          : BaseIteratorConst<R>(&list, list.head_), version_(list.version_) {}
+      R* operator*() const noexcept { return this->current(); }
+      R* get() const noexcept { return this->current(); }
+      // The list's version when the walk began.
+      std::uint32_t version() const noexcept { return version_; }
+
+    private:
+      std::uint32_t version_;
+   };
+
+   // The same walk, remembering the reactor it stood on before.
+   class LrIterator : public LrIteratorConst {
+    public:
+      using LrIteratorConst::LrIteratorConst;
+      R* previous() const noexcept { return previous_.get(); }
       LrIterator& operator++() noexcept {
-         previous_ = current_;
-         current_ = Ptr<R>(next(current_.get()));
+         previous_.ptrAssign(this->current());
+         this->positionIs(next(this->current()));
          return *this;
       }
 
     private:
-      Ptr<R> current_;
       Ptr<R> previous_;
    };
 

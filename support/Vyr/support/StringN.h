@@ -11,6 +11,7 @@
 #pragma once
 
 #include <Vyr/support/CountWord.h>
+#include <Vyr/support/Export.h>
 #include <Vyr/support/Ptr.h>
 
 #include <atomic>
@@ -25,7 +26,7 @@
 namespace Vyr {
 
 template <class Char>
-class StringN {
+class VYR_EXPORT StringN {
    static_assert(sizeof(Char) == 1, "StringN holds bytes: Char must be a one-byte type");
 
  public:
@@ -41,15 +42,10 @@ class StringN {
          void* raw = ::operator new(sizeof(Data) + head.size() + tail.size());
          return new (raw) Data(head, tail);
       }
-      static Data* empty() noexcept {
-         // Constructed once and held by itself, so its count never reaches zero.
-         static Data body({}, {});
-         return &body;
-      }
 
       void referencesDec() const noexcept {
          // The shared empty body is never freed, whatever its count.
-         if (referencesDecWord() == 0 && this != empty()) {
+         if (referencesDecWord() == 0 && this != nullStringData_) {
             this->~Data();
             ::operator delete(const_cast<Data*>(this));
          }
@@ -71,6 +67,9 @@ class StringN {
       bool operator<(Data const& o) const noexcept { return view() < o.view(); }
 
     private:
+      friend class StringN;
+      // The shared empty body, made before any code runs.
+      constexpr Data() noexcept : length_(0), hash_(emptyHash), bytes_{0} {}
       Data(std::string_view head, std::string_view tail) noexcept
           : length_(static_cast<std::uint32_t>(head.size() + tail.size())) {
          auto* out = reinterpret_cast<char*>(bytes_);
@@ -81,11 +80,14 @@ class StringN {
       ~Data() = default;
 
       // 32-bit FNV-1a: cheap, and spreads short names well enough for the maps.
+      static constexpr std::uint32_t emptyHash = 2166136261u;
       static std::uint32_t hashOf(char const* p, std::size_t n) noexcept {
-         std::uint32_t h = 2166136261u;
+         std::uint32_t h = emptyHash;
          for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 16777619u;
          return h;
       }
+
+      static Data nullBody_;
 
       std::uint32_t length_;
       mutable std::atomic<std::uint32_t> hash_{0};
@@ -93,22 +95,26 @@ class StringN {
       Char bytes_[1];
    };
 
+   // The body of every empty string, shared by the whole process. It holds
+   // itself once, so no release ever frees it.
+   static Data const* const nullStringData_;
+
    // A position in a string: the body it walks and a signed byte index.
-   class IteratorConst {
+   class IteratorBase {
     public:
-      IteratorConst() noexcept : body_(Data::empty()) {}
-      IteratorConst(StringN const& s, std::int32_t index) noexcept : body_(s.body_), index_(index) {}
+      IteratorBase() noexcept : body_(nullStringData_) {}
+      IteratorBase(StringN const& s, std::int32_t index) noexcept : body_(s.body_), index_(index) {}
 
       bool eot() const noexcept { return index_ >= 0 && static_cast<std::uint32_t>(index_) >= body_->length(); }
       std::int32_t index() const noexcept { return index_; }
       void indexIs(std::int32_t i) noexcept { index_ = i; }
       // The byte at the position; 0 at the end of text.
       Char operator*() const noexcept { return eot() || index_ < 0 ? Char(0) : Char(body_->bytes()[index_]); }
-      IteratorConst& operator++() noexcept {
+      IteratorBase& operator++() noexcept {
          ++index_;
          return *this;
       }
-      IteratorConst& operator+=(std::int32_t n) noexcept {
+      IteratorBase& operator+=(std::int32_t n) noexcept {
          index_ += n;
          return *this;
       }
@@ -119,7 +125,7 @@ class StringN {
       }
       Data const* body() const noexcept { return body_.get(); }
 
-      friend bool operator==(IteratorConst const& a, IteratorConst const& b) noexcept {
+      friend bool operator==(IteratorBase const& a, IteratorBase const& b) noexcept {
          return a.body_ == b.body_ && a.index_ == b.index_;
       }
 
@@ -127,17 +133,19 @@ class StringN {
       Ptr<Data const> body_;
       std::int32_t index_ = 0;
    };
-   using Iterator = IteratorConst;  // bodies are immutable: both walk alike
+   // Bodies are immutable: both walks are the base's.
+   using IteratorConst = IteratorBase;
+   using Iterator = IteratorBase;
 
-   StringN() noexcept : body_(Data::empty()) {}
-   StringN(char const* s) : body_(Data::empty()) {  // NOLINT(google-explicit-constructor)
+   StringN() noexcept : body_(nullStringData_) {}
+   StringN(char const* s) : body_(nullStringData_) {  // NOLINT(google-explicit-constructor)
       if (s) init(s, 0, static_cast<unsigned>(std::strlen(s)));
    }
-   StringN(std::string_view s) : body_(Data::empty()) {  // NOLINT(google-explicit-constructor)
+   StringN(std::string_view s) : body_(nullStringData_) {  // NOLINT(google-explicit-constructor)
       if (!s.empty()) body_ = Ptr<Data const>::adopt(Data::make(s));
    }
    // The rest of the iterator's string from its position on.
-   explicit StringN(IteratorConst const& it) : body_(Data::empty()) {
+   explicit StringN(IteratorConst const& it) : body_(nullStringData_) {
       StringN whole;
       whole.body_ = Ptr<Data const>(it.body());
       *this = whole.substr(it.index(), std::numeric_limits<std::uint32_t>::max());
@@ -145,7 +153,7 @@ class StringN {
 
    // Sets the string to `n` bytes of `s`, starting at `start`.
    void init(char const* s, unsigned start, unsigned n) {
-      body_ = n ? Ptr<Data const>::adopt(Data::make(std::string_view(s + start, n))) : Ptr<Data const>(Data::empty());
+      body_ = n ? Ptr<Data const>::adopt(Data::make(std::string_view(s + start, n))) : Ptr<Data const>(nullStringData_);
    }
 
    std::uint32_t length() const noexcept { return body_->length(); }
@@ -193,6 +201,11 @@ class StringN {
 
    Ptr<Data const> body_;
 };
+
+template <class Char>
+constinit typename StringN<Char>::Data StringN<Char>::Data::nullBody_{};
+template <class Char>
+constinit typename StringN<Char>::Data const* const StringN<Char>::nullStringData_ = &StringN<Char>::Data::nullBody_;
 
 // The key hash of a name-keyed collection, before bit reversal.
 template <class Char>
