@@ -417,8 +417,10 @@ class World {
       if (toOwner) r = Records::fromOtherSide(r);
       std::vector<std::byte> const bytes = Records::written(*liar_, r.header, r.payload);
       End const& owner = from == 0 ? a_ : b_;
-      std::vector<Vyr::Ptr<Vyr::Entity>> readOnly;
-      std::vector<Vyr::Ptr<Vyr::Entity>> writable;
+      // Each beside the copies of the peer's roots: an element that names one
+      // is held back from a snapshot without it, and a change to it unseen.
+      std::vector<Vyr::Ptr<Vyr::Entity>> readOnly = owner.copies;
+      std::vector<Vyr::Ptr<Vyr::Entity>> writable = owner.copies;
       for (std::size_t i = 0; i < owner.own.size(); ++i)
          (owner.readOnly[i] ? readOnly : writable).push_back(owner.own[i]);
       std::vector<std::byte> const readOnlyBefore = snapshot(readOnly);
