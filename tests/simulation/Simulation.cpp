@@ -425,6 +425,7 @@ class World {
          (owner.readOnly[i] ? readOnly : writable).push_back(owner.own[i]);
       std::vector<std::byte> const readOnlyBefore = snapshot(readOnly);
       std::vector<std::byte> const writableBefore = snapshot(writable);
+      std::vector<std::byte> const copiesBefore = snapshot(owner.copies);
       ++lies_;
       forged_ = true;
       try {
@@ -436,7 +437,11 @@ class World {
          connect();
          return;
       }
-      if (toOwner && snapshot(readOnly) != readOnlyBefore) fail("a root the peer may only read changed");
+      // A record this end wrote of the peer's root it writes names, sent back,
+      // a copy here: the peer's own writing, with nothing read-only in it.
+      if (toOwner && snapshot(owner.copies) == copiesBefore && snapshot(readOnly) != readOnlyBefore) {
+         fail("a root the peer may only read changed");
+      }
       // What the owner told its mirror is undone only by a new link; a
       // mirror's write changes the owner, which tells nobody back.
       if (!toOwner || snapshot(writable) != writableBefore) unsettled_ = true;
