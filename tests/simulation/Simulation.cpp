@@ -389,11 +389,12 @@ class World {
    }
 
    // A peer that lies: a record one end's link wrote, with the ids of real
-   // entities, given again to the mirror as if from the owner, or to the owner
-   // as if from the mirror; or a destroyed record, a transaction marker or a
-   // sync mode naming the record's entity. The receiver closes the link with
-   // an error or is left as it was; a root the peer may only read never
-   // changes; an owner left as it was still reaches its mirror.
+   // entities, given again to the other end, or to the writer as if from the
+   // other end; or a destroyed record, a transaction marker or a sync mode
+   // naming the record's entity. The receiver closes the link with an error
+   // or is left as it was; heard by the owner of what it names, a root the
+   // peer may only read never changes, and an owner left as it was still
+   // reaches its mirror.
    void lie() {
       unsigned const from = below(random_, 2);
       std::vector<Records::Record> const records = Records::recordsOf(sent_[from]);
@@ -421,17 +422,24 @@ class World {
       }
       if (toOwner) r = Records::fromOtherSide(r);
       std::vector<std::byte> const bytes = Records::written(*liar_, r.header, r.payload);
-      End const& owner = from == 0 ? a_ : b_;
-      std::vector<Vyr::Ptr<Vyr::Entity>> readOnly;
-      std::vector<Vyr::Ptr<Vyr::Entity>> writable;
+      unsigned const to = toOwner ? from : 1 - from;
+      // A link writes its own entities' ids odd: an end that writes a root of
+      // the peer's, once handed over, names the peer's entities even.
+      bool const toItsOwner = (to == from) == ((id & 1u) != 0);
+      End const& owner = to == 0 ? a_ : b_;
+      // Each beside the copies of the peer's roots: an element that names one
+      // is held back from a snapshot without it, and a change to it unseen.
+      std::vector<Vyr::Ptr<Vyr::Entity>> readOnly = owner.copies;
+      std::vector<Vyr::Ptr<Vyr::Entity>> writable = owner.copies;
       for (std::size_t i = 0; i < owner.own.size(); ++i)
          (owner.readOnly[i] ? readOnly : writable).push_back(owner.own[i]);
       std::vector<std::byte> const readOnlyBefore = snapshot(readOnly);
       std::vector<std::byte> const writableBefore = snapshot(writable);
+      std::vector<std::byte> const copiesBefore = snapshot(owner.copies);
       ++lies_;
       forged_ = true;
       try {
-         links_[toOwner ? from : 1 - from]->give(bytes);
+         links_[to]->give(bytes);
       } catch (Vyr::Exception const& e) {
          ++liesRefused_;
          if (std::getenv("SIMULATION_VERBOSE")) std::fprintf(stderr, "lie refused: %s\n", e.what());
@@ -439,10 +447,15 @@ class World {
          connect();
          return;
       }
-      if (toOwner && snapshot(readOnly) != readOnlyBefore) fail("a root the peer may only read changed");
-      // What the owner told its mirror is undone only by a new link; a
-      // mirror's write changes the owner, which tells nobody back.
-      if (!toOwner || snapshot(writable) != writableBefore) unsettled_ = true;
+      // An element this end made in the peer's root has its id: a change to
+      // the copy is the peer's own writing, with nothing read-only in it.
+      if (toItsOwner && snapshot(owner.copies) == copiesBefore && snapshot(readOnly) != readOnlyBefore) {
+         fail("a root the peer may only read changed");
+      }
+      // What an owner seems to tell its mirror is undone only by a new link,
+      // the mirror's links to what it names among it; a mirror's write
+      // changes the owner, which tells nobody back.
+      if (!toItsOwner || snapshot(writable) != writableBefore) unsettled_ = true;
    }
 
    // Bytes from one end to the other, cut anywhere. The links are reached
