@@ -156,20 +156,30 @@ class WilfulDevice : public PS::Device {
                                          Vyr::Ptr<Environment::Temperature::TempSensorConfig> const& config,
                                          Vyr::Ptr<Environment::Temperature::TempSensorStatus> const& status) override {
       switch (insert) {
-         case Way::obey: break;
-         case Way::throwing: throw std::runtime_error("no more sensors");
-         case Way::refusing: return nullptr;
-         case Way::another: id = TempSensorId(id.value() + 40); break;
+         case Way::obey:
+            break;
+         case Way::throwing:
+            throw std::runtime_error("no more sensors");
+         case Way::refusing:
+            return nullptr;
+         case Way::another:
+            id = TempSensorId(id.value() + 40);
+            break;
       }
       return Device::tempSensorIs(id, config, status);
    }
    using Device::tempSensorDel;
    Vyr::Ptr<PS::TempSensor> tempSensorDel(TempSensorId id) override {
       switch (removal) {
-         case Way::obey: break;
-         case Way::throwing: throw std::runtime_error("the sensor stays");
-         case Way::refusing: return nullptr;
-         case Way::another: id = TempSensorId(id.value() + 40); break;
+         case Way::obey:
+            break;
+         case Way::throwing:
+            throw std::runtime_error("the sensor stays");
+         case Way::refusing:
+            return nullptr;
+         case Way::another:
+            id = TempSensorId(id.value() + 40);
+            break;
       }
       return Device::tempSensorDel(id);
    }
