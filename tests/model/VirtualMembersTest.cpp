@@ -142,4 +142,88 @@ TEST(VirtualMembers, APeersRecordGoesThroughTheOverriddenMembers) {
    }
 }
 
+// A subclass whose members throw, refuse, or put another sensor in place of
+// the one asked for: the peer's change closes the link with an error naming
+// what went wrong. Never a crash, and never a copy that quietly differs.
+class WilfulDevice : public PS::Device {
+ public:
+   using Device::Device;
+   enum class Way { obey, throwing, refusing, another };
+   Way insert = Way::obey;
+   Way removal = Way::obey;
+
+   Vyr::Ptr<PS::TempSensor> tempSensorIs(TempSensorId id,
+                                         Vyr::Ptr<Environment::Temperature::TempSensorConfig> const& config,
+                                         Vyr::Ptr<Environment::Temperature::TempSensorStatus> const& status) override {
+      switch (insert) {
+         case Way::obey:
+            break;
+         case Way::throwing:
+            throw std::runtime_error("no more sensors");
+         case Way::refusing:
+            return nullptr;
+         case Way::another:
+            id = TempSensorId(id.value() + 40);
+            break;
+      }
+      return Device::tempSensorIs(id, config, status);
+   }
+   using Device::tempSensorDel;
+   Vyr::Ptr<PS::TempSensor> tempSensorDel(TempSensorId id) override {
+      switch (removal) {
+         case Way::obey:
+            break;
+         case Way::throwing:
+            throw std::runtime_error("the sensor stays");
+         case Way::refusing:
+            return nullptr;
+         case Way::another:
+            id = TempSensorId(id.value() + 40);
+            break;
+      }
+      return Device::tempSensorDel(id);
+   }
+};
+
+TEST(VirtualMembers, AnOverrideThatThrowsRefusesOrSubstitutesClosesTheLink) {
+   using Way = WilfulDevice::Way;
+   struct Case {
+      char const* what;
+      Way insert, removal;
+      bool insertsASensor;  // else the owner removes its sensor
+      char const* error;    // a part of the closing error
+   };
+   Case const cases[] = {
+       {"an insert that throws", Way::throwing, Way::obey, true, "no more sensors"},
+       {"an insert refused", Way::refusing, Way::obey, true, "tempSensor"},
+       {"an insert under another key", Way::another, Way::obey, true, "tempSensor"},
+       {"a removal that throws", Way::obey, Way::throwing, false, "the sensor stays"},
+       {"a removal refused", Way::obey, Way::refusing, false, "tempSensor"},
+       {"a removal of another sensor", Way::obey, Way::another, false, "tempSensor"},
+   };
+   for (Case const& c : cases) {
+      auto const device = Vyr::make<PS::Device>(1, 0x100, 0x200, nullptr, Fru::GenerationId(7));
+      device->tempSensorIs(TempSensorId(3), nullptr, nullptr);
+      auto const copy = Vyr::make<WilfulDevice>(1, 0x100, 0x200, nullptr, Fru::GenerationId(7));
+      copy->tempSensorIs(TempSensorId(43), nullptr, nullptr);  // what a substitute would take away
+      LinkPair links;
+      links.mirror->mirrorIs(copy);
+      links.owner->mountIs(device);
+      links.pump();
+      copy->insert = c.insert;
+      copy->removal = c.removal;
+      if (c.insertsASensor) {
+         device->tempSensorIs(TempSensorId(2), nullptr, nullptr);
+      } else {
+         device->tempSensorDel(TempSensorId(3));
+      }
+      try {
+         links.pump();
+         ADD_FAILURE() << c.what << ": the link stays open";
+      } catch (std::exception const& e) {
+         EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << c.what << ": " << e.what();
+      }
+   }
+}
+
 }  // namespace

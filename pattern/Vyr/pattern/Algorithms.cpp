@@ -13,4 +13,9 @@ void throwOwnerDestroyed(char const* ownerType, char const* collection) {
    throwRangeException(String8(ownerType) + " is being destroyed: its " + collection + " takes no new member");
 }
 
+void throwOwnerDiverged(char const* ownerType, char const* member, char const* change) {
+   throwRangeException(String8("attribute log: ") + ownerType + "'s " + member + " refused the peer's " + change +
+                       " or made it under another key");
+}
+
 }  // namespace Vyr

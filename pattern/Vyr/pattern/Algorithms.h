@@ -285,6 +285,32 @@ MemberPtr<Row> memberDelThrough(Row const& row, typename Row::Entity& owner, typ
    return memberDel(row, owner, key);
 }
 
+// Raised when the owner's own member, called for a peer's insert or removal,
+// refused it or made it under another key: the copy would differ unseen.
+[[noreturn]] VYR_EXPORT void throwOwnerDiverged(char const* ownerType, char const* member, char const* change);
+
+// A peer's insert through the owner's member: what it returns stands under
+// the key asked for. A reactor may take it out meanwhile, as with memberIs.
+template <class Row, class... Args>
+MemberPtr<Row> memberIsForPeer(Row const& row, typename Row::Entity& owner, typename Row::Key const& key,
+                               Args const&... args) {
+   MemberPtr<Row> m = memberIsThrough(row, owner, args...);
+   if (!m || !(vyrMapKey(*m) == key)) throwOwnerDiverged(Row::Entity::Attributes::qualifiedName, row.name, "insert");
+   return m;
+}
+
+// A peer's removal through the owner's member: the member present goes. A
+// reactor may put a new one under its key meanwhile.
+template <class Row>
+MemberPtr<Row> memberDelForPeer(Row const& row, typename Row::Entity& owner, typename Row::Key const& key) {
+   MemberPtr<Row> const present = member(row, owner, key);
+   MemberPtr<Row> removed = memberDelThrough(row, owner, key);
+   if (present && (removed != present || member(row, owner, key) == present)) {
+      throwOwnerDiverged(Row::Entity::Attributes::qualifiedName, row.name, "removal");
+   }
+   return removed;
+}
+
 // Removes every member one by one, in map order, each removal heard. The
 // owner is held for the walk: a reactor may take it away meanwhile.
 template <class Row>

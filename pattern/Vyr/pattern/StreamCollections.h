@@ -144,7 +144,7 @@ void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
                // Not sent again by the peer: gone there. Not sent back.
                FlagScope const applying(this, StreamFlag::active);
                typename Row::Key const key = vyrMapKey(*it);
-               memberDelThrough(row, *owner, key);
+               memberDelForPeer(row, *owner, key);
             }
          } else {
             // The mark is on the entry itself.

@@ -123,7 +123,7 @@ void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool 
    }
    T& owner = *typedEntity();
    auto const insert = [&] {
-      return std::apply([&](auto const&... a) { return memberIsThrough(row, owner, a...); }, args);
+      return std::apply([&](auto const&... a) { return memberIsForPeer(row, owner, key, a...); }, args);
    };
    Ptr<M> element;
    try {
@@ -137,7 +137,7 @@ void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool 
          Ptr<M> const present = member(row, owner, key);
          if (demuxer->checkEphemeralEntityDeletion(present.get(), id, true)) {
             // Deleted and made again while it waited: a new entity here too.
-            memberDelThrough(row, owner, key);
+            memberDelForPeer(row, owner, key);
             flagIs(StreamFlag::active, true);
          }
       }
@@ -150,7 +150,7 @@ void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool 
       }
       if (flag(StreamFlag::active)) heard(row.id, &key);
    } catch (NameInUseException const&) {
-      memberDelThrough(row, owner, key);
+      memberDelForPeer(row, owner, key);
       flagIs(StreamFlag::active, true);
       element = insert();
    }
@@ -163,7 +163,7 @@ void EntityStreamAdapter<T>::removalIn(Row const& row, NboAttrLog::In& in, bool 
    auto const key = logRead<typename Row::Key>(in, streamDemuxer());
    if (!own) return heard(row.id, &key);
    if constexpr (detail::isCollectionRow<Row>) {
-      memberDelThrough(row, *typedEntity(), key);
+      memberDelForPeer(row, *typedEntity(), key);
    } else {
       referenceDel(row, *typedEntity(), key);
    }
