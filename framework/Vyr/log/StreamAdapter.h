@@ -65,6 +65,11 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    // Gives the adapter `id` and binds it under that id in the demultiplexer;
    // an id from the peer is initialized on the log at once.
    virtual void doAssignEntityId(EntityId id, NboAttrLog::Demuxer* demuxer, bool fromPeer);
+   // The same, as an element's adapter is handed the id that ends the peer's
+   // element record.
+   void doEntityIdIs(EntityId id, NboAttrLog::Demuxer* demuxer, bool fromPeer) {
+      doAssignEntityId(id, demuxer, fromPeer);
+   }
    // Whether the id is initialized on the log: the peer knows it. Until then
    // nothing the adapter writes may name it.
    bool entityIdInitialized() const noexcept { return entityIdInitialized_; }

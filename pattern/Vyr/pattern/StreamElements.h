@@ -253,7 +253,7 @@ void EntityStreamAdapter<T>::attachElement(Row const&, Ptr<Member<Row>> const& e
    Ptr<Entity::VyrNboAttrLogSa> const adapter = e->vyrNboAttrLogSaIs(childBits(), 1, out, msgChannel());
    std::uint64_t const mark = in->position();
    EntityId const id = in->nextEntityId();
-   adapter->doAssignEntityId(id, NboAttrLog::demuxFor(in.get()), true);
+   adapter->doEntityIdIs(id, NboAttrLog::demuxFor(in.get()), true);
    if (!NboAttrLog::Demuxer::isOwnId(entityId())) {
       std::byte own[8];
       for (int i = 0; i < 8; ++i) own[i] = static_cast<std::byte>(entityId() >> (8 * (7 - i)));
