@@ -348,4 +348,15 @@ void companions() {
    void (Vyr::NboAttrLog::FlowOut::*const owing)(std::uint32_t) noexcept = &Vyr::NboAttrLog::FlowOut::outstandingKeysIs;
    (fanFlowOut.get()->*owing)(1);
    check(fanFlowOut->outstandingKeys() == 1, "a flow-out's outstanding values");
+
+   // A transfer's closing marker marks its flow-in as handled.
+   void (Vyr::NboAttrLog::FlowIn::*const handling)(bool) noexcept = &Vyr::NboAttrLog::FlowIn::handlingTransactionIs;
+   (void)handling;
+   Vyr::NboAttrLog::Demuxer& demuxer = *adapter->streamDemuxer();
+   adapter->handleAttrTransaction(261, Vyr::StreamAdapter::transactionBegin, 0);
+   auto const flowIn = demuxer.flowIn(id);
+   bool const opened = flowIn && flowIn->aid() == 261 && !flowIn->handlingTransaction();
+   adapter->handleAttrTransaction(261, Vyr::StreamAdapter::transactionEnd, 0);
+   check(opened && flowIn->handlingTransaction(), "a transfer's flow-in, handled once it ends");
+   demuxer.flowInDel(id);
 }

@@ -283,6 +283,22 @@ TEST(Adapter, AStaleMarkAndTheEndMarkerSweepWhatThePeerDidNotSendAgain) {
    EXPECT_FALSE(end.copy->powerSupply(2));
 }
 
+// A transfer the peer closes leaves no flow state behind, so the next one
+// opens afresh.
+TEST(Adapter, AnEndMarkerFromThePeerDropsTheTransfersFlowIn) {
+   Mounted end;
+   auto adapter = end.copy->vyrNboAttrLogSa(logOf(*end.links.mirror));
+   Vyr::NboAttrLog::Demuxer const& demuxer = end.links.mirror->demuxer();
+   Vyr::EntityId const id = adapter->entityId();
+   for (int transfer = 0; transfer < 2; ++transfer) {
+      end.links.mirror->give(Wire::marker(Vyr::NboAttrLog::In::localId(id), 258, 0).bytes);
+      ASSERT_TRUE(demuxer.flowIn(id));
+      EXPECT_FALSE(demuxer.flowIn(id)->handlingTransaction());
+      end.links.mirror->give(Wire::marker(Vyr::NboAttrLog::In::localId(id), 258, 2).bytes);
+      EXPECT_FALSE(demuxer.flowIn(id)) << "transfer " << transfer;
+   }
+}
+
 // A reference to an element that a mirror has not been told about on this
 // link waits: an end never announces an element back to the root's owner.
 TEST(Adapter, AReferenceToAnElementOfThePeersRootThatIsNotBoundYetWaits) {

@@ -381,6 +381,8 @@ void Demuxer::record(In& in, std::uint32_t) {
             throwRangeException(format("attribute log: transaction marker of type %u", unsigned{type}));
          }
          adapter->handleAttrTransaction(attr, static_cast<StreamAdapter::AttrTransactionType>(type), n);
+         // Looked up again: the handler may have dropped or replaced it.
+         if (Ptr<FlowIn> const state = flowIn(id); state && state->handlingTransaction()) flowInDel(id);
          return;
       }
       case FrameworkId::destroyed: {

@@ -136,10 +136,16 @@ class VYR_EXPORT FlowIn : public PtrInterface {
    virtual void iterIs(String8::Iterator* received) noexcept { iter_ = received; }
    virtual void aidIs(AttributeId aid) noexcept { aid_ = aid; }
 
+   // The transfer's closing marker has been taken: the demultiplexer drops
+   // this flow-in once the record that carried the marker is applied.
+   bool handlingTransaction() const noexcept { return handlingTransaction_; }
+   void handlingTransactionIs(bool handling) noexcept { handlingTransaction_ = handling; }
+
  private:
    EntityId entityId_;
    String8::Iterator* iter_ = nullptr;
    AttributeId aid_ = 0;
+   bool handlingTransaction_ = false;
    std::string received_;
    std::uint32_t expected_ = 0;
    Ptr<FlowIn> next_;

@@ -112,7 +112,7 @@ void StreamAdapter::handleAttrTransaction(AttributeId id, AttrTransactionType ty
    if (!demuxer) return;
    Ptr<NboAttrLog::FlowIn> const in = demuxer->flowIn(entityId_);
    if (!in && !flag(StreamFlag::syncGuard) && type == transactionBegin) demuxer->flowInIs(entityId_)->aidIs(id);
-   if (in && type == transactionEnd && in->aid() == id) demuxer->flowInDel(entityId_);
+   if (in && type == transactionEnd && in->aid() == id) in->handlingTransactionIs(true);
 }
 
 Ptr<NboAttrLog::FlowOut> StreamAdapter::flowOutIs(Ptr<NboAttrLog::Out> const& out, ConnectDesc const& desc, bool b,
