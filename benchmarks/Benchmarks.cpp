@@ -1,18 +1,29 @@
 // What a change, a look-up and a mirrored change cost, each against a
-// baseline measured in the same run. Allocations are counted per iteration.
+// baseline measured in the same run; a change heard by reactors also beside
+// two signal libraries doing the same work. Allocations are counted per
+// iteration, and the ratios are printed at the end of the run.
 //
 //    ./dev bench
 #include <Ostrel/Ostrel.h>
 #include <Vyr/Vyr.h>
 
 #include <benchmark/benchmark.h>
+#include <sigc++/signal.h>
+#include <boost/signals2/signal.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <new>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -21,7 +32,9 @@ std::atomic<long> outstanding{0};
 
 }  // namespace
 
-void* operator new(std::size_t n) {
+// Out of line, as a replacement in another file would be: inlined into a
+// benchmark, the compiler would pair the free below with the new it saw.
+[[gnu::noinline]] void* operator new(std::size_t n) {
    allocations.fetch_add(1, std::memory_order_relaxed);
    outstanding.fetch_add(static_cast<long>(n), std::memory_order_relaxed);
    auto* p = static_cast<std::size_t*>(std::malloc(n + sizeof(std::max_align_t)));
@@ -29,7 +42,7 @@ void* operator new(std::size_t n) {
    *p = n;
    return reinterpret_cast<char*>(p) + sizeof(std::max_align_t);
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
    if (!p) return;
    auto* base = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - sizeof(std::max_align_t));
    outstanding.fetch_sub(static_cast<long>(*base), std::memory_order_relaxed);
@@ -70,34 +83,98 @@ void ChangeWithNoReactor(benchmark::State& state) {
 }
 BENCHMARK(ChangeWithNoReactor);
 
+// ---------------------------------------------- a change heard by reactors
+// Beside the bare loop and two signal libraries: the same change (an equal
+// value does nothing; else store, count, tell), heard by the same receivers.
+// Each is run five times and reported by its fastest run, the one that the
+// machine's other work disturbed least.
+
+void fastestOfFive(benchmark::internal::Benchmark* b) {
+   b->Repetitions(5)
+       ->ComputeStatistics("min", [](std::vector<double> const& v) { return *std::min_element(v.begin(), v.end()); })
+       ->ReportAggregatesOnly(true);
+}
+
+std::vector<Vyr::Ptr<Heard>> receivers(benchmark::State const& state) {
+   std::vector<Vyr::Ptr<Heard>> made;
+   for (int i = 0; i < state.range(0); ++i) made.push_back(Vyr::make<Heard>());
+   return made;
+}
+
+// A benchmark whose receivers missed a change measured nothing.
+void checkEveryoneHeard(benchmark::State& state, std::vector<Vyr::Ptr<Heard>> const& heard) {
+   for (auto const& r : heard) {
+      if (r->heard != static_cast<long>(state.iterations())) state.SkipWithError("a receiver missed a change");
+   }
+}
+
 void ChangeHeardByReactors(benchmark::State& state) {
    auto fan = lonelyFan();
-   std::vector<Vyr::Ptr<Heard>> reactors;
-   for (int i = 0; i < state.range(0); ++i) {
-      auto r = Vyr::make<Heard>();
+   auto const reactors = receivers(state);
+   for (auto const& r : reactors) {
       r->isRegisteredNotifieeIs(true);
       r->notifierIs(fan);
-      reactors.push_back(r);
    }
    unsigned rpm = 0;
-   Allocations const counted(state);
-   for (auto _ : state) fan->maxRpmIs(++rpm);
+   {
+      Allocations const counted(state);
+      for (auto _ : state) fan->maxRpmIs(++rpm);
+   }
+   checkEveryoneHeard(state, reactors);
 }
-BENCHMARK(ChangeHeardByReactors)->Arg(1)->Arg(8);
+BENCHMARK(ChangeHeardByReactors)->Arg(1)->Arg(8)->Apply(fastestOfFive);
+
+// The fan's change told through a signal of the library.
+template <class Signal>
+struct SignalledFan {
+   unsigned maxRpm = 0;
+   std::uint32_t changeCount = 0;
+   Signal maxRpmChanged;
+
+   void maxRpmIs(unsigned value) {
+      if (maxRpm == value) return;
+      maxRpm = value;
+      ++changeCount;
+      maxRpmChanged();
+   }
+};
+
+using SigcSignal = sigc::signal<void()>;
+using Signals2Signal = boost::signals2::signal<void()>;
+
+template <class Signal>
+void ChangeHeardThroughSignal(benchmark::State& state) {
+   SignalledFan<Signal> fan;
+   auto const heard = receivers(state);
+   for (auto const& r : heard) fan.maxRpmChanged.connect([receiver = r.get()] { receiver->onMaxRpm(); });
+   unsigned rpm = 0;
+   {
+      Allocations const counted(state);
+      for (auto _ : state) fan.maxRpmIs(++rpm);
+   }
+   benchmark::DoNotOptimize(fan.changeCount);
+   checkEveryoneHeard(state, heard);
+}
+BENCHMARK_TEMPLATE(ChangeHeardThroughSignal, SigcSignal)->Arg(1)->Arg(8)->Apply(fastestOfFive);
+BENCHMARK_TEMPLATE(ChangeHeardThroughSignal, Signals2Signal)->Arg(1)->Arg(8)->Apply(fastestOfFive);
 
 // The bare loop a change is held against: counted pointers copied into a
 // vector, then one virtual call each.
 void BareSnapshotLoop(benchmark::State& state) {
-   std::vector<Vyr::Ptr<Heard>> reactors;
-   for (int i = 0; i < state.range(0); ++i) reactors.push_back(Vyr::make<Heard>());
-   Allocations const counted(state);
-   for (auto _ : state) {
-      std::vector<Vyr::Ptr<Vyr::PtrInterface::NotifieeConst>> snapshot(reactors.begin(), reactors.end());
-      for (auto const& r : snapshot) static_cast<PS::Fan::NotifieeConst&>(*r).onMaxRpm();
-      benchmark::DoNotOptimize(snapshot.data());
+   auto const reactors = receivers(state);
+   {
+      Allocations const counted(state);
+      for (auto _ : state) {
+         std::vector<Vyr::Ptr<Vyr::PtrInterface::NotifieeConst>> snapshot(reactors.begin(), reactors.end());
+         for (auto const& r : snapshot) static_cast<PS::Fan::NotifieeConst&>(*r).onMaxRpm();
+         benchmark::DoNotOptimize(snapshot.data());
+      }
    }
+   checkEveryoneHeard(state, reactors);
 }
-BENCHMARK(BareSnapshotLoop)->Arg(1)->Arg(8);
+BENCHMARK(BareSnapshotLoop)->Arg(1)->Arg(8)->Apply(fastestOfFive);
+
+// --------------------------------------- end of a change heard by reactors
 
 Vyr::Ptr<PS::Config> rootOf(unsigned devices) {
    auto config = PS::configFactory("psu");
@@ -212,7 +289,7 @@ void MakeAndDropEntity(benchmark::State& state) {
    }
    Vyr::VFPtrInterface::enableThreadSafePointers = false;
 }
-BENCHMARK(MakeAndDropEntity)->Arg(0)->Arg(1);
+BENCHMARK(MakeAndDropEntity)->Arg(0)->Arg(1)->Apply(fastestOfFive);
 
 void NewAndDeleteOfTheSameSize(benchmark::State& state) {
    struct Same {
@@ -226,7 +303,7 @@ void NewAndDeleteOfTheSameSize(benchmark::State& state) {
       delete same;
    }
 }
-BENCHMARK(NewAndDeleteOfTheSameSize);
+BENCHMARK(NewAndDeleteOfTheSameSize)->Apply(fastestOfFive);
 
 void FirstMount(benchmark::State& state) {
    auto const config = rootOf(static_cast<unsigned>(state.range(0)));
@@ -325,6 +402,69 @@ void ChurnOverALink(benchmark::State& state) {
 }
 BENCHMARK(ChurnOverALink)->Iterations(1000);
 
+// ------------------------------------------------------------------ ratios
+
+// Each figure against its baseline, by their names in this run.
+struct Ratio {
+   char const* measured;
+   char const* baseline;
+};
+constexpr Ratio ratios[] = {
+    {"ChangeHeardByReactors/1", "BareSnapshotLoop/1"},
+    {"ChangeHeardByReactors/8", "BareSnapshotLoop/8"},
+    {"ChangeHeardByReactors/1", "ChangeHeardThroughSignal<SigcSignal>/1"},
+    {"ChangeHeardByReactors/8", "ChangeHeardThroughSignal<SigcSignal>/8"},
+    {"ChangeHeardByReactors/1", "ChangeHeardThroughSignal<Signals2Signal>/1"},
+    {"ChangeHeardByReactors/8", "ChangeHeardThroughSignal<Signals2Signal>/8"},
+    {"KeyedLookUp<false>/100000", "UnorderedMapLookUp<false>/100000"},
+    {"KeyedLookUp<true>/100000", "UnorderedMapLookUp<true>/100000"},
+    {"MirroredChange", "LocalChangeBatch"},
+    {"MakeAndDropEntity/0", "NewAndDeleteOfTheSameSize"},
+    {"MakeAndDropEntity/1", "NewAndDeleteOfTheSameSize"},
+};
+
+// The console's report, then the ratios of the pairs that both ran: of the
+// fastest run where a benchmark repeats.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+   RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+
+   void ReportRuns(std::vector<Run> const& runs) override {
+      for (Run const& run : runs) {
+         if (run.error_occurred) continue;
+         bool const fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+         if (!fastest && run.run_type != Run::RT_Iteration) continue;
+         // By the name without its repetitions.
+         std::string name = run.run_name.function_name;
+         if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+         realTimes_[name] = run.GetAdjustedRealTime();
+      }
+      ConsoleReporter::ReportRuns(runs);
+   }
+
+   void Finalize() override {
+      ConsoleReporter::Finalize();
+      bool first = true;
+      for (Ratio const& r : ratios) {
+         auto const measured = realTimes_.find(r.measured);
+         auto const baseline = realTimes_.find(r.baseline);
+         if (measured == realTimes_.end() || baseline == realTimes_.end()) continue;
+         if (std::exchange(first, false)) std::printf("\nratios of real time within this run:\n");
+         std::printf("  %-28s / %-44s %6.2f\n", r.measured, r.baseline, measured->second / baseline->second);
+      }
+   }
+
+ private:
+   std::map<std::string, double> realTimes_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+   benchmark::Initialize(&argc, argv);
+   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+   RatioReporter reporter;
+   benchmark::RunSpecifiedBenchmarks(&reporter);
+   benchmark::Shutdown();
+   return 0;
+}

@@ -243,6 +243,39 @@ TEST_F(SnapshotWalkTest, ThrowingHookIsReportedToItsReactorBeforeTheNextOneHears
    EXPECT_EQ(b->references(), 1u);
 }
 
+// The walk's slots come from the thread's store: a change in the steady state
+// takes a block from it and gives it back, a nested walk takes another, and a
+// list longer than the store's largest block is heard all the same.
+TEST_F(SnapshotWalkTest, SlotsComeFromTheThreadsStoreWhateverTheNesting) {
+   auto other = Vyr::make<Widget>("other");
+   std::vector<std::size_t> keptInHooks;
+   auto inner = Vyr::make<WidgetWatch>();
+   inner->onValueDo = [&] { keptInHooks.push_back(Vyr::SnapshotStorage::keptCount()); };
+   inner->isRegisteredNotifieeIs(true);
+   inner->notifierIs(other);
+   auto outer = watch("outer", [&] {
+      keptInHooks.push_back(Vyr::SnapshotStorage::keptCount());
+      other->valueIs(other->value() + 1);
+   });
+   notify();  // the first blocks of this thread may come from the heap
+   std::size_t const kept = Vyr::SnapshotStorage::keptCount();
+   ASSERT_GE(kept, 2u);
+   keptInHooks.clear();
+   for (int i = 0; i < 3; ++i) notify();
+   EXPECT_EQ(keptInHooks, (std::vector<std::size_t>{kept - 1, kept - 2, kept - 1, kept - 2, kept - 1, kept - 2}));
+   EXPECT_EQ(Vyr::SnapshotStorage::keptCount(), kept);
+
+   std::vector<Vyr::Ptr<WidgetWatch>> many;
+   for (int i = 0; i < 100; ++i) many.push_back(watch(std::to_string(i)));
+   heard();
+   notify();
+   auto const log = heard();
+   ASSERT_EQ(log.size(), 101u);
+   EXPECT_EQ(log[1], "0");
+   EXPECT_EQ(log[100], "99");
+   EXPECT_EQ(many[50]->references(), 1u);
+}
+
 // An error from the report itself ends the walk; the change stays made and
 // every reference the walk took goes back.
 TEST_F(SnapshotWalkTest, ThrowingExceptionReportEndsTheWalk) {

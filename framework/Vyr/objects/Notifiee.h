@@ -14,6 +14,7 @@
 #pragma once
 
 #include <Vyr/objects/PtrInterface.h>
+#include <Vyr/objects/SnapshotStorage.h>
 #include <Vyr/objects/String.h>
 #include <Vyr/support/Export.h>
 
@@ -53,6 +54,9 @@ class PtrInterface::NotifieeConst : public PtrInterface {
 
    NotifieeConst(NotifieeConst const&) = delete;
    NotifieeConst& operator=(NotifieeConst const&) = delete;
+
+   // Where a notification's snapshot of the reactor list takes its slots.
+   using SnapshotStorage = Vyr::SnapshotStorage;
 
    // The watched object; null when unbound.
    Ptr<PtrInterface const> notifier() const noexcept { return Ptr<PtrInterface const>(notifier_); }

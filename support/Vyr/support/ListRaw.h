@@ -11,12 +11,17 @@
 //                 [](Reactor& r) { r.onNotificationException(261); });
 //
 // R provides `vyrListNext()` and `vyrListNextIs(R*)` for its link, and the
-// counted-object members referencesInc/referencesDec/references.
+// counted-object members referencesInc/referencesDec/references. Where R
+// names a `SnapshotStorage` (static `take(bytes)` and `give(block, bytes)`),
+// the snapshot's vector takes its storage from there.
 #pragma once
 
 #include <Vyr/support/Ptr.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -131,6 +136,34 @@ class ListRaw {
    R* tail_ = nullptr;
 };
 
+// A standard allocator over a storage with static `take(bytes)` and
+// `give(block, bytes)`; every instance is alike.
+template <class T, class Storage>
+struct StorageAllocator {
+   using value_type = T;
+   using is_always_equal = std::true_type;
+
+   StorageAllocator() noexcept = default;
+   template <class U>
+   StorageAllocator(StorageAllocator<U, Storage> const&) noexcept {}  // NOLINT(google-explicit-constructor)
+
+   T* allocate(std::size_t n) { return static_cast<T*>(Storage::take(n * sizeof(T))); }
+   void deallocate(T* p, std::size_t n) noexcept { Storage::give(p, n * sizeof(T)); }
+
+   friend bool operator==(StorageAllocator, StorageAllocator) noexcept { return true; }
+};
+
+// The allocator of the snapshot's slots: R's storage where it names one.
+template <class R>
+struct SnapshotAllocatorOf {
+   using type = std::allocator<Ptr<R>>;
+};
+template <class R>
+requires requires { typename R::SnapshotStorage; }
+struct SnapshotAllocatorOf<R> {
+   using type = StorageAllocator<Ptr<R>, typename R::SnapshotStorage>;
+};
+
 // A counted copy of a list in list order, made for one notification.
 template <class List>
 class SnapshotIterator;
@@ -156,22 +189,25 @@ class SnapshotIterator<ListRaw<R>> {
    }
 
  private:
-   std::vector<Ptr<R>> slots_;
+   std::vector<Ptr<R>, typename SnapshotAllocatorOf<R>::type> slots_;
    std::size_t index_ = 0;
 };
 
 // The notification protocol: every reactor in the list at the start hears
 // `hook` in list order; one that throws is told through `onError` and the walk
 // goes on. The first reactor is always notified. An exception thrown by
-// `onError` itself ends the walk and reaches the caller.
+// `onError` itself ends the walk and reaches the caller. The hook is copied
+// here: what it carries then stays in registers across the calls, where the
+// caller's copy would be read again after each one.
 template <class R, class Hook, class OnError>
-void snapshotWalk(ListRaw<R> const& list, Hook&& hook, OnError&& onError) {
+void snapshotWalk(ListRaw<R> const& list, Hook const& hook, OnError&& onError) {
    if (list.empty()) return;
+   Hook const tell = hook;
    SnapshotIterator<ListRaw<R>> snapshot(list);
    while (!snapshot.done()) {
       R& reactor = *snapshot.current();
       try {
-         hook(reactor);
+         tell(reactor);
       } catch (...) {
          onError(reactor);
       }
