@@ -40,13 +40,17 @@ std::uint32_t Connection::In::nextBytes(std::uint32_t n) {
 }
 
 void Connection::In::nextBytes(std::span<std::byte> into) {
+   peek(into);
+   advance(static_cast<std::uint32_t>(into.size()));
+}
+
+void Connection::In::peek(std::span<std::byte> into) const {
    need(into.size());
    std::size_t const n = into.size();
    if (n == 0) return;
    std::size_t const first = std::min<std::size_t>(n, size_ - readAt_);
    std::memcpy(into.data(), ring_.get() + readAt_, first);
    std::memcpy(into.data() + first, ring_.get(), n - first);
-   advance(static_cast<std::uint32_t>(n));
 }
 
 void Connection::In::positionIs(std::uint64_t mark) {

@@ -53,6 +53,8 @@ class Connection::In : public PtrInterface {
    void nextBytes(std::span<std::byte> into);
    // The byte at offset ahead of the read position, which stays put.
    std::byte peek(std::uint32_t offset) const;
+   // The next into.size() bytes, which stay unread.
+   void peek(std::span<std::byte> into) const;
 
    // Where the next read starts; a peek goes back to it, never further.
    std::uint64_t position() const noexcept { return position_; }

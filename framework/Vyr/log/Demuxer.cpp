@@ -332,10 +332,9 @@ void Demuxer::unqueue(StreamAdapter& adapter) noexcept {
 
 void Demuxer::deliver(In& in) {
    while (in.unread() >= frameLengthBytes) {
-      std::uint32_t length = 0;
-      for (std::uint32_t i = 0; i < frameLengthBytes; ++i) {
-         length = length << 8 | std::to_integer<std::uint32_t>(in.peek(i));
-      }
+      std::array<std::byte, frameLengthBytes> framed;
+      in.peek(framed);
+      auto const length = static_cast<std::uint32_t>(bigEndian<frameLengthBytes>(framed.data()));
       if (length < smallestFrame || length > maxFrameBytes) {
          throwRangeException(
              format("attribute log: a record of %u bytes, outside %u to %u", length, smallestFrame, maxFrameBytes));
