@@ -127,12 +127,13 @@ struct Device::Attributes {
    static constexpr auto psmiDeviceOffset = Vyr::constructorValue(260, "psmiDeviceOffset", &Device::psmiDeviceOffset_);
    static constexpr auto udexDesc = Vyr::constructorValue(261, "udexDesc", &Device::udexDesc_);
    static constexpr auto generationId = Vyr::constructorValue(262, "generationId", &Device::generationId_);
-   // The device's collection members are virtual: its own inserts and removals call them.
+   // The device's collection members are virtual: its own inserts and removals, its reflection
+   // and its stream adapter call them.
    static constexpr auto tempSensor =
        Vyr::collection(263, "tempSensor", &Device::tempSensor_, &R::onTempSensor, Vyr::notifiesOnTeardown | v)
-           .through(&Device::tempSensorNotify, &Device::tempSensorDel);
+           .through(&Device::tempSensorIs, &Device::tempSensorDel, &Device::tempSensorDel, &Device::tempSensorNotify);
    static constexpr auto fan = Vyr::collection(264, "fan", &Device::fan_, &R::onFan, Vyr::notifiesOnTeardown | v)
-                                   .through(&Device::fanNotify, &Device::fanDel);
+                                   .through(&Device::fanIs, &Device::fanDel, &Device::fanDel, &Device::fanNotify);
    static constexpr auto powerSupplyEnvStatus =
        Vyr::mutableValue(265, "powerSupplyEnvStatus", &Device::powerSupplyEnvStatus_, &R::onPowerSupplyEnvStatus, v)
            .through<&Device::powerSupplyEnvStatusIs>();

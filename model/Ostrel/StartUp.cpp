@@ -25,8 +25,6 @@ Vyr::VyrType const* fanType() { return _fwkType_FanType(); }
 
 }  // namespace
 
-CachedDescriptors cachedDescriptors;
-
 void vyrFileRegistration(void const*) { vyrInitOstrel(); }
 
 void vyrInitOstrel() {
@@ -65,21 +63,19 @@ struct StartUp {
 
    // The first type object asked for runs the file's registration.
    StartUp() {
-      Vyr::bindTypes<FanId, TempSensorId, OutputCurrentSensorId, OutputVoltageSensorId, TempSensor, FanType, Fan,
-                     VoltageSensorId, VoltageSensor, CurrentSensorId, CurrentSensor, Device, CellConfig, CliConfig,
-                     Config, Status, PowerStatusPtrDir>();
-      auto& c = cachedDescriptors;
-      c.fanMaxRpm = Vyr::cachedDescriptor(Fan::_fwkType(), "maxRpm");
-      c.deviceTempSensor = Vyr::cachedDescriptor(Device::_fwkType(), "tempSensor");
-      c.deviceFan = Vyr::cachedDescriptor(Device::_fwkType(), "fan");
-      c.devicePowerSupplyEnvStatus = Vyr::cachedDescriptor(Device::_fwkType(), "powerSupplyEnvStatus");
-      c.deviceReady = Vyr::cachedDescriptor(Device::_fwkType(), "ready");
-      c.cellConfigPsuPresentGpo = Vyr::cachedDescriptor(CellConfig::_fwkType(), "psuPresentGpo");
-      c.cellConfigPsuPresentInterrupt = Vyr::cachedDescriptor(CellConfig::_fwkType(), "psuPresentInterrupt");
-      c.cliConfigPollInterval = Vyr::cachedDescriptor(CliConfig::_fwkType(), "pollInterval");
-      c.configPowerSupply = Vyr::cachedDescriptor(Config::_fwkType(), "powerSupply");
-      c.configUdexDesc = Vyr::cachedDescriptor(Config::_fwkType(), "udexDesc");
-      c.powerStatusPtrDirStatus = Vyr::cachedDescriptor(PowerStatusPtrDir::_fwkType(), "status");
+      // Each type with the records its stream adapter hands on, right after it is bound.
+      Vyr::bindTypes<FanId, TempSensorId, OutputCurrentSensorId, OutputVoltageSensorId, TempSensor, FanType, Fan>();
+      Vyr::keepDescriptors(&Fan::_fwkType, {"maxRpm"});
+      Vyr::bindTypes<VoltageSensorId, VoltageSensor, CurrentSensorId, CurrentSensor, Device>();
+      Vyr::keepDescriptors(&Device::_fwkType, {"tempSensor", "fan", "powerSupplyEnvStatus", "ready"});
+      Vyr::bindTypes<CellConfig>();
+      Vyr::keepDescriptors(&CellConfig::_fwkType, {"psuPresentGpo", "psuPresentInterrupt"});
+      Vyr::bindTypes<CliConfig>();
+      Vyr::keepDescriptors(&CliConfig::_fwkType, {"pollInterval"});
+      Vyr::bindTypes<Config>();
+      Vyr::keepDescriptors(&Config::_fwkType, {"powerSupply", "udexDesc"});
+      Vyr::bindTypes<Status, PowerStatusPtrDir>();
+      Vyr::keepDescriptors(&PowerStatusPtrDir::_fwkType, {"status"});
       vyrInitOstrel();
    }
 };

@@ -1,7 +1,7 @@
 // What the Ostrel model file's start-up leaves for the rest of the library:
-// the registration function and the attribute records that the stream
-// adapters hand on when a write to a read-only log is refused. Filled once
-// while the library loads, read afterwards from any thread.
+// its registration function. The attribute records that the stream adapters
+// hand on when a write to a read-only log is refused are kept, once, in the
+// type objects while the library loads, and read afterwards from any thread.
 #pragma once
 
 #include <Vyr/reflection/Type.h>
@@ -15,20 +15,5 @@ __attribute__((visibility("hidden"))) void vyrInitOstrel();
 // The file's registration, as the type objects of its types find it: each
 // asks for it before it makes its own.
 __attribute__((visibility("hidden"))) void vyrFileRegistration(void const*);
-
-struct __attribute__((visibility("hidden"))) CachedDescriptors {
-   Vyr::VyrAttr const* fanMaxRpm = nullptr;
-   Vyr::VyrAttr const* deviceTempSensor = nullptr;
-   Vyr::VyrAttr const* deviceFan = nullptr;
-   Vyr::VyrAttr const* devicePowerSupplyEnvStatus = nullptr;
-   Vyr::VyrAttr const* deviceReady = nullptr;
-   Vyr::VyrAttr const* cellConfigPsuPresentGpo = nullptr;
-   Vyr::VyrAttr const* cellConfigPsuPresentInterrupt = nullptr;
-   Vyr::VyrAttr const* cliConfigPollInterval = nullptr;
-   Vyr::VyrAttr const* configPowerSupply = nullptr;
-   Vyr::VyrAttr const* configUdexDesc = nullptr;
-   Vyr::VyrAttr const* powerStatusPtrDirStatus = nullptr;
-};
-__attribute__((visibility("hidden"))) extern CachedDescriptors cachedDescriptors;
 
 }  // namespace Hardware::PowerSupply

@@ -83,6 +83,9 @@ struct Config::Attributes {
    using R = NotifieeConst;
    static constexpr char const* qualifiedName = "Hardware::PowerSupplyFixed::Config";
    static constexpr bool listConstructor = true;
+   // A foreign reader is answered with the root's own state; a sync mode
+   // read from one is none of it.
+   static constexpr bool foreignSyncModeDropped = true;
    static constexpr auto fixedConfig =
        Vyr::collection(258, "fixedConfig", &Config::fixedConfig_, &R::onFixedConfig).named(&Config::fixedConfigName);
    static constexpr auto defaultPollInterval =

@@ -16,8 +16,6 @@ namespace {
 Vyr::ModelFile fixedFile;
 }
 
-CachedDescriptors cachedDescriptors;
-
 void vyrFileRegistration(void const*) { vyrInitOstrelFixed(); }
 
 void vyrInitOstrelFixed() {
@@ -37,9 +35,17 @@ struct StartUp {
 
    // The first type object asked for runs the file's registration.
    StartUp() {
-      Vyr::bindTypes<PowerSupplyFixedConfig, Config, Status>();
-      cachedDescriptors.configFixedConfig = Vyr::cachedDescriptor(Config::_fwkType(), "fixedConfig");
-      cachedDescriptors.configPollInterval = Vyr::cachedDescriptor(Config::_fwkType(), "pollInterval");
+      // Each type with its records, right after it is bound; the stream
+      // adapters hand on those of what they write.
+      Vyr::bindTypes<PowerSupplyFixedConfig>();
+      Vyr::keepDescriptors(&PowerSupplyFixedConfig::_fwkType,
+                           {"vyrNboAttrLogSaForMsgChannel", "vyrHasAttrLogInterface", "slotId", "psName", "powerOk",
+                            "powerSupplyEnvStatus", "fwkKey"});
+      Vyr::bindTypes<Config>();
+      Vyr::keepDescriptors(&Config::_fwkType, {"vyrNboAttrLogSaForMsgChannel", "vyrHasAttrLogInterface", "fixedConfig",
+                                               "defaultPollInterval", "pollInterval"});
+      Vyr::bindTypes<Status>();
+      Vyr::keepDescriptors(&Status::_fwkType, {"vyrNboAttrLogSaForMsgChannel", "vyrHasAttrLogInterface"});
       vyrInitOstrelFixed();
    }
 };

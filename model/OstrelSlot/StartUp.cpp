@@ -16,8 +16,6 @@ namespace {
 Vyr::ModelFile slotFile;
 }
 
-CachedDescriptors cachedDescriptors;
-
 void vyrFileRegistration(void const*) { vyrInitOstrelSlot(); }
 
 void vyrInitOstrelSlot() {
@@ -42,17 +40,21 @@ struct StartUp {
 
    // The first type object asked for runs the file's registration.
    StartUp() {
-      Vyr::bindTypes<SlotStatus::SlotState, SlotConfig, SlotStatus, Config, Status>();
-      auto& c = cachedDescriptors;
-      c.slotConfigSlotCoolingIndependent = Vyr::cachedDescriptor(SlotConfig::_fwkType(), "slotCoolingIndependent");
-      c.slotStatusState = Vyr::cachedDescriptor(SlotStatus::_fwkType(), "state");
-      c.slotStatusSerialNum = Vyr::cachedDescriptor(SlotStatus::_fwkType(), "serialNum");
-      c.slotStatusIdentifierName = Vyr::cachedDescriptor(SlotStatus::_fwkType(), "identifierName");
-      c.slotStatusAlternateBus = Vyr::cachedDescriptor(SlotStatus::_fwkType(), "alternateBus");
-      c.configSlotConfig = Vyr::cachedDescriptor(Config::_fwkType(), "slotConfig");
-      c.configPollInterval = Vyr::cachedDescriptor(Config::_fwkType(), "pollInterval");
-      c.configUdexDesc = Vyr::cachedDescriptor(Config::_fwkType(), "udexDesc");
-      c.statusSlotStatus = Vyr::cachedDescriptor(Status::_fwkType(), "slotStatus");
+      // Each type with its records, right after it is bound; the stream
+      // adapters hand on those of what they write.
+      Vyr::bindTypes<SlotStatus::SlotState, SlotConfig>();
+      Vyr::keepDescriptors(
+          &SlotConfig::_fwkType,
+          {"vyrNboAttrLogSaForMsgChannel", "vyrHasAttrLogInterface", "slotId", "powerOk", "powerSupplyBaseUdexDesc",
+           "powerSupplyAlternateBaseUdexDesc", "slotCoolingIndependent", "fwkKey"});
+      Vyr::bindTypes<SlotStatus>();
+      Vyr::keepDescriptors(&SlotStatus::_fwkType, {"vyrNboAttrLogSaForMsgChannel", "vyrHasAttrLogInterface", "config",
+                                                   "state", "serialNum", "identifierName", "alternateBus", "fwkKey"});
+      Vyr::bindTypes<Config>();
+      Vyr::keepDescriptors(&Config::_fwkType, {"vyrNboAttrLogSaForMsgChannel", "vyrHasAttrLogInterface", "slotConfig",
+                                               "defaultPollInterval", "pollInterval", "udexDesc"});
+      Vyr::bindTypes<Status>();
+      Vyr::keepDescriptors(&Status::_fwkType, {"vyrNboAttrLogSaForMsgChannel", "vyrHasAttrLogInterface", "slotStatus"});
       vyrInitOstrelSlot();
    }
 };

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -71,11 +74,12 @@ TEST(DemuxerManager, AWalkGoesOnWhileItsCallerTakesOutAndAddsMembers) {
       held.push_back(Vyr::make<Log::Demuxer>("peer"));
       manager->demuxerIs(held.back());
    }
-   std::set<Log::Demuxer*> seen;
-   std::set<Log::Demuxer*> added;
+   // By name: a demultiplexer that goes may leave its address to a new one.
+   std::set<std::string> seen;
+   std::set<std::string> added;
    int step = 0;
    for (auto it = manager->nboDemuxerIterator(); it; ++it) {
-      EXPECT_TRUE(seen.insert(it.get()).second) << "met twice";
+      EXPECT_TRUE(seen.insert(std::string(it->name().view())).second) << "met twice";
       ++step;
       // The one it stands on goes for good: the walk holds it until it moves.
       if (step % 4 == 0) {
@@ -86,14 +90,15 @@ TEST(DemuxerManager, AWalkGoesOnWhileItsCallerTakesOutAndAddsMembers) {
       }
       if (step % 8 == 0) {
          held.push_back(Vyr::make<Log::Demuxer>("late"));
-         added.insert(held.back().get());
+         added.insert(std::string(held.back()->name().view()));
          manager->demuxerIs(held.back());
       }
    }
    // Every member listed throughout was met; members added meanwhile may be.
    for (auto const& d : held) {
-      if (!added.count(d.get())) {
-         EXPECT_TRUE(seen.count(d.get())) << "missed";
+      std::string const name(d->name().view());
+      if (!added.count(name)) {
+         EXPECT_TRUE(seen.count(name)) << "missed";
       }
    }
    EXPECT_EQ(manager->demuxers(), held.size());
@@ -112,6 +117,33 @@ TEST(DemuxerManager, ALinkIsListedInTheProcessTableWhileItLives) {
       EXPECT_TRUE(found);
    }
    EXPECT_EQ(global.demuxers(), before);
+}
+
+TEST(DemuxerManager, AWalkOnOneThreadMeetsOnlyLiveLinksWhileOthersMakeAndDropThem) {
+   Vyr::VFPtrInterface::enableThreadSafePointers = true;
+   Manager& global = Log::globalNboAttrLogDemuxerManager();
+   auto const mine = Vyr::make<Vyr::Link>("mine");
+   std::atomic<bool> stop{false};
+   std::vector<std::thread> others;
+   for (int t = 0; t < 2; ++t) {
+      others.emplace_back([&] {
+         while (!stop.load()) {
+            auto const link = Vyr::make<Vyr::Link>("passing");
+         }
+      });
+   }
+   int walks = 0;
+   for (; walks < 2000; ++walks) {
+      bool metMine = false;
+      for (auto it = global.nboDemuxerIterator(); it; ++it) {
+         metMine = metMine || it.get() == &mine->demuxer();
+         EXPECT_FALSE(it->name().empty());
+      }
+      ASSERT_TRUE(metMine);
+   }
+   stop = true;
+   for (auto& t : others) t.join();
+   Vyr::VFPtrInterface::enableThreadSafePointers = false;
 }
 
 }  // namespace

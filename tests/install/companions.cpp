@@ -10,6 +10,7 @@
 #include <Vyr/Vyr.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -118,15 +119,26 @@ void companions() {
    // How an adapter gets its id and takes a sync mode, and what its peer knows.
    void (Vyr::StreamAdapter::*const assign)(Vyr::EntityId, Vyr::NboAttrLog::Demuxer*, bool) =
        &Vyr::StreamAdapter::doAssignEntityId;
+   (void)assign;
    void (Vyr::StreamAdapter::*const idIs)(Vyr::EntityId) = &Vyr::StreamAdapter::entityIdIs;
    void (Vyr::StreamAdapter::*const initializedIs)(bool) = &Vyr::StreamAdapter::entityIdInitializedIs;
    void (Vyr::StreamAdapter::*const syncMode)(Vyr::StreamAdapter::SyncMode) = &Vyr::StreamAdapter::handleSyncMode;
-   check(
-       assign && idIs && initializedIs && syncMode && adapter->entityIdInitialized() && flowOut->pendingAbort().empty(),
-       "a sent fan's id is known to the peer, and nothing is to abort");
+   Vyr::EntityId const id = adapter->entityId();
+   (adapter.get()->*idIs)(id);
+   (adapter.get()->*initializedIs)(true);
+   (adapter.get()->*syncMode)(2);
+   check(adapter->entityId() == id && adapter->entityIdInitialized() && adapter->syncMode() == 2 &&
+             flowOut->pendingAbort().empty(),
+         "a sent fan's adapter keeps its id and takes a sync mode, with nothing to abort");
 
    // Deferred notification, and the records under a type's own record.
    bool (Vyr::GenericIf::*const deliver)(Vyr::ActivityConfig*) = &Vyr::GenericIf::handleNotification;
+   Vyr::ActivityConfig activity;
    Vyr::Ptr<Vyr::VyrConstraint const> const maxRpm = PS::Fan::_fwkType()->typeAttr()->attr("maxRpm");
-   check(deliver && maxRpm, "a fan's type has a record of maxRpm");
+   check((gi.get()->*deliver)(&activity) && maxRpm, "an interface with nothing deferred; a record of maxRpm");
+
+   // What a writer left owing on a flow-out it made.
+   void (Vyr::NboAttrLog::FlowOut::*const owing)(std::uint32_t) noexcept = &Vyr::NboAttrLog::FlowOut::outstandingKeysIs;
+   (flowOut.get()->*owing)(1);
+   check(flowOut->outstandingKeys() == 1, "a flow-out's outstanding values");
 }

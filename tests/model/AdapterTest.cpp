@@ -5,8 +5,12 @@
 #include "Links.h"
 #include "Wire.h"
 
+#include <Ostrel/CellConfig.h>
+#include <Ostrel/CliConfig.h>
 #include <Ostrel/Config.h>
 #include <Ostrel/PowerStatusPtrDir.h>
+#include <Ostrel/Status.h>
+#include <OstrelFixed/Config.h>
 #include <OstrelSlot/Config.h>
 #include <OstrelSlot/SlotConfig.h>
 #include <OstrelSlot/SlotStatus.h>
@@ -17,8 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -334,6 +341,228 @@ TEST(Adapter, ADirectoryRecordOfNoStatusFromAForeignReaderIsTheDirectorysRangeEr
    } catch (Vyr::RangeException const& e) {
       EXPECT_EQ(std::string(e.what()),
                 "null _status parameter to mutator for Hardware::PowerSupply::PowerStatusPtrDir::status not allowed\"");
+   }
+}
+
+}  // namespace
+
+namespace {
+
+namespace Fixed = Hardware::PowerSupplyFixed;
+
+// A fixed root answers what a foreign reader holds with its own state, and a
+// sync mode is no state of its own: read and dropped. The other roots take it.
+TEST(Adapter, ASyncModeFromAForeignReaderIsDroppedOnlyByTheFixedRoot) {
+   struct Case {
+      char const* what;
+      Vyr::Ptr<Vyr::Entity> root;
+      unsigned mode;
+   };
+   Case const cases[] = {
+       {"fixed root", Fixed::configFactory("fixed"), 0},
+       {"power-supply root", PS::configFactory("psu"), 2},
+   };
+   for (Case const& c : cases) {
+      Mirrored<Vyr::Entity> end(c.root);
+      auto adapter = c.root->vyrNboAttrLogSa(logOf(*end.links.owner));
+      ASSERT_TRUE(adapter) << c.what;
+      auto in = foreignReader(Wire().u32(2));
+      adapter->handleAttrDeserialization(135, {}, 0, in);
+      EXPECT_EQ(in->unread(), 0u) << c.what;
+      EXPECT_EQ(adapter->syncMode(), c.mode) << c.what;
+   }
+}
+
+// Sent whole on a flow-out that stands at another attribute, an empty
+// collection still closes its transfer; a type of reference collections
+// sends nothing of its own.
+TEST(Adapter, InstantiatingSendsEachCollectionOfMembersWholeAndClosesIt) {
+   Mounted end;
+   auto device = end.config->powerSupplyIs(2, 2, 2, nullptr, Fru::GenerationId(2));
+   end.links.pump();
+   auto adapter = device->vyrNboAttrLogSa(logOf(*end.links.owner));
+   ASSERT_TRUE(adapter);
+   adapter->streamDemuxer()->createFlowOut(adapter, Vyr::ConnectDesc(), false, 0);
+   ASSERT_TRUE(adapter->flowOut());
+   adapter->flowOut()->attrIdIs(265);
+   adapter->vyrInstantiateSerialize();
+   Vyr::EntityId const id = adapter->entityId();
+   Wire const closed = Wire::marker(id, 263, 0)
+                           .then(Wire::marker(id, 263, 2))
+                           .then(Wire::marker(id, 264, 0))
+                           .then(Wire::marker(id, 264, 2));
+   Wire sent = taken(*end.links.owner);
+   sent.bytes.resize(std::min(sent.bytes.size(), closed.bytes.size()));
+   EXPECT_EQ(sent, closed);
+
+   auto cells = Vyr::make<PS::CellConfig>("cells");
+   cells->psuPresentGpoIs(Fru::SlotId(1), Vyr::make<Fru::Gpo>("gpo"));
+   auto directory = PS::powerStatusPtrDirFactory("dir");
+   directory->statusIs(Vyr::make<PS::Status>("s"));
+   for (Vyr::Ptr<Vyr::Entity> const& root : {Vyr::Ptr<Vyr::Entity>(cells), Vyr::Ptr<Vyr::Entity>(directory)}) {
+      Mirrored<Vyr::Entity> mounted(root);
+      mounted.links.pump();
+      root->vyrNboAttrLogSa(logOf(*mounted.links.owner))->vyrInstantiateSerialize();
+      EXPECT_EQ(taken(*mounted.links.owner), Wire()) << str(root->name());
+   }
+}
+
+// Dropping a flow-out's resume state frees what is parked in it and leaves
+// nothing owed in it.
+TEST(Adapter, FreeingResumeStateFreesTheParkedKeyOrStringAndQueuesNothing) {
+   namespace Slot = Hardware::PowerSupplySlot;
+   auto status = Slot::statusFactory("slots");
+   auto slotStatus = status->slotStatusIs("s1", nullptr);
+   slotStatus->serialNumIs("serial");
+   Mirrored<Slot::Status> slots(status);
+   Mounted end;
+   end.device->tempSensorIs(PS::TempSensorId(2), nullptr, nullptr);
+   end.links.pump();
+   struct Case {
+      char const* what;
+      Vyr::Ptr<Vyr::Entity::VyrNboAttrLogSa> adapter;
+      Vyr::AttributeId id;
+      std::function<void(Vyr::Ptr<Vyr::NboAttrLog::FlowOut> const&)> park;
+   };
+   Case const cases[] = {
+       {"a key", end.device->vyrNboAttrLogSa(logOf(*end.links.owner)), 263,
+        [](auto const& fo) { Vyr::NboAttrLog::vyrFlowOutBookmarkEnq(fo, PS::TempSensorId(2)); }},
+       {"a string", slotStatus->vyrNboAttrLogSa(logOf(*slots.links.owner)), 388,
+        [&](auto const& fo) {
+           Vyr::NboAttrLog::vyrFlowOutValueEnq(fo, slotStatus->serialNum().begin());
+           fo->valueIterAttrIs(388);
+        }},
+   };
+   for (Case const& c : cases) {
+      ASSERT_TRUE(c.adapter) << c.what;
+      auto fo = Vyr::make<Vyr::NboAttrLog::FlowOut>(c.adapter->nboAttrLogOut(), c.adapter.get(), Vyr::ConnectDesc(),
+                                                    false, 0x7fffffff);
+      fo->attrIdIs(c.id);
+      c.park(fo);
+      c.adapter->freeResyncState(fo);
+      EXPECT_FALSE(fo->bookmark()) << c.what;
+      EXPECT_FALSE(fo->valueIter()) << c.what;
+      EXPECT_EQ(fo->pendingAbort(), std::vector<Vyr::AttributeId>{}) << c.what;
+   }
+}
+
+// A whole transfer walks the map without looking its members up.
+TEST(Adapter, AWholeTransferCountsNoAccessOnItsOwner) {
+   Mounted end;
+   auto adapter = end.device->vyrNboAttrLogSa(logOf(*end.links.owner));
+   for (unsigned char k = 1; k <= 3; ++k) end.device->tempSensorIs(PS::TempSensorId(k), nullptr, nullptr);
+   end.links.pump();
+   adapter->streamDemuxer()->createFlowOut(adapter, Vyr::ConnectDesc(), false, 0);
+   ASSERT_TRUE(adapter->flowOut());
+   adapter->flowOut()->attrIdIs(263);
+   std::uint32_t const before = end.device->accessCount();
+   adapter->handleAttrFlowOut(263);
+   EXPECT_EQ(end.device->accessCount(), before);
+}
+
+// An adapter on a log of its own is found whatever stands before it in the
+// entity's list, a link's adapter included.
+TEST(Adapter, AnAdapterOnALogWithoutADemultiplexerIsFoundBehindALinksOwn) {
+   auto config = PS::configFactory("psu");
+   auto device = config->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1));
+   auto plain = Vyr::make<Vyr::NboAttrLog::Out>("plain", 64 * 1024);
+   auto own = device->vyrNboAttrLogSaIs({}, 0, plain, nullptr);
+   LinkPair links;
+   links.owner->mountIs(config);
+   links.pump();
+   ASSERT_TRUE(device->vyrNboAttrLogSa(logOf(*links.owner)));
+   EXPECT_EQ(device->vyrNboAttrLogSa(Vyr::Ptr<Vyr::NboAttrLog::Out const>(plain)).get(), own.get());
+}
+
+}  // namespace
+
+namespace {
+
+// The records the start-up keeps are those a refusal hands on: read from the
+// type object's slots, not looked up again.
+TEST(Adapter, AReadOnlyRefusalNamesTheRecordKeptAtStartUp) {
+   Mounted end;
+   auto adapter = end.fan->vyrNboAttrLogSa(logOf(*end.links.owner));
+   ASSERT_TRUE(adapter);
+   adapter->flagIs(Vyr::StreamFlag::readOnly, true);
+   Vyr::VyrType const* const type = PS::Fan::_fwkType();
+   std::uint32_t const before = type->accessCount();
+   std::string error;
+   try {
+      adapter->doNotification(261, nullptr);
+   } catch (Vyr::Exception const& e) {
+      error = e.what();
+   }
+   EXPECT_EQ(error, "write to a read-only log: " + str(end.fan->fullName()) + " maxRpm peerName: mirror");
+   EXPECT_EQ(type->accessCount(), before);
+   adapter->flagIs(Vyr::StreamFlag::readOnly, false);
+}
+
+TEST(Adapter, EachFileKeepsTheRecordsOfWhatItsAdaptersWrite) {
+   namespace Slot = Hardware::PowerSupplySlot;
+   struct Case {
+      Vyr::VyrType const* type;
+      char const* name;
+      Vyr::AttributeId id;
+   };
+   Case const cases[] = {
+       {PS::Fan::_fwkType(), "maxRpm", 261},
+       {PS::Device::_fwkType(), "tempSensor", 263},
+       {PS::Device::_fwkType(), "ready", 266},
+       {PS::CellConfig::_fwkType(), "psuPresentInterrupt", 259},
+       {PS::CliConfig::_fwkType(), "pollInterval", 259},
+       {PS::Config::_fwkType(), "udexDesc", 259},
+       {PS::PowerStatusPtrDir::_fwkType(), "status", 258},
+       {Slot::SlotConfig::_fwkType(), "slotCoolingIndependent", 390},
+       {Slot::SlotStatus::_fwkType(), "alternateBus", 390},
+       {Slot::Config::_fwkType(), "pollInterval", 260},
+       {Slot::Status::_fwkType(), "slotStatus", 258},
+       {Fixed::Config::_fwkType(), "fixedConfig", 258},
+       {Fixed::Config::_fwkType(), "pollInterval", 260},
+   };
+   for (Case const& c : cases) {
+      Vyr::VyrAttr const* const kept = c.type->keptDescriptor(c.name);
+      ASSERT_TRUE(kept) << c.name;
+      EXPECT_EQ(kept->attributeId(), c.id) << c.name;
+   }
+   EXPECT_FALSE(PS::Device::_fwkType()->keptDescriptor("slot")) << "a constructor value is never written alone";
+}
+
+}  // namespace
+
+namespace {
+
+// Outside a pass a string's first part goes at once only when the output has
+// room for it and half as much again; either way the rest is owed on a new
+// flow-out as one outstanding value.
+TEST(Adapter, AStringOutsideAPassGoesAtOnceOnlyWithRoomToSpare) {
+   namespace Slot = Hardware::PowerSupplySlot;
+   struct Case {
+      char const* what;
+      std::size_t leftRoom;
+      bool partAtOnce;
+   };
+   Case const cases[] = {
+       {"room to spare", 256 * 1024, true},
+       {"room for a part alone", Vyr::NboAttrLog::immediateStringRoom, false},
+   };
+   for (Case const& c : cases) {
+      auto status = Slot::statusFactory("slots");
+      auto slotStatus = status->slotStatusIs("s1", nullptr);
+      Mirrored<Slot::Status> end(status);
+      Vyr::NboAttrLog::Out const& out = end.links.owner->out();
+      for (bool on = true; out.available() >= c.leftRoom; on = !on) slotStatus->alternateBusIs(on);
+      ASSERT_TRUE(out.hasSufficientBuffer()) << c.what;
+      auto adapter = slotStatus->vyrNboAttrLogSa(logOf(*end.links.owner));
+      ASSERT_FALSE(adapter->flowOut()) << c.what;
+      std::size_t const queued = out.queued();
+      slotStatus->serialNumIs(Vyr::String8(std::string(3 * Vyr::NboAttrLog::stringPartBytes, 's')));
+      EXPECT_EQ(out.queued() > queued, c.partAtOnce) << c.what;
+      ASSERT_TRUE(adapter->flowOut()) << c.what;
+      EXPECT_EQ(adapter->flowOut()->attrId(), 388) << c.what;
+      EXPECT_EQ(adapter->flowOut()->outstandingKeys(), 1u) << c.what;
+      end.links.pump(4096);
+      EXPECT_EQ(end.copy->slotStatus("s1")->serialNum(), slotStatus->serialNum()) << c.what;
    }
 }
 

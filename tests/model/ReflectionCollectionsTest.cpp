@@ -131,25 +131,6 @@ TEST_F(DeviceCollections, InsertArgumentsAreCheckedInDeclarationOrder) {
    EXPECT_EQ(heard_->taken(), Lines{});
 }
 
-// A device whose removals are its own still sees those asked for by a client.
-TEST(DeviceRemoval, GoesThroughTheDevicesOwnRemoval) {
-   class CountingDevice : public PS::Device {
-    public:
-      using Device::Device;
-      using Device::tempSensorDel;
-      Ptr<PS::TempSensor> tempSensorDel(TempSensorMap::Iterator& it) override {
-         ++removals;
-         return Device::tempSensorDel(it);
-      }
-      int removals = 0;
-   };
-   auto const device = Vyr::make<CountingDevice>(1, 0, 0, nullptr, Fru::GenerationId(1));
-   device->tempSensorIs(PS::TempSensorId(1), nullptr, nullptr);
-   EXPECT_TRUE(op(reflect(device), 263, del, sensorId("1")));
-   EXPECT_EQ(device->removals, 1);
-   EXPECT_EQ(device->tempSensor().size(), 0u);
-}
-
 TEST(DeviceWrite, GoesThroughTheDevicesOwnMutator) {
    class ClampingDevice : public PS::Device {
     public:

@@ -28,6 +28,7 @@
 #include <OstrelFixed/OstrelFixed.h>
 #include <OstrelSlot/OstrelSlot.h>
 #include <Vyr/Vyr.h>
+#include <Vyr/log/StreamAdapter.h>
 #include <Vyr/reflection/GenericIf.h>
 #include <Vyr/reflection/Value.h>
 
@@ -138,6 +139,8 @@ struct End {
    std::vector<bool> readOnly;
    // Copies of the peer's roots, kept across reconnects; in the peer's order.
    std::vector<Vyr::Ptr<Vyr::Entity>> copies;
+   // Voltage and current sensors, mounted on their own: the newest of each kind.
+   std::vector<Vyr::Ptr<Vyr::Entity>> sensors;
    std::vector<Vyr::Ptr<Vyr::PtrInterface>> reactors;
 };
 
@@ -356,6 +359,8 @@ class World {
       // What the slot statuses name: the copy of the configuration root and its elements.
       for (std::size_t i = 0; i < a_.own.size(); ++i) links_[0]->mountIs(a_.own[i], access(a_, i));
       for (std::size_t i = 0; i < b_.own.size(); ++i) links_[1]->mountIs(b_.own[i], access(b_, i));
+      sensorsRenew(a_, *links_[0]);
+      sensorsRenew(b_, *links_[1]);
       if (!options_.peer) return;
       // A fresh mount is the owner's writing.
       bWrites_ = false;
@@ -493,10 +498,38 @@ class World {
       over("named entities", s.named, n);
    }
 
+   // Sensors belong to no collection and have no name: each end mounts one
+   // of each kind as a root, made afresh with another id at every connect,
+   // and its peer rebuilds it from its record alone. The ids take no draw, so
+   // a seed makes the same choices as before.
+   void sensorsRenew(End& end, Vyr::Link& link) {
+      ++sensorsMade_;
+      end.sensors = {Vyr::make<PS::VoltageSensor>(PS::VoltageSensorId(1 + sensorsMade_ % 10)),
+                     Vyr::make<PS::CurrentSensor>(PS::CurrentSensorId(1 + sensorsMade_ * 3 % 10))};
+      for (auto const& sensor : end.sensors) link.mountIs(sensor);
+   }
+
+   // Found at the peer by the id that the link gave it.
+   void sensorsCompare(End const& end, Vyr::Link const& link, Vyr::Link const& peer) {
+      for (auto const& sensor : end.sensors) {
+         auto const adapter = sensor->vyrNboAttrLogSa(Vyr::Ptr<Vyr::NboAttrLog::Out const>(&link.out()));
+         Vyr::Ptr<Vyr::StreamAdapter> const there =
+             adapter ? peer.demuxer().reactor(Vyr::NboAttrLog::In::localId(adapter->entityId())) : nullptr;
+         Vyr::Ptr<Vyr::Entity> const copy = there ? there->entityHeld() : nullptr;
+         if (!copy || snapshot({sensor}) != snapshot({copy})) {
+            fail(std::string("a sensor of ") + end.name + " differs at its peer");
+         }
+      }
+   }
+
    void compare() {
       ++comparisons_;
       for (auto const& link : links_) {
          if (link) checkSizes(*link);
+      }
+      if (links_[0] && links_[1]) {
+         sensorsCompare(a_, *links_[0], *links_[1]);
+         sensorsCompare(b_, *links_[1], *links_[0]);
       }
       std::vector<Vyr::Ptr<Vyr::Entity>> atA = a_.own;
       atA.insert(atA.end(), a_.copies.begin(), a_.copies.end());
@@ -707,6 +740,7 @@ class World {
    // a to b, b to a; with a second link, a to c and c to a.
    Vyr::Ptr<Vyr::Link> links_[4];
    std::size_t liveBefore_;
+   unsigned sensorsMade_ = 0;
    int comparisons_ = 0;
 };
 

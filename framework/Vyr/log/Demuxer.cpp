@@ -62,9 +62,9 @@ void Handover::close() noexcept {
 
 namespace {
 Name numberedName(Name const& peerName) {
-   static std::atomic<std::uint64_t> made{0};
-   return Name(format("%s#%llu", peerName.charPtr(),
-                      static_cast<unsigned long long>(made.fetch_add(1, std::memory_order_relaxed) + 1)));
+   static std::atomic<unsigned long long> made{0};
+   unsigned long long const number = made.fetch_add(1, std::memory_order_relaxed) + 1;
+   return Name(format("%s#%llu", peerName.charPtr(), number));
 }
 }  // namespace
 

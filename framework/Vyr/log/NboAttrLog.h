@@ -51,6 +51,9 @@ inline constexpr EntityId wholeEntityRecordId = 1;
 inline constexpr std::uint32_t maxStringBytes = 16u << 20;
 // The bytes of a string that one part carries at the most.
 inline constexpr std::uint32_t stringPartBytes = 32768 - 64;
+// The room a string needs, outside a flow-out pass, for its first part to go
+// at once: a part, and half as much again for the records around it.
+inline constexpr std::uint32_t immediateStringRoom = 49152;
 // Header word of an instantiating collection's element record.
 inline constexpr std::uint32_t elementRecordWord = 151;
 
@@ -82,6 +85,8 @@ class VYR_EXPORT Out : public PtrInterface {
    // Whether the output can take one more record of the largest size. The
    // size is a threshold, not a wall: a record begun always completes.
    bool hasSufficientBuffer() const noexcept { return queued_.size() + maxMessageSize() <= outputBytes_; }
+   // The bytes the output can take before it is full.
+   std::size_t available() const noexcept { return queued_.size() < outputBytes_ ? outputBytes_ - queued_.size() : 0; }
 
    // Begins a record; one left unfinished by an exception is dropped.
    void nextHeaderIs(MsgHeader const& header);

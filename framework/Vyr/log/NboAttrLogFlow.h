@@ -86,6 +86,10 @@ class VYR_EXPORT FlowOut : public PtrInterface {
    virtual bool hasDirtyAttributes() const { return !pendingAborts_.empty(); }
    // The keys of collections whose records are owed.
    virtual std::size_t keysOwed() const noexcept { return 0; }
+   // How many values a writer left owing when it made this flow-out: a
+   // string deferred part-way counts one.
+   std::uint32_t outstandingKeys() const noexcept { return outstandingKeys_; }
+   void outstandingKeysIs(std::uint32_t n) noexcept { outstandingKeys_ = n; }
 
    void* bookmark() const noexcept { return bookmark_; }
    // Takes the parked key and how to destroy it; null empties the slot
@@ -103,6 +107,7 @@ class VYR_EXPORT FlowOut : public PtrInterface {
    AttributeId attrId_ = 0;
    AttributeId start_ = 0;
    std::uint8_t dataBits_ = 0;
+   std::uint32_t outstandingKeys_ = 0;
    std::vector<AttributeId> pendingAborts_;
    void* bookmark_ = nullptr;
    Destroy destroyBookmark_ = nullptr;

@@ -45,10 +45,12 @@ void StreamAdapter::doAssignEntityId(EntityId id, NboAttrLog::Demuxer* demuxer, 
    if (demuxer) demuxer->reactorIs(id, Ptr<StreamAdapter>(this));
 }
 
-void StreamAdapter::doThrowReadOnly(VyrAttr const* /*attr*/, char const* name) const {
+void StreamAdapter::doThrowReadOnly(Ptr<VyrAttr const> const& attr) const {
    Entity const* const e = vyrNotifierEntity();
-   throwInternalException(String8("write to a read-only log: ") + (e ? e->fullName() : String8()) + " " +
-                          (name ? name : "") + " peerName: " + (out_ ? String8(out_->peerName()) : String8()));
+   String8 what = e ? e->fullName() : String8();
+   if (attr) what = what + " " + String8(attr->name());
+   throwInternalException(String8("write to a read-only log: ") + what +
+                          " peerName: " + (out_ ? String8(out_->peerName()) : String8()));
 }
 
 void StreamAdapter::refuseReadOnlyWrite(AttributeId id) const {

@@ -103,7 +103,9 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    // Whether the adapter applies an arriving value of `id` and has not heard it yet.
    bool handlingFlowInFor(AttributeId id) const noexcept { return flowInFor_ != 0 && flowInFor_ == id; }
    void flowInForIs(AttributeId id) noexcept { flowInFor_ = id; }
-   [[noreturn]] void doThrowReadOnly(VyrAttr const* attr, char const* name) const;
+   // Refuses a write to a read-only log of the attribute that `attr`
+   // describes; a null record names none.
+   [[noreturn]] void doThrowReadOnly(Ptr<VyrAttr const> const& attr) const;
    // A record of `id` from a peer that may only read: refused, nothing applied.
    [[noreturn]] void refuseReadOnlyWrite(AttributeId id) const;
    // With a flow-out pending, a change goes out at once only inside a pass.

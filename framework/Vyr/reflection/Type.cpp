@@ -4,6 +4,7 @@
 #include <Vyr/objects/Text.h>
 #include <Vyr/reflection/GenericIf.h>
 
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -52,6 +53,16 @@ void VyrType::attributeQEnq(Ptr<VyrAttr> const& attr) {
    typeAttr_->childIs(attr);
 }
 void VyrType::valAttrIs(VyrAttr* attr) const { valAttr_ = attr; }
+
+VyrAttr const* VyrType::keptDescriptor(char const* name) const noexcept {
+   for (auto const& [kept, attr] : kept_) {
+      if (std::strcmp(kept, name) == 0) return attr;
+   }
+   return nullptr;
+}
+
+void VyrType::keptDescriptorIs(char const* name, VyrAttr const* attr) const { kept_.emplace_back(name, attr); }
+
 void VyrType::derivedTypeQEnq(Ptr<VyrType> const& derived) { derived_.push_back(derived); }
 
 bool VyrType::isA(VyrType const* other) const noexcept {

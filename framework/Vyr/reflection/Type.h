@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vyr {
@@ -92,6 +93,11 @@ class VYR_EXPORT VyrType : public Entity {
    // The record a value type wraps its value under.
    VyrAttr const* valAttr() const noexcept { return valAttr_; }
    virtual void valAttrIs(VyrAttr* attr) const;
+   // Records of the type's attributes that its file keeps at start-up, by
+   // name, for its stream adapter to hand on when a write to a read-only log
+   // is refused; null for a name not kept, or not found when it was kept.
+   VyrAttr const* keptDescriptor(char const* name) const noexcept;
+   void keptDescriptorIs(char const* name, VyrAttr const* attr) const;
 
    std::vector<Ptr<VyrType>> const& derivedTypeQ() const noexcept { return derived_; }
    virtual void derivedTypeQEnq(Ptr<VyrType> const& derived);
@@ -135,6 +141,8 @@ class VYR_EXPORT VyrType : public Entity {
    std::vector<Ptr<VyrType>> derived_;
    Ptr<VyrTypeAttr> typeAttr_;
    mutable VyrAttr const* valAttr_ = nullptr;
+   // Names are the file's own literals.
+   mutable std::vector<std::pair<char const*, VyrAttr const*>> kept_;
    mutable Name qualifiedName_;
 };
 

@@ -244,6 +244,18 @@ MemberPtr<Row> memberIs(Row const& row, typename Row::Entity& owner, Args const&
    return present;
 }
 
+// The notifying insert as the owner's reflection and stream adapter make it:
+// through the owner's own member where the row names one, so that a
+// subclass that overrides it sees every insert.
+template <class Row, class... Args>
+MemberPtr<Row> memberIsThrough(Row const& row, typename Row::Entity& owner, Args const&... args) {
+   if constexpr (std::is_null_pointer_v<decltype(row.insertFn)>) {
+      return memberIs(row, owner, args...);
+   } else {
+      return (owner.*row.insertFn)(args...);
+   }
+}
+
 // Removes the member the iterator stands on, without moving the iterator;
 // its next step finds its place again. An iterator whose member has left, or
 // one of another collection, removes nothing and returns null.
@@ -264,6 +276,13 @@ MemberPtr<Row> memberDel(Row const& row, typename Row::Entity& owner, typename R
    typename Row::MapType::Iterator it(&(owner.*row.map), key);
    if (!it || !(vyrMapKey(*it) == key)) return nullptr;
    return memberDel(row, owner, it);
+}
+
+// The removal by key, likewise through the owner's own member.
+template <class Row>
+MemberPtr<Row> memberDelThrough(Row const& row, typename Row::Entity& owner, typename Row::Key const& key) {
+   if (row.delFn) return (owner.*row.delFn)(key);
+   return memberDel(row, owner, key);
 }
 
 // Removes every member one by one, in map order, each removal heard. The

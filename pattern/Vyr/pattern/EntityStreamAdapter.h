@@ -19,6 +19,7 @@
 #include <Vyr/pattern/Reactor.h>
 #include <Vyr/pattern/Rows.h>
 #include <Vyr/pattern/StreamRows.h>
+#include <Vyr/reflection/Type.h>
 #include <Vyr/support/Export.h>
 
 #include <cstdint>
@@ -82,6 +83,11 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    T* typedEntity() const noexcept { return const_cast<T*>(static_cast<T const*>(rawNotifier())); }
    Bits childBits() const noexcept { return Bits(vyr_bitSet().word() & StreamFlag::elementMask); }
    void deferTo(AttributeId id);
+   // Refuses a write of the attribute `name` to a read-only log, with the
+   // record that the type's start-up kept for it.
+   [[noreturn]] void refuseReadOnly(char const* name) const {
+      doThrowReadOnly(Ptr<VyrAttr const>(T::_fwkType()->keptDescriptor(name)));
+   }
    // Writes a record whole. When it names an entity that the peer cannot
    // take yet, what `owe` marks waits, the flow-out stops at `id` until it
    // can be written, and the result is false.

@@ -61,23 +61,15 @@ auto memberArguments(Row const& row, std::vector<Ptr<GenericIf>> const& args) {
 }
 
 // The notifying insert, through the interface `Self` where it names its own
-// for the row (a type whose members are made from more than the arguments).
+// for the row (a type whose members are made from more than the arguments),
+// else through the owner's.
 template <class Self, class Row, class... Args>
 auto insert(Row const& row, typename Row::Entity& e, Args const&... args) {
    if constexpr (requires { Self::memberIs(row, e, args...); }) {
       return Self::memberIs(row, e, args...);
    } else {
-      return memberIs(row, e, args...);
+      return memberIsThrough(row, e, args...);
    }
-}
-
-// The removal, through the owner's own member where the row names one.
-template <class Row>
-MemberPtr<Row> removal(Row const& row, typename Row::Entity& e, typename Row::Key const& key) {
-   if (!row.delAtFn) return memberDel(row, e, key);
-   typename Row::MapType::Iterator it(&(e.*row.map), key);
-   if (!it || !(vyrMapKey(*it) == key)) return nullptr;
-   return (e.*row.delAtFn)(it);
 }
 
 template <class Row>
@@ -135,7 +127,7 @@ Ptr<GenericIf> rowOperation(Row const& row, typename Row::Entity& e, Op const& o
             return VyrType::genericIf(made.get(), isConst);
          }
          case Op::del:
-            return VyrType::genericIf(removal(row, e, keyOf(row, index)).get(), isConst);
+            return VyrType::genericIf(memberDelThrough(row, e, keyOf(row, index)).get(), isConst);
          default:
             return collectionQuery(row, e, op, index, isConst);
       }

@@ -15,8 +15,14 @@ void registerFile(ModelFile& file, std::initializer_list<char const*> namespaces
    for (std::size_t i = 0; i < namespaces.size(); ++i) reactor->handleScopeExit();
 }
 
-VyrAttr const* cachedDescriptor(VyrType const* type, char const* attribute) {
-   return type->typeAttr()->attr(attribute).get();
+void keepDescriptors(VyrType const* (*type)(), std::initializer_list<char const*> names) {
+   for (char const* name : names) {
+      Name const attribute(name);
+      VyrType const* const t = type();
+      // The type object keeps the record alive: the slot holds no reference.
+      Ptr<VyrAttr const> const record = t->typeAttr()->attr(attribute);
+      t->keptDescriptorIs(name, record.get());
+   }
 }
 
 }  // namespace Vyr

@@ -285,8 +285,11 @@ void bindTypes() {
    (bind(std::type_identity<T>{}), ...);
 }
 
-// The record of an attribute of a type, or null: what the stream adapters
-// hand on when a write to a read-only log is refused.
-VYR_EXPORT VyrAttr const* cachedDescriptor(VyrType const* type, char const* attribute);
+// Looks up the records of the named attributes of the type that `type`
+// gives, each as the type object is asked again, and keeps them (null where
+// there is none yet) in the type object: what the type's stream adapter
+// hands on when a write to a read-only log is refused. Called once per type
+// by its file's start-up; the names are literals.
+VYR_EXPORT void keepDescriptors(VyrType const* (*type)(), std::initializer_list<char const*> names);
 
 }  // namespace Vyr

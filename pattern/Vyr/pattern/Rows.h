@@ -14,6 +14,7 @@
 
 #include <Vyr/objects/Notifiee.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <tuple>
 #include <type_traits>
@@ -111,7 +112,9 @@ struct DerivedValue {
 };
 
 // An instantiating collection: the owner makes and owns its members.
-template <class E, class Map, class R, class K>
+// `InsertFn` is the type of the owner's own notifying insert, for an owner
+// whose members are virtual; null for the rest.
+template <class E, class Map, class R, class K, class InsertFn = std::nullptr_t>
 struct Collection {
    static constexpr RowKind kind = RowKind::collection;
    using Entity = E;
@@ -120,26 +123,29 @@ struct Collection {
    using Key = K;
    using Reactor = R;
    using NotifyFn = void (E::*)(K);
+   using DelFn = Ptr<Member> (E::*)(K);
    using DelAtFn = Ptr<Member> (E::*)(typename Map::Iterator&);
    AttributeId id;
    char const* name;
    Map E::*map;
    void (R::*hook)(K);
    unsigned options;
-   // The owner's own members to notify and to remove at an iterator, for an
-   // owner whose members are virtual: inserts and removals then go through
-   // them. Null for the rest.
+   // The owner's own members to notify, to remove by key and at an
+   // iterator, and to insert, for an owner whose members are virtual: what
+   // the owner, its reflection and its stream adapter do to the collection
+   // then goes through them, so that a subclass sees it. Null for the rest.
    NotifyFn notifyFn = nullptr;
    DelAtFn delAtFn = nullptr;
+   DelFn delFn = nullptr;
+   InsertFn insertFn{};
    // The name the owner gives a member of a key, for members that take a
    // name but are keyed by something else. Null for the rest.
    Name (*nameOf)(K const&) = nullptr;
 
-   constexpr Collection through(NotifyFn notify, DelAtFn delAt) const {
-      Collection c = *this;
-      c.notifyFn = notify;
-      c.delAtFn = delAt;
-      return c;
+   template <class I>
+   constexpr Collection<E, Map, R, K, I> through(I insert, DelFn del, DelAtFn delAt, NotifyFn notify) const {
+      static_assert(std::is_member_function_pointer_v<I>, "the insert is one of the owner's own members");
+      return {id, name, map, hook, options, notify, delAt, del, insert, nameOf};
    }
    constexpr Collection named(Name (*memberName)(K const&)) const {
       Collection c = *this;
@@ -201,7 +207,7 @@ constexpr DerivedValue<E, V> derivedValue(AttributeId id, char const* name, V (E
 template <class E, class Map, class R, class K>
 constexpr Collection<E, Map, R, K> collection(AttributeId id, char const* name, Map E::*map, void (R::*hook)(K),
                                               unsigned options = notifiesOnTeardown) {
-   return {id, name, map, hook, options, nullptr, nullptr, nullptr};
+   return {id, name, map, hook, options};
 }
 
 template <class E, class Map, class R, class K>

@@ -39,29 +39,34 @@ namespace Vyr {
 
 // ------------------------------------------------------------ entity side
 
+// The adapter whose log is `out`, wherever it stands in the list; else the
+// one that `out`'s demultiplexer keeps under the id of one of the entity's
+// adapters. With no log, the adapter that has none.
 template <class T, class Base>
 Ptr<Entity::VyrNboAttrLogSa> ModelEntity<T, Base>::vyrNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) {
+   auto const first = [&](auto&& match) -> Ptr<Entity::VyrNboAttrLogSa> {
+      for (typename ReactorList::LrIterator it(vyrReactors_); it; ++it) {
+         auto* const adapter =
+             const_cast<StreamAdapter*>(dynamic_cast<StreamAdapter const*>(it.get()->vyrRawReactor()));
+         if (!adapter) continue;
+         if (StreamAdapter* const found = match(*adapter)) {
+            return Ptr<Entity::VyrNboAttrLogSa>(static_cast<Entity::VyrNboAttrLogSa*>(found));
+         }
+      }
+      return nullptr;
+   };
+   if (auto own = first([&](StreamAdapter& a) { return a.nboAttrLogOut().get() == out.get() ? &a : nullptr; })) {
+      return own;
+   }
    NboAttrLog::Demuxer* const demuxer =
        out ? NboAttrLog::demuxFor(const_cast<NboAttrLog::Out*>(out.get())->reverseLog().get()) : nullptr;
-   for (typename ReactorList::LrIterator it(vyrReactors_); it; ++it) {
-      auto* const adapter = const_cast<StreamAdapter*>(dynamic_cast<StreamAdapter const*>(it.get()->vyrRawReactor()));
-      if (!adapter) continue;
-      if (!out) {
-         if (!adapter->nboAttrLogOut())
-            return Ptr<Entity::VyrNboAttrLogSa>(static_cast<Entity::VyrNboAttrLogSa*>(adapter));
-         continue;
-      }
-      if (adapter->nboAttrLogOut().get() == out.get()) {
-         return Ptr<Entity::VyrNboAttrLogSa>(static_cast<Entity::VyrNboAttrLogSa*>(adapter));
-      }
-      if (!demuxer) return nullptr;
-      if (!NboAttrLog::Demuxer::isOwnId(adapter->entityId())) continue;
-      Ptr<StreamAdapter> const found = demuxer->reactor(adapter->entityId());
-      if (found && found->entityHeld().get() == this) {
-         return Ptr<Entity::VyrNboAttrLogSa>(static_cast<Entity::VyrNboAttrLogSa*>(found.get()));
-      }
-   }
-   return nullptr;
+   if (!demuxer) return nullptr;
+   return first([&](StreamAdapter& a) -> StreamAdapter* {
+      if (!NboAttrLog::Demuxer::isOwnId(a.entityId())) return nullptr;
+      Ptr<StreamAdapter> const found = demuxer->reactor(a.entityId());
+      // The demultiplexer holds it too: the pointer outlives this call.
+      return found && found->entityHeld().get() == this ? found.get() : nullptr;
+   });
 }
 
 template <class T, class Base>

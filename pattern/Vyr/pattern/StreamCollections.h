@@ -51,12 +51,12 @@ bool EntityStreamAdapter<T>::collectionPass(Row const& row, Index index) {
    T* const owner = typedEntity();
    if (!out || !owner) return true;
    if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
-      doThrowReadOnly(cachedDescriptor(T::_fwkType(), row.name), row.name);
+      refuseReadOnly(row.name);
    }
    Ptr<FlowOut> const fo = flowOut();
    if (fo && ((fo->vyrDataBits() & FlowOutBit::keyedOnly) != 0 || fo->bit(row.id))) return keyedPass(row, index, fo);
+   // Walked, not looked up: the whole transfer counts no access.
    auto const& map = owner->*row.map;
-   owner->accessCountInc();
    typename Row::MapType::IteratorConst it(&map);
    if (fo && !fo->bookmark()) {
       sendTransactionMarker(row.id, transactionBegin, 0);
@@ -82,6 +82,11 @@ bool EntityStreamAdapter<T>::collectionPass(Row const& row, Index index) {
       if (sent) fo->template dirtyMap<Index::value>().dirtyDel(key);
    }
    if (!fo) return true;
+   // Whatever attribute the flow-out stands at, the transfer begun is closed.
+   if (!fo->bit(row.id)) {
+      fo->bitIs(row.id, true);
+      sendTransactionMarker(row.id, transactionEnd, 0);
+   }
    return keyedPass(row, index, fo);
 }
 
@@ -135,11 +140,8 @@ void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
             } else if (!adapter || adapter->flag(StreamFlag::stale)) {
                // Not sent again by the peer: gone there. Not sent back.
                FlagScope const applying(this, StreamFlag::active);
-               if (row.delAtFn) {
-                  (owner->*row.delAtFn)(it);
-               } else {
-                  memberDel(row, *owner, it);
-               }
+               typename Row::Key const key = vyrMapKey(*it);
+               memberDelThrough(row, *owner, key);
             }
          } else {
             // The mark is on the entry itself.

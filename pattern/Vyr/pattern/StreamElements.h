@@ -44,7 +44,7 @@ bool EntityStreamAdapter<T>::elementWriter(Row const& row, Index index, typename
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
    if (!out) return true;
    if (!active && flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
-      doThrowReadOnly(cachedDescriptor(T::_fwkType(), row.name), row.name);
+      refuseReadOnly(row.name);
    }
    if (active) {
       if constexpr (detail::isCollectionRow<Row>) attachElement(row, e, out);

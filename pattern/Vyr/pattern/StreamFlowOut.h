@@ -261,30 +261,29 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
    return resume;
 }
 
+// What a flow-out holds parked goes with it: a string's position, or the
+// key at which a whole transfer would resume. Nothing is queued: the
+// flow-out that would carry it is being dropped.
 template <class T>
 void EntityStreamAdapter<T>::freeResyncState(Ptr<NboAttrLog::FlowOut> const& fo) {
    if (!fo) return;
-   // A transfer begun and dropped is aborted at the peer.
-   if (fo->valueIter()) {
-      fo->pendingAbortIs(fo->valueIterAttr());
-      (void)NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
-   }
+   if (fo->valueIter()) (void)NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
    if (!fo->bookmark()) return;
    fullTable<T>.each([&](auto const& row) {
       using Row = std::remove_cvref_t<decltype(row)>;
       if constexpr (detail::isKeyedRow<Row>) {
-         if (row.id == fo->attrId()) {
-            (void)NboAttrLog::vyrFlowOutBookmarkDeq<typename Row::Key>(fo);
-            fo->pendingAbortIs(row.id);
-         }
+         if (row.id == fo->attrId()) (void)NboAttrLog::vyrFlowOutBookmarkDeq<typename Row::Key>(fo);
       }
    });
 }
 
+// The whole state at instantiation: the framework's, then each collection
+// of members whole. Reference collections add nothing here.
 template <class T>
 void EntityStreamAdapter<T>::vyrInstantiateSerialize() {
+   StreamAdapter::vyrInstantiateSerialize();
    detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
-      if constexpr (detail::isKeyedRow<std::remove_cvref_t<decltype(row)>>) collectionPass(row, index);
+      if constexpr (detail::isCollectionRow<std::remove_cvref_t<decltype(row)>>) collectionPass(row, index);
    });
 }
 

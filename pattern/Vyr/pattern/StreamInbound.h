@@ -121,7 +121,9 @@ void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool 
       in.nextBytes(elementLength - consumed);
    }
    T& owner = *typedEntity();
-   auto const insert = [&] { return std::apply([&](auto const&... a) { return memberIs(row, owner, a...); }, args); };
+   auto const insert = [&] {
+      return std::apply([&](auto const&... a) { return memberIsThrough(row, owner, a...); }, args);
+   };
    Ptr<M> element;
    try {
       Expect const guard(ExceptionIds::nameInUse);
@@ -134,7 +136,7 @@ void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool 
          Ptr<M> const present = member(row, owner, key);
          if (demuxer->checkEphemeralEntityDeletion(present.get(), id, true)) {
             // Deleted and made again while it waited: a new entity here too.
-            memberDel(row, owner, key);
+            memberDelThrough(row, owner, key);
             flagIs(StreamFlag::active, true);
          }
       }
@@ -147,7 +149,7 @@ void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool 
       }
       if (flag(StreamFlag::active)) heard(row.id, &key);
    } catch (NameInUseException const&) {
-      memberDel(row, owner, key);
+      memberDelThrough(row, owner, key);
       flagIs(StreamFlag::active, true);
       element = insert();
    }
@@ -160,7 +162,7 @@ void EntityStreamAdapter<T>::removalIn(Row const& row, NboAttrLog::In& in, bool 
    auto const key = logRead<typename Row::Key>(in, streamDemuxer());
    if (!own) return heard(row.id, &key);
    if constexpr (detail::isCollectionRow<Row>) {
-      memberDel(row, *typedEntity(), key);
+      memberDelThrough(row, *typedEntity(), key);
    } else {
       referenceDel(row, *typedEntity(), key);
    }
@@ -243,7 +245,11 @@ void EntityStreamAdapter<T>::handleAttrDeserialization(AttributeId id, Deseriali
       }
       if (id > 0) (void)reader->nextU32();
    }
-   if (id == NboAttrLog::FrameworkId::syncMode) return handleSyncMode(SyncModeInstance(reader->nextU32()));
+   if (id == NboAttrLog::FrameworkId::syncMode) {
+      SyncMode const mode = SyncModeInstance(reader->nextU32());
+      if (!own && detail::foreignSyncModeDropped<T>) return;
+      return handleSyncMode(mode);
+   }
    bool handled = false;
    fullTable<T>.each([&](auto const& row) {
       using Row = std::remove_cvref_t<decltype(row)>;

@@ -55,6 +55,12 @@ template <class Table>
 constexpr bool hasCollectionRow(Table const& table) {
    return table.any([](auto const& row) { return isCollectionRow<std::remove_cvref_t<decltype(row)>>; });
 }
+// A type whose table says `foreignSyncModeDropped = true` reads a sync mode
+// from a foreign reader and applies none.
+template <class T>
+inline constexpr bool foreignSyncModeDropped = requires {
+   requires T::Attributes::foreignSyncModeDropped;
+};
 // A value without a hook is nobody's to hear, and does not travel.
 template <class Row>
 constexpr bool replicates(Row const& row) noexcept {

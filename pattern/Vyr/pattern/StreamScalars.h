@@ -32,7 +32,7 @@ void EntityStreamAdapter<T>::scalarWriter(Row const& row) {
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
    if (!out || !typedEntity()) return;
    if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
-      doThrowReadOnly(cachedDescriptor(T::_fwkType(), row.name), row.name);
+      refuseReadOnly(row.name);
    }
    bool const sufficient = out->hasSufficientBuffer() && entityIdInitialized();
    if (flag(StreamFlag::noFlowOut)) {
@@ -84,10 +84,12 @@ void EntityStreamAdapter<T>::writeScalar(Row const& row, Ptr<NboAttrLog::Out> co
 // ------------------------------------------------------------ strings
 
 // A string goes in parts: each carries the whole length, its offset and its
-// bytes. Outside a flow-out pass the first part goes at once when there is
-// room and the rest waits; inside a pass parts go while the output takes
-// more, and a stop parks the position for the next pass. A change while a
-// position of the old value is parked aborts that transfer at the peer.
+// bytes. Outside a flow-out pass the first part goes at once when the output
+// has room for it and half as much again, and the rest waits; with a
+// flow-out pending the string waits for the next pass. Inside a pass parts
+// go while the output takes more, and a stop parks the position for the next
+// pass. A change while a position of the old value is parked aborts that
+// transfer at the peer.
 template <class T>
 template <class Row>
 bool EntityStreamAdapter<T>::stringWriter(Row const& row) {
@@ -101,7 +103,7 @@ bool EntityStreamAdapter<T>::stringWriter(Row const& row) {
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
    if (!out || !typedEntity()) return true;
    if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
-      doThrowReadOnly(cachedDescriptor(T::_fwkType(), row.name), row.name);
+      refuseReadOnly(row.name);
    }
    // Looked at without counting: a transfer reads it when its first part goes.
    typename Row::Entity const& e = *typedEntity();
@@ -114,6 +116,8 @@ bool EntityStreamAdapter<T>::stringWriter(Row const& row) {
          (void)NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
          fo->pendingAbortIs(row.id);
       }
+      // Never at once outside a pass: the pass that the flow-out owes sends it.
+      (void)prepareImmediateTransmission(row.id, true);
       fo->bitIs(row.id, true);
       streamDemuxer()->scheduledIs(Ptr<StreamAdapter>(this));
       return false;
@@ -130,10 +134,10 @@ bool EntityStreamAdapter<T>::stringWriter(Row const& row) {
       }
    }
    for (;;) {
-      if (fo ? !continueFlowOut()
-             : !(out->hasSufficientBuffer() && entityIdInitialized() && !flag(StreamFlag::alwaysDefer))) {
-         break;
-      }
+      bool const room = fo ? continueFlowOut()
+                           : out->available() >= NboAttrLog::immediateStringRoom && entityIdInitialized() &&
+                                 !flag(StreamFlag::alwaysDefer);
+      if (!room) break;
       if (!resumed) {
          (void)readAccessed(row, e);
          resumed = true;
@@ -151,6 +155,7 @@ bool EntityStreamAdapter<T>::stringWriter(Row const& row) {
       fo = flowOut();
       if (!fo) return false;
       fo->bitIs(row.id, true);
+      fo->outstandingKeysIs(1);
    }
    // A transfer that has not begun starts afresh; one under way keeps its place.
    if (at > 0) parkAt(fo, row.id, value, at);

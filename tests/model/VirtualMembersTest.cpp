@@ -1,0 +1,145 @@
+// A device whose collection members and setters a subclass overrides sees
+// every insert, removal and change that a generic client makes, and every
+// one that a peer's record makes, not only those its own code calls.
+#include "Fixtures.h"
+#include "Links.h"
+#include "Reflective.h"
+
+#include <Ostrel/Companions.h>
+#include <Ostrel/Ostrel.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace EntityFixtures;
+using namespace Reflective;
+using PS::FanId;
+using PS::TempSensorId;
+
+// Writes down every call of an overridden member, then does what the device does.
+class CountingDevice : public PS::Device {
+ public:
+   using Device::Device;
+   std::vector<std::string> calls;
+
+   Vyr::Ptr<PS::TempSensor> tempSensorIs(TempSensorId id,
+                                         Vyr::Ptr<Environment::Temperature::TempSensorConfig> const& config,
+                                         Vyr::Ptr<Environment::Temperature::TempSensorStatus> const& status) override {
+      calls.push_back("tempSensorIs " + std::to_string(id.value()));
+      return Device::tempSensorIs(id, config, status);
+   }
+   using Device::tempSensorDel;
+   Vyr::Ptr<PS::TempSensor> tempSensorDel(TempSensorId id) override {
+      calls.push_back("tempSensorDel " + std::to_string(id.value()));
+      return Device::tempSensorDel(id);
+   }
+   Vyr::Ptr<PS::Fan> fanIs(FanId id, Vyr::Ptr<Environment::Cooling::FanConfig> const& config,
+                           Vyr::Ptr<Environment::Cooling::FanStatus> const& status) override {
+      calls.push_back("fanIs " + std::to_string(id.value()));
+      return Device::fanIs(id, config, status);
+   }
+   using Device::fanDel;
+   Vyr::Ptr<PS::Fan> fanDel(FanId id) override {
+      calls.push_back("fanDel " + std::to_string(id.value()));
+      return Device::fanDel(id);
+   }
+   void readyIs(bool ready) override {
+      calls.push_back(std::string("readyIs ") + (ready ? "true" : "false"));
+      Device::readyIs(ready);
+   }
+   void powerSupplyEnvStatusIs(Vyr::Ptr<Environment::Power::SupplyStatus> const& status) override {
+      calls.push_back(std::string("powerSupplyEnvStatusIs ") + (status ? "a status" : "none"));
+      Device::powerSupplyEnvStatusIs(status);
+   }
+
+   std::vector<std::string> taken() { return std::exchange(calls, {}); }
+};
+
+Vyr::Ptr<CountingDevice> countingDevice() {
+   return Vyr::make<CountingDevice>(1, 0x100, 0x200, nullptr, Fru::GenerationId(7));
+}
+
+Ptr<GenericIf> sensorId(char const* text) { return parsed(TempSensorId::_fwkType(), text); }
+Ptr<GenericIf> fanId(char const* text) { return parsed(FanId::_fwkType(), text); }
+
+TEST(VirtualMembers, AGenericClientGoesThroughTheOverriddenMembers) {
+   struct Case {
+      char const* what;
+      std::function<void(Ptr<GenericIf> const&)> run;
+      Lines seen;
+   };
+   auto const status = Vyr::make<Environment::Power::SupplyStatus>("supply");
+   Case const cases[] = {
+       {"insert a sensor",
+        [](auto const& gi) {
+           op(gi, 263, set, nullptr, list({sensorId("2"), nullptr, nullptr}));
+        },
+        {"tempSensorIs 2"}},
+       {"remove a sensor", [](auto const& gi) { op(gi, 263, del, sensorId("3")); }, {"tempSensorDel 3"}},
+       {"remove an absent sensor", [](auto const& gi) { op(gi, 263, del, sensorId("4")); }, {"tempSensorDel 4"}},
+       {"insert a fan",
+        [](auto const& gi) {
+           op(gi, 264, set, nullptr, list({fanId("2"), nullptr, nullptr}));
+        },
+        {"fanIs 2"}},
+       {"remove a fan", [](auto const& gi) { op(gi, 264, del, fanId("1")); }, {"fanDel 1"}},
+       {"set ready", [](auto const& gi) { op(gi, 266, set, nullptr, boolean(true)); }, {"readyIs true"}},
+       {"set the supply status",
+        [&](auto const& gi) { op(gi, 265, set, nullptr, reflect(status)); },
+        {"powerSupplyEnvStatusIs a status"}},
+   };
+   for (Case const& c : cases) {
+      auto const device = countingDevice();
+      device->newTempSensor(TempSensorId(3), nullptr, nullptr);
+      device->newFan(FanId(1), nullptr, nullptr);
+      c.run(reflect(device));
+      EXPECT_EQ(device->taken(), c.seen) << c.what;
+   }
+}
+
+// The owner's device is plain; the mirror's copy is the counting one.
+TEST(VirtualMembers, APeersRecordGoesThroughTheOverriddenMembers) {
+   struct Case {
+      char const* what;
+      std::function<void(PS::Device&)> change;
+      Lines seen;
+   };
+   auto const other = tempConfig("other");
+   Case const cases[] = {
+       {"a new sensor", [](PS::Device& d) { d.tempSensorIs(TempSensorId(2), nullptr, nullptr); }, {"tempSensorIs 2"}},
+       {"a sensor removed", [](PS::Device& d) { d.tempSensorDel(TempSensorId(3)); }, {"tempSensorDel 3"}},
+       {"a sensor made again with another configuration",
+        [&](PS::Device& d) {
+           d.tempSensorDel(TempSensorId(3));
+           d.tempSensorIs(TempSensorId(3), other, nullptr);
+        },
+        {"tempSensorDel 3", "tempSensorIs 3"}},
+       {"a new fan", [](PS::Device& d) { d.fanIs(FanId(2), nullptr, nullptr); }, {"fanIs 2"}},
+       {"a fan removed", [](PS::Device& d) { d.fanDel(FanId(1)); }, {"fanDel 1"}},
+       {"ready", [](PS::Device& d) { d.readyIs(true); }, {"readyIs true"}},
+   };
+   for (Case const& c : cases) {
+      auto const device = Vyr::make<PS::Device>(1, 0x100, 0x200, nullptr, Fru::GenerationId(7));
+      device->tempSensorIs(TempSensorId(3), nullptr, nullptr);
+      device->fanIs(FanId(1), nullptr, nullptr);
+      auto const copy = countingDevice();
+      LinkPair links;
+      links.mirror->mirrorIs(copy);
+      links.owner->mountIs(device);
+      links.pump();
+      ASSERT_EQ(copy->tempSensor().size(), 1u) << c.what;
+      copy->taken();
+      c.change(*device);
+      links.pump();
+      EXPECT_EQ(copy->taken(), c.seen) << c.what;
+      EXPECT_EQ(copy->tempSensor().size(), device->tempSensor().size()) << c.what;
+      EXPECT_EQ(copy->fan().size(), device->fan().size()) << c.what;
+   }
+}
+
+}  // namespace
