@@ -578,7 +578,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
          auto const baseline = realTimes_.find(r.baseline);
          if (measured == realTimes_.end() || baseline == realTimes_.end()) continue;
          if (std::exchange(first, false)) std::printf("\nratios of real time within this run:\n");
-         std::printf("  %-28s / %-44s %6.2f\n", r.measured, r.baseline, measured->second / (baseline->second * r.perItem));
+         std::printf("  %-28s / %-44s %6.2f\n", r.measured, r.baseline,
+                     measured->second / (baseline->second * r.perItem));
       }
    }
 
