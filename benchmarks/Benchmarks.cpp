@@ -23,6 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -262,7 +265,7 @@ void MirroredChange(benchmark::State& state) {
    }
    state.SetItemsProcessed(state.iterations() * 64);
 }
-BENCHMARK(MirroredChange);
+BENCHMARK(MirroredChange)->Apply(fastestOfFive);
 
 void LocalChangeBatch(benchmark::State& state) {
    auto fan = lonelyFan();
@@ -275,7 +278,128 @@ void LocalChangeBatch(benchmark::State& state) {
    }
    state.SetItemsProcessed(state.iterations() * 64);
 }
-BENCHMARK(LocalChangeBatch);
+BENCHMARK(LocalChangeBatch)->Apply(fastestOfFive);
+
+// ------------------------------------------------ changes over a Unix socket
+// A mutator in a child process changes a fan's maxRpm 64 times whenever its
+// link has handed all it had to the socket, and a reactor in this process
+// hears each change on the mirror. Against it, a loop that carries the bytes
+// of the same record through a socket pair of its own: the child writes them
+// in the link's 64 KiB chunks, and this process reads them, with no link at
+// either end. An iteration is the same number of records on both sides.
+
+constexpr long recordsPerIteration = 64L * 64;
+constexpr std::size_t socketChunk = std::size_t{64} * 1024;
+
+// The bytes of one maxRpm change, as the link frames it.
+std::vector<std::byte> maxRpmRecord() {
+   Mirrored m;
+   auto fan = m.config->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1))->fanIs(PS::FanId(1), nullptr, nullptr);
+   m.pump();
+   fan->maxRpmIs(1);
+   std::size_t const n = m.owner->take(m.buffer);
+   return {m.buffer.begin(), m.buffer.begin() + static_cast<std::ptrdiff_t>(n)};
+}
+
+// A socket pair whose second end is handed to a child process running `body`;
+// the child ends when the body returns, and is waited for with the pair.
+class ChildOverASocket {
+ public:
+   template <class Body>
+   explicit ChildOverASocket(Body body) {
+      if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds_) != 0) std::abort();
+      pid_ = ::fork();
+      if (pid_ < 0) std::abort();
+      if (pid_ == 0) {
+         ::close(fds_[0]);
+         try {
+            body(fds_[1]);
+         } catch (...) {
+         }
+         ::_exit(0);
+      }
+      ::close(fds_[1]);
+   }
+   ~ChildOverASocket() {
+      ::close(fds_[0]);
+      ::waitpid(pid_, nullptr, 0);
+   }
+   ChildOverASocket(ChildOverASocket const&) = delete;
+   ChildOverASocket& operator=(ChildOverASocket const&) = delete;
+
+   int socket() const { return fds_[0]; }
+
+ private:
+   int fds_[2] = {-1, -1};
+   pid_t pid_ = -1;
+};
+
+void changeFansOverASocket(int socket) {
+   auto config = PS::configFactory("psu");
+   auto fan = config->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1))->fanIs(PS::FanId(1), nullptr, nullptr);
+   auto link = Vyr::make<Vyr::Link>("reactor");
+   link->mountIs(config);
+   unsigned rpm = 0;
+   pollfd room{socket, POLLOUT, 0};
+   for (;;) {
+      if (link->idle()) {
+         for (int i = 0; i < 64; ++i) fan->maxRpmIs(++rpm);
+      }
+      if (!link->transfer(socket)) return;
+      if (!link->idle()) ::poll(&room, 1, -1);
+   }
+}
+
+void ChangesOverASocket(benchmark::State& state) {
+   ChildOverASocket const mutator(changeFansOverASocket);
+   auto link = Vyr::make<Vyr::Link>("mutator");
+   pollfd given{mutator.socket(), POLLIN, 0};
+   auto const step = [&] {
+      ::poll(&given, 1, -1);
+      if (!link->transfer(mutator.socket())) std::abort();
+   };
+   Vyr::Ptr<PS::Config> copy;
+   while (!(copy = link->mirror<PS::Config>("psu")) || !copy->powerSupply(1) ||
+          !copy->powerSupply(1)->fan(PS::FanId(1))) {
+      step();
+   }
+   auto heard = Vyr::make<Heard>();
+   heard->isRegisteredNotifieeIs(true);
+   heard->notifierIs(copy->powerSupply(1)->fan(PS::FanId(1)));
+   long wanted = 0;
+   for (auto _ : state) {
+      wanted += recordsPerIteration;
+      while (heard->heard < wanted) step();
+   }
+   state.SetItemsProcessed(state.iterations() * recordsPerIteration);
+}
+BENCHMARK(ChangesOverASocket)->Apply(fastestOfFive);
+
+void RecordBytesOverASocket(benchmark::State& state) {
+   std::vector<std::byte> const record = maxRpmRecord();
+   ChildOverASocket const writer([&record](int socket) {
+      std::vector<std::byte> chunk;
+      while (chunk.size() + record.size() <= socketChunk) chunk.insert(chunk.end(), record.begin(), record.end());
+      while (::send(socket, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0) {
+      }
+   });
+   std::vector<std::byte> chunk(socketChunk);
+   std::size_t got = 0;
+   std::size_t wanted = 0;
+   for (auto _ : state) {
+      wanted += recordsPerIteration * record.size();
+      while (got < wanted) {
+         ssize_t const n = ::recv(writer.socket(), chunk.data(), chunk.size(), 0);
+         if (n <= 0) std::abort();
+         got += static_cast<std::size_t>(n);
+      }
+   }
+   state.SetItemsProcessed(state.iterations() * recordsPerIteration);
+   state.counters["record bytes"] = static_cast<double>(record.size());
+}
+BENCHMARK(RecordBytesOverASocket)->Apply(fastestOfFive);
+
+// ----------------------------------------- end of changes over a Unix socket
 
 // A small entity made from a name and dropped, with thread-safe pointers
 // off (0) and on (1), against new and delete of an object of its size.
@@ -316,7 +440,7 @@ void FirstMount(benchmark::State& state) {
    }
    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(FirstMount)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstMount)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Apply(fastestOfFive);
 
 // n devices made and each found once, under slots 1 to n or under slots
 // k<<16, alike in the bits that choose the bucket; with a mirror, the root
@@ -408,6 +532,8 @@ BENCHMARK(ChurnOverALink)->Iterations(1000);
 struct Ratio {
    char const* measured;
    char const* baseline;
+   // The baseline's items per one of the measured's, where they differ.
+   double perItem = 1;
 };
 constexpr Ratio ratios[] = {
     {"ChangeHeardByReactors/1", "BareSnapshotLoop/1"},
@@ -419,6 +545,8 @@ constexpr Ratio ratios[] = {
     {"KeyedLookUp<false>/100000", "UnorderedMapLookUp<false>/100000"},
     {"KeyedLookUp<true>/100000", "UnorderedMapLookUp<true>/100000"},
     {"MirroredChange", "LocalChangeBatch"},
+    {"ChangesOverASocket", "RecordBytesOverASocket"},
+    {"FirstMount/100000", "FirstMount/1000", 100},
     {"MakeAndDropEntity/0", "NewAndDeleteOfTheSameSize"},
     {"MakeAndDropEntity/1", "NewAndDeleteOfTheSameSize"},
 };
@@ -450,7 +578,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
          auto const baseline = realTimes_.find(r.baseline);
          if (measured == realTimes_.end() || baseline == realTimes_.end()) continue;
          if (std::exchange(first, false)) std::printf("\nratios of real time within this run:\n");
-         std::printf("  %-28s / %-44s %6.2f\n", r.measured, r.baseline, measured->second / baseline->second);
+         std::printf("  %-28s / %-44s %6.2f\n", r.measured, r.baseline,
+                     measured->second / (baseline->second * r.perItem));
       }
    }
 

@@ -93,7 +93,7 @@ TEST(ConnectionIn, AWindowBoundsEveryReadAndOnlyNarrows) {
    EXPECT_THROW(ConnectionInSizeAnchor(nullptr, 0), Vyr::InternalException);
 }
 
-TEST(ConnectionIn, AnyCuttingOfTheStreamReadsBackTheSameBytes) {
+TEST(ConnectionIn, AnyCuttingOfTheStreamPeeksAndReadsBackTheSameBytesAgainAfterGoingBack) {
    std::mt19937 random(7);
    auto in = Vyr::make<ByteConnection::In>(61);
    std::deque<std::byte> expected;
@@ -106,8 +106,22 @@ TEST(ConnectionIn, AnyCuttingOfTheStreamReadsBackTheSameBytes) {
       expected.insert(expected.end(), piece.begin(), piece.begin() + taken);
       next = static_cast<std::uint8_t>(next - (piece.size() - taken));
 
+      if (!expected.empty()) {
+         auto const offset = static_cast<std::uint32_t>(random() % expected.size());
+         ASSERT_EQ(in->peek(offset), expected[offset]);
+      }
       std::vector<std::byte> out(random() % (expected.size() + 1));
+      std::vector<std::byte> peeked(out.size());
+      in->peek(peeked);
       in->nextBytes(out);
+      // Going back over what was just read, across the wrap or not, reads it again.
+      if (round % 3 == 0) {
+         in->positionIs(in->position() - out.size());
+         std::vector<std::byte> again(out.size());
+         in->nextBytes(again);
+         ASSERT_EQ(again, out);
+      }
+      ASSERT_EQ(peeked, out);
       for (auto b : out) {
          ASSERT_EQ(b, expected.front());
          expected.pop_front();

@@ -35,19 +35,22 @@ void Connection::In::need(std::uint64_t n) const {
 
 std::uint32_t Connection::In::nextBytes(std::uint32_t n) {
    need(n);
-   position_ += n;
+   advance(n);
    return n;
 }
 
 void Connection::In::nextBytes(std::span<std::byte> into) {
+   peek(into);
+   advance(static_cast<std::uint32_t>(into.size()));
+}
+
+void Connection::In::peek(std::span<std::byte> into) const {
    need(into.size());
    std::size_t const n = into.size();
    if (n == 0) return;
-   std::size_t const at = position_ % size_;
-   std::size_t const first = std::min<std::size_t>(n, size_ - at);
-   std::memcpy(into.data(), ring_.get() + at, first);
+   std::size_t const first = std::min<std::size_t>(n, size_ - readAt_);
+   std::memcpy(into.data(), ring_.get() + readAt_, first);
    std::memcpy(into.data() + first, ring_.get(), n - first);
-   position_ += n;
 }
 
 void Connection::In::positionIs(std::uint64_t mark) {
@@ -55,6 +58,7 @@ void Connection::In::positionIs(std::uint64_t mark) {
       throwInternalException("attribute log: a reader can only go back over what it has read");
    }
    position_ = mark;
+   readAt_ = static_cast<std::uint32_t>(mark % size_);
 }
 
 void Connection::In::overwrite(std::uint64_t mark, std::span<std::byte const> bytes) {
@@ -66,18 +70,24 @@ void Connection::In::overwrite(std::uint64_t mark, std::span<std::byte const> by
 
 std::byte Connection::In::peek(std::uint32_t offset) const {
    need(std::uint64_t{offset} + 1);
-   return ring_[(position_ + offset) % size_];
+   std::uint32_t const at = offset < size_ - readAt_ ? readAt_ + offset : offset - (size_ - readAt_);
+   return ring_[at];
 }
 
 std::uint64_t Connection::In::nextBig(unsigned bytes) {
    need(bytes);
    std::uint64_t value = 0;
-   std::size_t at = position_ % size_;
-   for (unsigned i = 0; i < bytes; ++i) {
-      value = value << 8 | std::to_integer<std::uint64_t>(ring_[at]);
-      if (++at == size_) at = 0;
+   std::byte const* const from = ring_.get() + readAt_;
+   if (bytes <= size_ - readAt_) {
+      for (unsigned i = 0; i < bytes; ++i) value = value << 8 | std::to_integer<std::uint64_t>(from[i]);
+   } else {
+      std::uint32_t at = readAt_;
+      for (unsigned i = 0; i < bytes; ++i) {
+         value = value << 8 | std::to_integer<std::uint64_t>(ring_[at]);
+         if (++at == size_) at = 0;
+      }
    }
-   position_ += bytes;
+   advance(bytes);
    return value;
 }
 

@@ -53,6 +53,8 @@ class Connection::In : public PtrInterface {
    void nextBytes(std::span<std::byte> into);
    // The byte at offset ahead of the read position, which stays put.
    std::byte peek(std::uint32_t offset) const;
+   // The next into.size() bytes, which stay unread.
+   void peek(std::span<std::byte> into) const;
 
    // Where the next read starts; a peek goes back to it, never further.
    std::uint64_t position() const noexcept { return position_; }
@@ -73,12 +75,20 @@ class Connection::In : public PtrInterface {
    // alike and nothing can go backwards unnoticed.
    std::uint64_t limit() const noexcept { return limit_ < written_ ? limit_ : written_; }
    void need(std::uint64_t n) const;
+   // Moves the read position on by n, no more than the ring holds.
+   void advance(std::uint32_t n) noexcept {
+      position_ += n;
+      readAt_ += n;
+      if (readAt_ >= size_) readAt_ -= size_;
+   }
 
    std::uint32_t size_;
    // Made when the first bytes are given, left unset until written: an end
    // that only sends never pays for it, and nothing reads past what was given.
    std::unique_ptr<std::byte[]> ring_;
    std::uint64_t position_ = 0;
+   // position_ % size_, kept beside it: a read then costs no division.
+   std::uint32_t readAt_ = 0;
    std::uint64_t written_ = 0;
    std::uint64_t limit_ = noLimit;
 };

@@ -6,6 +6,7 @@
 #include <Vyr/reflection/Type.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 namespace Vyr {
@@ -18,6 +19,14 @@ namespace {
 // The most a frame may hold: the largest message and its header and tokens.
 constexpr std::uint32_t maxFrameBytes = Out::maxMessageSize() + msgHeaderBytes + 2;
 constexpr std::uint32_t smallestFrame = msgHeaderBytes + 2;
+
+// The big-endian number in the n bytes from `at` on.
+template <unsigned n>
+std::uint64_t bigEndian(std::byte const* at) noexcept {
+   std::uint64_t value = 0;
+   for (unsigned i = 0; i < n; ++i) value = value << 8 | std::to_integer<std::uint64_t>(at[i]);
+   return value;
+}
 
 char const* typeNameOf(Entity const& e) {
    VyrType const* const type = e.fwkType();
@@ -323,10 +332,9 @@ void Demuxer::unqueue(StreamAdapter& adapter) noexcept {
 
 void Demuxer::deliver(In& in) {
    while (in.unread() >= frameLengthBytes) {
-      std::uint32_t length = 0;
-      for (std::uint32_t i = 0; i < frameLengthBytes; ++i) {
-         length = length << 8 | std::to_integer<std::uint32_t>(in.peek(i));
-      }
+      std::array<std::byte, frameLengthBytes> framed;
+      in.peek(framed);
+      auto const length = static_cast<std::uint32_t>(bigEndian<frameLengthBytes>(framed.data()));
       if (length < smallestFrame || length > maxFrameBytes) {
          throwRangeException(
              format("attribute log: a record of %u bytes, outside %u to %u", length, smallestFrame, maxFrameBytes));
@@ -348,14 +356,17 @@ void Demuxer::deliver(In& in) {
 }
 
 void Demuxer::record(In& in, std::uint32_t) {
+   // Every frame holds a header and its begin token, so they are read in one piece.
+   std::array<std::byte, msgHeaderBytes + 1> raw;
+   in.nextBytes(raw);
    MsgHeader header{};
-   header.entityId = in.nextU64();
-   header.attributeId = in.nextint();
-   header.flag = in.nextU8();
-   header.length = in.nextU32();
-   header.word = in.nextU32();
-   header.final = in.nextU8();
-   if (in.nextU8() != static_cast<std::uint8_t>(TransactToken::begin)) {
+   header.entityId = bigEndian<8>(&raw[0]);
+   header.attributeId = static_cast<AttributeId>(static_cast<std::int32_t>(bigEndian<4>(&raw[8])));
+   header.flag = static_cast<std::uint8_t>(bigEndian<1>(&raw[12]));
+   header.length = static_cast<std::uint32_t>(bigEndian<4>(&raw[13]));
+   header.word = static_cast<std::uint32_t>(bigEndian<4>(&raw[17]));
+   header.final = static_cast<std::uint8_t>(bigEndian<1>(&raw[21]));
+   if (raw[msgHeaderBytes] != static_cast<std::byte>(TransactToken::begin)) {
       throwRangeException("attribute log: a record without its begin token");
    }
    if (header.attributeId == FrameworkId::wholeEntity && header.entityId == wholeEntityRecordId) {

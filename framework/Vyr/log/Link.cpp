@@ -135,38 +135,41 @@ void Link::accept(std::span<std::byte const> bytes) {
 }
 
 bool Link::idle() const {
-   return out_->queued() == 0 && unsent_.empty() && !demuxer_->owesOutput() && !demuxer_->handover()->pending();
+   return out_->queued() == 0 && sent_ == taken_ && !demuxer_->owesOutput() && !demuxer_->handover()->pending();
 }
 
 bool Link::transfer(int socket) {
    Call call(*this);
    return call.run([&] {
-      std::vector<std::byte> chunk(socketChunk);
+      if (!sending_) {
+         sending_ = std::make_unique_for_overwrite<std::byte[]>(socketChunk);
+         receiving_ = std::make_unique_for_overwrite<std::byte[]>(socketChunk);
+      }
       for (;;) {
-         if (unsent_.empty()) {
-            while (out_->queued() < chunk.size() && demuxer_->flowOutPasses()) {
+         if (sent_ == taken_) {
+            while (out_->queued() < socketChunk && demuxer_->flowOutPasses()) {
             }
-            std::size_t const n = out_->take(chunk);
-            if (n == 0) break;
-            unsent_.assign(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+            sent_ = 0;
+            taken_ = out_->take({sending_.get(), socketChunk});
+            if (taken_ == 0) break;
          }
-         ssize_t const sent = ::send(socket, unsent_.data(), unsent_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+         ssize_t const sent = ::send(socket, sending_.get() + sent_, taken_ - sent_, MSG_DONTWAIT | MSG_NOSIGNAL);
          if (sent < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) break;
             if (errno == EPIPE || errno == ECONNRESET) return false;
             throwInternalException(String8("link: send failed: ") + std::strerror(errno));
          }
-         unsent_.erase(unsent_.begin(), unsent_.begin() + sent);
+         sent_ += static_cast<std::size_t>(sent);
       }
       for (;;) {
-         ssize_t const got = ::recv(socket, chunk.data(), chunk.size(), MSG_DONTWAIT);
+         ssize_t const got = ::recv(socket, receiving_.get(), socketChunk, MSG_DONTWAIT);
          if (got == 0) return false;
          if (got < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) break;
             if (errno == ECONNRESET) return false;
             throwInternalException(String8("link: receive failed: ") + std::strerror(errno));
          }
-         accept({chunk.data(), static_cast<std::size_t>(got)});
+         accept({receiving_.get(), static_cast<std::size_t>(got)});
       }
       return true;
    });

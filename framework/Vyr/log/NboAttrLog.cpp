@@ -11,6 +11,14 @@
 
 namespace Vyr::NboAttrLog {
 
+namespace {
+// Writes value's low `bytes` bytes, most significant first; returns what follows them.
+std::byte* bigEndianAt(std::byte* at, std::uint64_t value, unsigned bytes) noexcept {
+   for (unsigned i = 0; i < bytes; ++i) at[i] = static_cast<std::byte>(value >> (8 * (bytes - 1 - i)));
+   return at + bytes;
+}
+}  // namespace
+
 Out::Out(Name peerName, std::size_t outputBytes) : peerName_(std::move(peerName)), outputBytes_(outputBytes) {}
 
 Out::~Out() = default;
@@ -19,13 +27,16 @@ void Out::nextHeaderIs(MsgHeader const& header) {
    recordDel();
    open_ = true;
    recordEntityId_ = header.entityId;
-   put(0, frameLengthBytes);  // filled in when the record ends
-   put(header.entityId, 8);
-   put(static_cast<std::uint32_t>(header.attributeId), 4);
-   put(header.flag, 1);
-   put(header.length, 4);
-   put(header.word, 4);
-   put(header.final, 1);
+   // The frame length is filled in when the record ends.
+   record_.resize(frameLengthBytes + msgHeaderBytes);
+   std::byte* at = record_.data();
+   at = bigEndianAt(at, 0, frameLengthBytes);
+   at = bigEndianAt(at, header.entityId, 8);
+   at = bigEndianAt(at, static_cast<std::uint32_t>(header.attributeId), 4);
+   at = bigEndianAt(at, header.flag, 1);
+   at = bigEndianAt(at, header.length, 4);
+   at = bigEndianAt(at, header.word, 4);
+   bigEndianAt(at, header.final, 1);
 }
 
 void Out::recordDel() noexcept {
@@ -46,10 +57,10 @@ void Out::requireOpen() const {
 }
 
 void Out::put(std::uint64_t value, unsigned bytes) {
-   if (bytes != frameLengthBytes || !record_.empty()) requireOpen();
+   requireOpen();
    std::size_t const at = record_.size();
    record_.resize(at + bytes);
-   for (unsigned i = 0; i < bytes; ++i) record_[at + i] = static_cast<std::byte>(value >> (8 * (bytes - 1 - i)));
+   bigEndianAt(record_.data() + at, value, bytes);
 }
 
 Out& Out::operator<<(TransactToken token) {
