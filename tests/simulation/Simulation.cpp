@@ -34,6 +34,8 @@
 
 #include "Records.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -423,6 +425,7 @@ class World {
       if (toOwner) r = Records::fromOtherSide(r);
       std::vector<std::byte> const bytes = Records::written(*liar_, r.header, r.payload);
       unsigned const to = toOwner ? from : 1 - from;
+      if (!recordFinish(to)) return;
       // A link writes its own entities' ids odd: an end that writes a root of
       // the peer's, once handed over, names the peer's entities even.
       bool const toItsOwner = (to == from) == ((id & 1u) != 0);
@@ -468,20 +471,45 @@ class World {
       if (options_.peer && links_[2] && links_[3]) pass(aToB ? 2 : 3, aToB ? 3 : 2);
    }
 
-   void pass(int from, int to) {
-      std::vector<std::byte> buffer(1 + below(random_, 700));
+   // A lie is a record of the peer's own: told in the middle of one that
+   // the receiver holds part of, it would break the stream instead. The rest
+   // of that record goes first; false if it does not come whole.
+   bool recordFinish(unsigned to) {
+      Vyr::Ptr<Vyr::Link> const link = links_[to];
+      for (;;) {
+         Vyr::Ptr<Vyr::NboAttrLog::In> const in = link->demuxer().in();
+         std::uint32_t const held = in ? in->unread() : 0;
+         if (held == 0) return true;
+         std::size_t need = Records::Log::frameLengthBytes - std::min(held, Records::Log::frameLengthBytes);
+         if (need == 0) {
+            std::array<std::byte, Records::Log::frameLengthBytes> length;
+            in->peek(length);
+            need = Records::Log::frameLengthBytes + Records::bigEndian(length) - held;
+         }
+         int const from = 1 - static_cast<int>(to);
+         if (pass(from, static_cast<int>(to), need) == 0 || links_[to] != link) return false;
+      }
+   }
+
+   void pass(int from, int to) { pass(from, to, 1 + below(random_, 700)); }
+
+   // The bytes handed over; none once the link failed.
+   std::size_t pass(int from, int to, std::size_t bytes) {
+      std::vector<std::byte> buffer(bytes);
       try {
          std::size_t const n = links_[from]->take(buffer);
          if (options_.peer && from < 2 && sent_[from].size() < tapBytes) {
             sent_[from].insert(sent_[from].end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
          }
          if (links_[to]) links_[to]->give({buffer.data(), n});
+         return n;
       } catch (Vyr::Exception const& e) {
          // What a lie or a hostile reactor brought about closes a link with an error.
          if (!options_.hostile && !forged_) throw;
          ++linkFailures_;
          if (std::getenv("SIMULATION_VERBOSE")) std::fprintf(stderr, "link failed: %s\n", e.what());
          connect();
+         return 0;
       }
    }
 
