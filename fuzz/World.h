@@ -34,7 +34,11 @@ inline Vyr::Ptr<PS::Config> psu() {
    return psu;
 }
 
-inline std::vector<Vyr::Ptr<Vyr::Entity>> roots() {
+// The roots in this order; the slot status's serial number is long enough
+// to fill a record to its limit, or short.
+inline constexpr std::size_t rootCount = 8;
+inline constexpr std::size_t slotStatusRoot = 5;
+inline std::vector<Vyr::Ptr<Vyr::Entity>> roots(bool longSerial = true) {
    auto psu = FuzzWorld::psu();
    auto cells = Vyr::make<PS::CellConfig>("cells");
    cells->psuPresentGpoIs(Fru::SlotId(1), Vyr::make<Fru::Gpo>("g1"));
@@ -44,7 +48,7 @@ inline std::vector<Vyr::Ptr<Vyr::Entity>> roots() {
    auto slots = Slot::configFactory("slots");
    auto slot = slots->slotConfigIs("s1", Fru::SlotId(1), nullptr, nullptr, nullptr, true);
    auto statuses = Slot::statusFactory("statuses");
-   statuses->slotStatusIs("s1", slot)->serialNumIs(Vyr::String8(std::string(40000, 's')));
+   statuses->slotStatusIs("s1", slot)->serialNumIs(Vyr::String8(std::string(longSerial ? 40000 : 8, 's')));
    auto fixed = Fixed::configFactory("fixed");
    fixed->fixedConfigIs(Fru::SlotId(4), "PS4", nullptr, nullptr);
    return {psu, cells, PS::cliConfigFactory("cli"), dir, slots, statuses, fixed, Fixed::statusFactory("fs")};
