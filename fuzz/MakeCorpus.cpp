@@ -84,17 +84,25 @@ int main(int argc, char** argv) {
    write(folder / "give" / "all-long-serial-mirror", 0xc0 | 7, 0, {});
    write(folder / "give" / "empty", 0, 0, {});
 
-   // A flags byte (1: read-only), then operations: 0x70 lets the ends catch
+   // A flags byte (1: read-only; 2, 4, 8 and 16 add the descriptor, the
+   // sensor, the fan and the second device), then operations: 0x70 lets the ends catch
    // up; 0 replays an owner's record, 1 writes a value, 2 a transaction
    // marker, 3 a destroyed record, 4 a sync mode; bit 7 sends to the mirror.
    // An id operand of 1 names the root, 2 the next entity.
    for (auto const& [name, ops] : std::vector<std::pair<std::string, std::string>>{
-            {"honest", std::string("\x00\x70", 2)},
-            {"honest-read-only", std::string("\x01\x70", 2)},
-            {"begin-marker", std::string("\x00\x02\x01\x00\x00\x00", 6)},
-            {"sync-mode", std::string("\x00\x04\x01\x02", 4)},
-            {"element-with-another-id", std::string("\x00\x00\x00\x03\x04\x02", 6)},
-            {"to-mirror", std::string("\x00\x83\x02\x81\x02\x01\x01\x70", 8)},
+            {"honest", std::string("\x1e\x70", 2)},
+            {"honest-read-only", std::string("\x1f\x70", 2)},
+            {"begin-marker", std::string("\x1e\x02\x01\x00\x00\x00", 6)},
+            {"sync-mode", std::string("\x1e\x04\x01\x02", 4)},
+            {"element-with-another-id", std::string("\x1e\x00\x00\x03\x04\x02", 6)},
+            {"to-mirror", std::string("\x1e\x83\x02\x81\x02\x01\x01\x70", 8)},
+            {"honest-one-device", std::string("\x00\x70", 2)},
+            {"honest-read-only-one-device", std::string("\x01\x70", 2)},
+            {"honest-descriptor", std::string("\x02\x70", 2)},
+            {"honest-sensor", std::string("\x04\x70", 2)},
+            {"honest-fan", std::string("\x08\x70", 2)},
+            {"honest-second-device", std::string("\x10\x70", 2)},
+            {"one-device-lies", std::string("\x00\x00\x00\x03\x04\x02\x83\x02\x70", 9)},
         }) {
       std::ofstream(folder / "records" / name, std::ios::binary) << ops;
    }
