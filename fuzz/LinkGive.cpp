@@ -1,11 +1,18 @@
-// Bytes from a peer, cut anywhere, given to an end that has every kind of
-// root mounted, or to an end that mirrors them after real traffic. Nothing
-// may crash, assert, hang or leak; bad bytes close the link with an error.
+// Bytes from a peer, cut anywhere, given to an end that has some or every
+// kind of root mounted, or to an end that mirrors them after real traffic.
+// Nothing may crash, assert, hang or leak; bad bytes close the link with an
+// error.
 //
-// The roots and what their mount writes are made once per process. Each input
-// gets a fresh link, on which the kept roots must write those same bytes; an
-// input that changed them has them made again before it returns, so no input
-// leaves anything behind for the next, nor its coverage.
+// The input: a mode byte (bit 7: to a mirror; bit 6: the slot status carries
+// its long serial number; bits 0 to 5: the size of the pieces the bytes are
+// cut into), a byte that picks the roots (bit i mounts root i; none mounts
+// them all), then the bytes. An input that picks a few roots replays only
+// their first state, so most runs are quick.
+//
+// The roots of each pick and what their mount writes are made once per
+// process. Each input gets a fresh link, on which the kept roots must write
+// those same bytes; an input that changed them has them made again before it
+// returns, so no input leaves anything behind for the next, nor its coverage.
 #include "Records.h"
 #include "World.h"
 
@@ -15,6 +22,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -24,14 +33,30 @@ namespace {
    std::abort();
 }
 
+// Which roots an input mounts, and whether the slot status's serial is the
+// long one; picks that mount the same world are one.
+struct Choice {
+   std::uint8_t roots;
+   bool longSerial;
+
+   static Choice of(std::uint8_t mode, std::uint8_t roots) {
+      static_assert(FuzzWorld::rootCount == 8, "a byte picks the roots");
+      if (roots == 0) roots = 0xff;
+      bool const hasStatus = (roots >> FuzzWorld::slotStatusRoot & 1) != 0;
+      return {roots, hasStatus && (mode & 0x40) != 0};
+   }
+   unsigned key() const { return roots | unsigned{longSerial} << 8; }
+};
+
 // The owner's roots, and every entity their mount announces, watched through
 // change counts and serial numbers: a pointer held would keep alive what the
 // peer removes.
 class World {
  public:
-   World() { make(); }
+   explicit World(Choice choice) : choice_(choice) { make(); }
 
-   std::vector<Vyr::Ptr<Vyr::Entity>> const& roots() const { return roots_; }
+   // The roots the choice mounts, in their order.
+   std::vector<Vyr::Ptr<Vyr::Entity>> const& mounted() const { return mounted_; }
    // What a fresh mount of fresh roots writes: equal bytes, equal state.
    std::vector<std::byte> const& first() const { return first_; }
 
@@ -48,9 +73,14 @@ class World {
 
    void make() {
       watched_.clear();
-      roots_ = FuzzWorld::roots();
+      // Every root is kept, so that what a mounted one refers to lives.
+      all_ = FuzzWorld::roots(choice_.longSerial);
+      mounted_.clear();
+      for (std::size_t i = 0; i < all_.size(); ++i) {
+         if (choice_.roots >> i & 1) mounted_.push_back(all_[i]);
+      }
       auto const link = Vyr::make<Vyr::Link>("mirror", 64 * 1024);
-      for (auto const& root : roots_) link->mountIs(root);
+      for (auto const& root : mounted_) link->mountIs(root);
       std::vector<std::byte> const bytes = FuzzWorld::taken(*link);
       if (first_.empty()) first_ = bytes;
       if (bytes != first_) broken("fresh roots mounted to other bytes than the first");
@@ -74,15 +104,20 @@ class World {
       return sum;
    }
 
-   std::vector<Vyr::Ptr<Vyr::Entity>> roots_;
+   Choice choice_;
+   std::vector<Vyr::Ptr<Vyr::Entity>> all_;
+   std::vector<Vyr::Ptr<Vyr::Entity>> mounted_;
    std::vector<std::byte> first_;
    std::vector<Watched> watched_;
    std::uint64_t changes_ = 0;
 };
 
-World& world() {
-   static World w;
-   return w;
+// The world of each choice, made when an input first picks it.
+World& world(Choice choice) {
+   static std::unordered_map<unsigned, std::unique_ptr<World>> worlds;
+   std::unique_ptr<World>& w = worlds[choice.key()];
+   if (!w) w = std::make_unique<World>(choice);
+   return *w;
 }
 
 void giveInPieces(Vyr::Link& link, std::span<std::byte const> bytes, std::uint8_t cut) {
@@ -95,10 +130,10 @@ void giveInPieces(Vyr::Link& link, std::span<std::byte const> bytes, std::uint8_
 }
 
 // An owner's link with the kept roots mounted and their first state sent.
-Vyr::Ptr<Vyr::Link> mountedOwner() {
+Vyr::Ptr<Vyr::Link> mountedOwner(World const& world) {
    auto owner = Vyr::make<Vyr::Link>("mirror", 64 * 1024);
-   for (auto const& root : world().roots()) owner->mountIs(root);
-   if (FuzzWorld::taken(*owner) != world().first()) {
+   for (auto const& root : world.mounted()) owner->mountIs(root);
+   if (FuzzWorld::taken(*owner) != world.first()) {
       broken("the kept roots, whose change counts had not moved, mounted to other bytes than the first");
    }
    return owner;
@@ -110,10 +145,10 @@ void drain(Vyr::Link& link) {
    }
 }
 
-void run(Vyr::Link& link, bool toMirror, std::span<std::byte const> input, std::uint8_t cut) {
+void run(Vyr::Link& link, std::span<std::byte const> first, std::span<std::byte const> input, std::uint8_t cut) {
    try {
       // Honest bytes in one piece: a run spends its time on the input's.
-      if (toMirror) link.give(world().first());
+      if (!first.empty()) link.give(first);
       giveInPieces(link, input, cut);
       drain(link);
    } catch (Vyr::Exception const&) {
@@ -124,14 +159,14 @@ void run(Vyr::Link& link, bool toMirror, std::span<std::byte const> input, std::
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
-   if (size < 1) return 0;
-   std::span<std::byte const> const input(reinterpret_cast<std::byte const*>(data + 1), size - 1);
-   bool const toMirror = (data[0] & 0x80) != 0;
-   if (toMirror) {
-      run(*Vyr::make<Vyr::Link>("owner", 64 * 1024), true, input, data[0]);
+   if (size < 2) return 0;
+   std::span<std::byte const> const input(reinterpret_cast<std::byte const*>(data + 2), size - 2);
+   World& w = world(Choice::of(data[0], data[1]));
+   if ((data[0] & 0x80) != 0) {
+      run(*Vyr::make<Vyr::Link>("owner", 64 * 1024), w.first(), input, data[0]);
       return 0;
    }
-   run(*mountedOwner(), false, input, data[0]);
-   world().restore();
+   run(*mountedOwner(w), {}, input, data[0]);
+   w.restore();
    return 0;
 }

@@ -7,8 +7,11 @@
 //  - a new link brings the mirror back in step with the owner.
 // A broken promise aborts with the reason.
 //
-// The input: a flags byte (bit 0: the mount is read-only), then operations,
-// each a byte (bit 7: to the mirror; the rest picks the kind) and its operands.
+// The input: a flags byte (bit 0: the mount is read-only; bits 1 to 4: the
+// parts of the world beside its first device, so that a run that needs
+// fewer is quicker), then
+// operations, each a byte (bit 7: to the mirror; the rest picks the kind) and
+// its operands.
 #include "Records.h"
 #include "World.h"
 
@@ -17,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <span>
 #include <vector>
@@ -212,37 +216,47 @@ void change(Vyr::Ptr<Vyr::Entity> const& root) {
    psu->powerSupplyIs(1000, 1, 2, nullptr, Fru::GenerationId(3));
 }
 
-// What an honest mount of a fresh world shows, the same for every input, so
-// made once for each access.
+// Which world an input has and how it is mounted.
+struct Choice {
+   unsigned with;  // the parts of the world beside its first device
+   bool readOnly;
+
+   Vyr::Link::Access access() const { return readOnly ? Vyr::Link::Access::readOnly : Vyr::Link::Access::readWrite; }
+   Vyr::Ptr<Vyr::Entity> world() const { return FuzzWorld::psu(with); }
+};
+
+// What an honest mount of a fresh world shows, the same for every input of
+// a choice, so made once for each.
 struct Honest {
    std::vector<std::byte> sent;     // what the owner's link sent until idle
    std::vector<std::byte> changed;  // a snapshot of the world after the change
    std::vector<std::byte> opening;  // what a new link's mount of it says first
    Traffic traffic;
 
-   explicit Honest(Vyr::Link::Access access) : traffic(mount(access)) {
-      std::vector<Vyr::Ptr<Vyr::Entity>> const roots{FuzzWorld::psu()};
+   explicit Honest(Choice choice) : traffic(mount(choice)) {
+      std::vector<Vyr::Ptr<Vyr::Entity>> const roots{choice.world()};
       std::vector<Vyr::Ptr<Vyr::Entity>> const copies{Vyr::make<PS::Config>("psu")};
       change(roots[0]);
       changed = FuzzWorld::snapshot(roots);
-      opening = Ends(roots, copies, access).opening();
+      opening = Ends(roots, copies, choice.access()).opening();
    }
 
  private:
-   std::span<std::byte const> mount(Vyr::Link::Access access) {
-      std::vector<Vyr::Ptr<Vyr::Entity>> const roots{FuzzWorld::psu()};
+   std::span<std::byte const> mount(Choice choice) {
+      std::vector<Vyr::Ptr<Vyr::Entity>> const roots{choice.world()};
       std::vector<Vyr::Ptr<Vyr::Entity>> const copies{Vyr::make<PS::Config>("psu")};
-      Ends ends(roots, copies, access);
+      Ends ends(roots, copies, choice.access());
       ends.pump();
       sent = std::move(ends.sent);
       return sent;
    }
 };
 
-Honest const& honest(bool readOnly) {
-   static Honest const readWrite(Vyr::Link::Access::readWrite);
-   static Honest const readOnlyMount(Vyr::Link::Access::readOnly);
-   return readOnly ? readOnlyMount : readWrite;
+Honest const& honest(Choice choice) {
+   static std::array<std::unique_ptr<Honest const>, 32> kept;
+   std::unique_ptr<Honest const>& h = kept[choice.with << 1 | unsigned{choice.readOnly}];
+   if (!h) h = std::make_unique<Honest const>(choice);
+   return *h;
 }
 
 // After the change, a mirror that heard everything the owner's link sent
@@ -299,12 +313,14 @@ void checkMirrorMended(Ends& again, std::span<Vyr::Ptr<Vyr::Entity> const> copie
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
    Operands in({data, size});
-   bool const readOnly = (in.u8() & 1) != 0;
-   auto const access = readOnly ? Vyr::Link::Access::readOnly : Vyr::Link::Access::readWrite;
+   std::uint8_t const flags = in.u8();
+   Choice const choice{flags >> 1 & 0xfu, (flags & 1) != 0};
+   bool const readOnly = choice.readOnly;
+   auto const access = choice.access();
    // One small root, so that a run is quick.
-   std::vector<Vyr::Ptr<Vyr::Entity>> const roots{FuzzWorld::psu()};
+   std::vector<Vyr::Ptr<Vyr::Entity>> const roots{choice.world()};
    std::vector<Vyr::Ptr<Vyr::Entity>> const copies{Vyr::make<PS::Config>("psu")};
-   Honest const& mount = honest(readOnly);
+   Honest const& mount = honest(choice);
    Ends ends(roots, copies, access);
    ends.pump();
    if (closed(*ends.owner) || closed(*ends.mirror)) broken("an honest mount closed its link");

@@ -18,23 +18,36 @@ namespace PS = Hardware::PowerSupply;
 namespace Slot = Hardware::PowerSupplySlot;
 namespace Fixed = Hardware::PowerSupplyFixed;
 
-// A descriptor and two devices, one with a sensor and a fan.
-inline Vyr::Ptr<PS::Config> psu() {
+// The parts of a power supply configuration beside its first device.
+enum PsuPart : unsigned { descriptor = 1, sensor = 2, fan = 4, secondDevice = 8, allParts = 15 };
+
+// A device and the parts that `with` names: its descriptor, a sensor and a
+// fan, and a second device.
+inline Vyr::Ptr<PS::Config> psu(unsigned with = allParts) {
    auto psu = PS::configFactory("psu");
-   auto desc = psu->udexDescIs("bus0", Vyr::make<Hardware::SmbusDevice>("smbus0"), Hardware::KytalAccelId(1),
-                               Hardware::SmbusId(2), Hardware::SmbusDeviceId(3), Hardware::SmbusAddrSize::addrSize1,
-                               true, Hardware::SmbusDelay(10), Hardware::SmbusDelay(20), false,
-                               Hardware::SmbusTimeout(30), Hardware::KytalAgentId(4));
+   Vyr::Ptr<SmbusUdex::UdexDesc> desc;
+   if (with & descriptor) {
+      desc = psu->udexDescIs("bus0", Vyr::make<Hardware::SmbusDevice>("smbus0"), Hardware::KytalAccelId(1),
+                             Hardware::SmbusId(2), Hardware::SmbusDeviceId(3), Hardware::SmbusAddrSize::addrSize1, true,
+                             Hardware::SmbusDelay(10), Hardware::SmbusDelay(20), false, Hardware::SmbusTimeout(30),
+                             Hardware::KytalAgentId(4));
+   }
    auto device = psu->powerSupplyIs(1, 2, 3, desc, Fru::GenerationId(4));
-   auto reading = Vyr::make<Environment::Temperature::TempSensorStatus>("t1");
-   reading->temperatureIs(40);
-   device->tempSensorIs(PS::TempSensorId(1), Vyr::make<Environment::Temperature::TempSensorConfig>("tc"), reading);
-   device->fanIs(PS::FanId(2), nullptr, nullptr)->maxRpmIs(9000);
-   psu->powerSupplyIs(2, 5, 6, nullptr, Fru::GenerationId(7));
+   if (with & sensor) {
+      auto reading = Vyr::make<Environment::Temperature::TempSensorStatus>("t1");
+      reading->temperatureIs(40);
+      device->tempSensorIs(PS::TempSensorId(1), Vyr::make<Environment::Temperature::TempSensorConfig>("tc"), reading);
+   }
+   if (with & fan) device->fanIs(PS::FanId(2), nullptr, nullptr)->maxRpmIs(9000);
+   if (with & secondDevice) psu->powerSupplyIs(2, 5, 6, nullptr, Fru::GenerationId(7));
    return psu;
 }
 
-inline std::vector<Vyr::Ptr<Vyr::Entity>> roots() {
+// The roots in this order; the slot status's serial number is long enough
+// to fill a record to its limit, or short.
+inline constexpr std::size_t rootCount = 8;
+inline constexpr std::size_t slotStatusRoot = 5;
+inline std::vector<Vyr::Ptr<Vyr::Entity>> roots(bool longSerial = true) {
    auto psu = FuzzWorld::psu();
    auto cells = Vyr::make<PS::CellConfig>("cells");
    cells->psuPresentGpoIs(Fru::SlotId(1), Vyr::make<Fru::Gpo>("g1"));
@@ -44,7 +57,7 @@ inline std::vector<Vyr::Ptr<Vyr::Entity>> roots() {
    auto slots = Slot::configFactory("slots");
    auto slot = slots->slotConfigIs("s1", Fru::SlotId(1), nullptr, nullptr, nullptr, true);
    auto statuses = Slot::statusFactory("statuses");
-   statuses->slotStatusIs("s1", slot)->serialNumIs(Vyr::String8(std::string(40000, 's')));
+   statuses->slotStatusIs("s1", slot)->serialNumIs(Vyr::String8(std::string(longSerial ? 40000 : 8, 's')));
    auto fixed = Fixed::configFactory("fixed");
    fixed->fixedConfigIs(Fru::SlotId(4), "PS4", nullptr, nullptr);
    return {psu, cells, PS::cliConfigFactory("cli"), dir, slots, statuses, fixed, Fixed::statusFactory("fs")};

@@ -129,6 +129,8 @@ EntityId Entity::entityId(Ptr<NboAttrLog::Out> const& out, bool, bool, bool) con
    auto* const self = const_cast<Entity*>(this);
    Ptr<VyrNboAttrLogSa> present = self->vyrNboAttrLogSa(out);
    if (present && present->entityIdInitialized()) return present->entityId();
+   // An announcement ends the record being written; with none begun, it cuts nothing.
+   bool const cuts = out->recordOpen();
    if (Ptr<Entity> const owner = self->parent()) {
       Ptr<VyrNboAttrLogSa> const ownerAdapter = owner->vyrNboAttrLogSa(out);
       if (!ownerAdapter || !ownerAdapter->entityIdInitialized()) {
@@ -158,7 +160,9 @@ EntityId Entity::entityId(Ptr<NboAttrLog::Out> const& out, bool, bool, bool) con
       present = self->vyrNboAttrLogSaIs(bits, 0, out, nullptr);
       present->doSerializeOrphan();
    }
-   if (Ptr<VyrNboAttrLogSa> const announced = self->vyrNboAttrLogSa(out)) announced->doThis();
+   Ptr<VyrNboAttrLogSa> const announced = self->vyrNboAttrLogSa(out);
+   if (announced) announced->doThis();
+   if (!cuts && announced && announced->entityIdInitialized()) return announced->entityId();
    throw AttrLogRecordException(String8("attribute log: ") + fullName() + " was announced; the record goes again");
 }
 

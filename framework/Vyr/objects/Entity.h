@@ -70,9 +70,9 @@ class VYR_EXPORT Entity : public PtrInterface {
    // the element record that tells the peer its id.
    virtual void childAttrLogIs(AttributeId attr, Ptr<Entity> const& element, Ptr<NboAttrLog::Out> const& out);
    // The id under which the peer of `out` knows this entity. An entity that
-   // the peer lacks is announced first, and the record being written must be
-   // written again (AttrLogRecordException); one that cannot be announced yet
-   // waits (EntityIdUnavailableException).
+   // the peer lacks is announced first; a record that was being written is
+   // cut by that and must be written again (AttrLogRecordException). One that
+   // cannot be announced yet waits (EntityIdUnavailableException).
    EntityId entityId(Ptr<NboAttrLog::Out> const& out, bool, bool, bool) const;
 
    // The type object of every entity's base.
