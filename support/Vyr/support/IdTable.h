@@ -93,7 +93,9 @@ class IdTable {
    // whether it was made. Room is made first: a throw changes nothing.
    std::pair<V*, bool> tryEmplace(std::uint64_t key, V const& value) {
       if (V* const present = find(key)) return {present, false};
-      if (entries_.size() == entries_.capacity()) reserve(std::max<std::size_t>(16, 2 * entries_.size()));
+      if (entries_.size() == entries_.capacity() || 2 * (entries_.size() + 1) > slots_.size()) {
+         reserve(std::max<std::size_t>(16, 2 * entries_.size()));
+      }
       entries_.push_back({key, value});
       link(hashOf(key), entries_.size());
       return {&entries_.back().value, true};
