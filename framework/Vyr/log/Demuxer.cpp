@@ -110,11 +110,15 @@ void Demuxer::reactorIs(EntityId id, Ptr<StreamAdapter> const& adapter) {
    adapter->gone_ = false;
    if (Entity const* const e = adapter->vyrNotifierEntity()) {
       history_[e->vyrSerial()] = id;
-      // What the ids of entities gone meanwhile were is of no use: forgotten
-      // once the table has doubled, so churn leaves nothing behind.
-      if (history_.size() >= 2 * historyKept_ + 64) {
+      // What the ids of entities gone meanwhile were is of no use. A bound
+      // adapter's entity is live, so only the entries beyond the adapters
+      // may have gone: forgotten once those have doubled and are as many
+      // as the adapters, so churn leaves nothing behind, a sweep costs in
+      // proportion to what it may drop, and a mount sweeps nothing.
+      std::size_t const beyond = history_.size() - std::min(history_.size(), adapters_.size());
+      if (beyond >= std::max(2 * historyBeyondKept_ + 64, adapters_.size())) {
          history_.eraseIf([](auto const& entry) { return !Entity::isLive(entry.key); });
-         historyKept_ = history_.size();
+         historyBeyondKept_ = history_.size() - std::min(history_.size(), adapters_.size());
       }
    }
 }

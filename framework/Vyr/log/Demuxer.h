@@ -208,7 +208,8 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    // The ids an entity ever had here, by its serial: a reconnect tells a
    // new entity from one that came back.
    IdTable<EntityId> history_;
-   std::size_t historyKept_ = 0;
+   // Entries beyond the adapters that the last sweep of the history kept.
+   std::size_t historyBeyondKept_ = 0;
    Limits limits_;
    std::uint32_t peerEntities_ = 0;
    std::size_t partialBytes_ = 0;
