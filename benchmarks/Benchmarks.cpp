@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <map>
 #include <new>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -430,18 +431,46 @@ void NewAndDeleteOfTheSameSize(benchmark::State& state) {
 }
 BENCHMARK(NewAndDeleteOfTheSameSize)->Apply(fastestOfFive);
 
+// Both links made, the root of n devices mounted, and all it sends applied
+// at the other end, which makes the copy.
+struct MountedPair {
+   Vyr::Ptr<Vyr::Link> owner = Vyr::make<Vyr::Link>("mirror");
+   Vyr::Ptr<Vyr::Link> mirror = Vyr::make<Vyr::Link>("owner");
+   MountedPair(Vyr::Ptr<PS::Config> const& config, std::vector<std::byte>& buffer) {
+      owner->mountIs(config);
+      while (std::size_t const n = owner->take(buffer)) mirror->give({buffer.data(), n});
+   }
+};
+
+// The first mount; dropping the links is another operation, timed below.
 void FirstMount(benchmark::State& state) {
    auto const config = rootOf(static_cast<unsigned>(state.range(0)));
    std::vector<std::byte> buffer(256 * 1024);
    for (auto _ : state) {
-      auto owner = Vyr::make<Vyr::Link>("mirror");
-      auto mirror = Vyr::make<Vyr::Link>("owner");
-      owner->mountIs(config);
-      while (std::size_t const n = owner->take(buffer)) mirror->give({buffer.data(), n});
+      std::optional<MountedPair> pair;
+      pair.emplace(config, buffer);
+      state.PauseTiming();
+      pair.reset();
+      state.ResumeTiming();
    }
    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(FirstMount)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Apply(fastestOfFive);
+
+// Both links of a first mount dropped, which takes the copy down with them.
+void FirstMountDropped(benchmark::State& state) {
+   auto const config = rootOf(static_cast<unsigned>(state.range(0)));
+   std::vector<std::byte> buffer(256 * 1024);
+   for (auto _ : state) {
+      state.PauseTiming();
+      std::optional<MountedPair> pair;
+      pair.emplace(config, buffer);
+      state.ResumeTiming();
+      pair.reset();
+   }
+   state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(FirstMountDropped)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Apply(fastestOfFive);
 
 // n devices made and each found once, under slots 1 to n or under slots
 // k<<16, alike in the bits that choose the bucket; with a mirror, the root
@@ -582,6 +611,7 @@ constexpr Ratio ratios[] = {
     {"MirroredChange", "LocalChangeBatch"},
     {"ChangesOverASocket", "RecordBytesOverASocket"},
     {"FirstMount/100000", "FirstMount/1000", 100},
+    {"FirstMountDropped/100000", "FirstMountDropped/1000", 100},
     {"AbandonedTransfers/100000", "AbandonedTransfers/1000"},
     {"MakeAndDropEntity/0", "NewAndDeleteOfTheSameSize"},
     {"MakeAndDropEntity/1", "NewAndDeleteOfTheSameSize"},

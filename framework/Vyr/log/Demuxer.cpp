@@ -96,13 +96,13 @@ void Demuxer::partialBytesInc(std::size_t n) {
 }
 
 Ptr<StreamAdapter> Demuxer::reactor(EntityId id) const noexcept {
-   auto const it = adapters_.find(id);
-   return it == adapters_.end() ? nullptr : it->second;
+   Ptr<StreamAdapter> const* const found = adapters_.find(id);
+   return found ? *found : nullptr;
 }
 
 void Demuxer::reactorIs(EntityId id, Ptr<StreamAdapter> const& adapter) {
-   auto const [it, fresh] = adapters_.try_emplace(id, adapter);
-   if (!fresh && it->second != adapter) {
+   auto const [present, fresh] = adapters_.tryEmplace(id, adapter);
+   if (!fresh && *present != adapter) {
       throwRangeException(
           format("attribute log: entity id %llu is in use for another entity", static_cast<unsigned long long>(id)));
    }
@@ -110,20 +110,22 @@ void Demuxer::reactorIs(EntityId id, Ptr<StreamAdapter> const& adapter) {
    adapter->gone_ = false;
    if (Entity const* const e = adapter->vyrNotifierEntity()) {
       history_[e->vyrSerial()] = id;
-      // What the ids of entities gone meanwhile were is of no use: forgotten
-      // once the table has doubled, so churn leaves nothing behind.
-      if (history_.size() >= 2 * historyKept_ + 64) {
-         std::erase_if(history_, [](auto const& entry) { return !Entity::isLive(entry.first); });
-         historyKept_ = history_.size();
+      // What the ids of entities gone meanwhile were is of no use. A bound
+      // adapter's entity is live, so only the entries beyond the adapters
+      // may have gone: forgotten once those have doubled and are as many
+      // as the adapters, so churn leaves nothing behind, a sweep costs in
+      // proportion to what it may drop, and a mount sweeps nothing.
+      std::size_t const beyond = history_.size() - std::min(history_.size(), adapters_.size());
+      if (beyond >= std::max(2 * historyBeyondKept_ + 64, adapters_.size())) {
+         history_.eraseIf([](auto const& entry) { return !Entity::isLive(entry.key); });
+         historyBeyondKept_ = history_.size() - std::min(history_.size(), adapters_.size());
       }
    }
 }
 
 Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) noexcept {
-   auto const it = adapters_.find(id);
-   if (it == adapters_.end()) return nullptr;
-   Ptr<StreamAdapter> gone = std::move(it->second);
-   adapters_.erase(it);
+   Ptr<StreamAdapter> gone = adapters_.take(id);
+   if (!gone) return nullptr;
    if (!isOwnId(id)) --peerEntities_;
    return gone;
 }
@@ -170,8 +172,8 @@ bool Demuxer::peerMayWrite(StreamAdapter const* adapter) const noexcept {
 
 bool Demuxer::checkEphemeralEntityDeletion(Entity* element, EntityId const& id, bool) const noexcept {
    if (!element || element->vyrSerialGiven() == 0) return false;
-   auto const had = history_.find(element->vyrSerialGiven());
-   return had != history_.end() && had->second != id;
+   EntityId const* const had = history_.find(element->vyrSerialGiven());
+   return had && *had != id;
 }
 
 void Demuxer::createFlowOut(Ptr<StreamAdapter> const& adapter, ConnectDesc const& desc, bool b, AttributeId start) {
@@ -482,8 +484,7 @@ void Demuxer::shutdown() noexcept {
    for (Ptr<StreamAdapter> const& adapter : scheduled_) adapter->queued_ = adapter->entered_ = false;
    scheduled_.clear();
    unqueued_ = 0;
-   auto adapters = std::move(adapters_);
-   adapters_.clear();
+   auto adapters = adapters_.release();
    for (auto& [id, given] : adapters) {
       // The entity is held while its adapter goes, or, going elsewhere, keeps
       // the adapter until its teardown has let go of it.

@@ -13,6 +13,7 @@
 #include <Vyr/log/NboAttrLogFlow.h>
 #include <Vyr/objects/HashMap.h>
 #include <Vyr/support/Export.h>
+#include <Vyr/support/IdTable.h>
 
 #include <atomic>
 #include <cstdint>
@@ -22,7 +23,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -204,11 +204,12 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    void unqueue(StreamAdapter& adapter) noexcept;
 
    HashMap<FlowIn, StreamKey> flowIns_;
-   std::unordered_map<EntityId, Ptr<StreamAdapter>> adapters_;
+   IdTable<Ptr<StreamAdapter>> adapters_;
    // The ids an entity ever had here, by its serial: a reconnect tells a
    // new entity from one that came back.
-   std::unordered_map<std::uint64_t, EntityId> history_;
-   std::size_t historyKept_ = 0;
+   IdTable<EntityId> history_;
+   // Entries beyond the adapters that the last sweep of the history kept.
+   std::size_t historyBeyondKept_ = 0;
    Limits limits_;
    std::uint32_t peerEntities_ = 0;
    std::size_t partialBytes_ = 0;

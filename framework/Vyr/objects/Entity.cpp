@@ -7,13 +7,13 @@
 #include <Vyr/objects/ValidPtr.h>
 #include <Vyr/reflection/Type.h>
 
+#include <Vyr/support/IdTable.h>
 #include <Vyr/support/Scan.h>
 
 #include <atomic>
 #include <cctype>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 namespace Vyr {
@@ -29,7 +29,7 @@ std::atomic<std::size_t> liveEntities{0};
 // one takes no lock.
 struct Registry {
    std::mutex mutex;
-   std::unordered_map<std::uint64_t, Entity*> numbered;
+   IdTable<Entity*> numbered;
 };
 Registry& registry() {
    static auto* r = new Registry;  // outlives every entity released at exit
@@ -84,7 +84,7 @@ std::uint64_t Entity::vyrSerial() const {
    std::uint64_t const serial = lastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
    auto& r = registry();
    std::lock_guard lock(r.mutex);
-   r.numbered.emplace(serial, const_cast<Entity*>(this));
+   r.numbered.tryEmplace(serial, const_cast<Entity*>(this));
    serial_ = serial;
    return serial_;
 }
@@ -94,7 +94,7 @@ std::size_t Entity::liveCount() { return liveEntities.load(std::memory_order_rel
 bool Entity::isLive(std::uint64_t serial) {
    auto& r = registry();
    std::lock_guard lock(r.mutex);
-   return r.numbered.count(serial) != 0;
+   return r.numbered.find(serial) != nullptr;
 }
 
 Name Entity::name() const { return name_; }
@@ -211,9 +211,9 @@ Ptr<Entity> sequenceToValueOfPtr(StrepIterator& it, StrepIterator const& end, En
    {
       auto& r = registry();
       std::lock_guard lock(r.mutex);
-      auto const entry = r.numbered.find(serial.value);
+      Entity* const* const entry = r.numbered.find(serial.value);
       // An entity whose count has reached zero is on its way out.
-      if (entry != r.numbered.end() && entry->second->referencesIncIfLive()) found = Ptr<Entity>::adopt(entry->second);
+      if (entry && (*entry)->referencesIncIfLive()) found = Ptr<Entity>::adopt(*entry);
    }
    if (!found) {
       throwRangeException(format("%.*s names no live entity", static_cast<int>(hash + 1 + serial.used), text.data()));

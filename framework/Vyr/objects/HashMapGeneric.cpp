@@ -12,6 +12,7 @@ namespace Vyr {
 
 namespace {
 constexpr unsigned mostBucketBits = 30;
+constexpr std::int32_t walkAhead = 2;
 }
 
 // The members of long chains in map order, and which buckets it covers: a
@@ -249,6 +250,13 @@ PtrInterface* HashMapGeneric::findNextBucket(std::int32_t* bucket) const noexcep
    auto const n = static_cast<std::int32_t>(bucketCount());
    for (std::int32_t b = *bucket + 1; b < n; ++b) {
       if (PtrInterface* m = head(static_cast<std::uint32_t>(b))) {
+         // A walk reads each member it reaches, and a large map's members lie
+         // far apart: the head a few buckets on is fetched meanwhile.
+         if (b + walkAhead < n) {
+            if (PtrInterface const* const ahead = head(static_cast<std::uint32_t>(b + walkAhead))) {
+               __builtin_prefetch(ahead);
+            }
+         }
          *bucket = b;
          return m;
       }

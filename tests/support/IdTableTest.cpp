@@ -1,0 +1,129 @@
+// IdTable: what it holds matches a plain map through any run of inserts and
+// removals, its walk follows the calls and not the seed, and a value dropped
+// by the table finds the table whole from its destructor.
+#include <Vyr/support/IdTable.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Table = Vyr::IdTable<std::uint64_t>;
+
+void expectSame(Table const& table, std::map<std::uint64_t, std::uint64_t> const& model) {
+   ASSERT_EQ(table.size(), model.size());
+   for (auto const& [key, value] : model) {
+      std::uint64_t const* const found = table.find(key);
+      ASSERT_TRUE(found) << key;
+      EXPECT_EQ(*found, value);
+   }
+   std::map<std::uint64_t, std::uint64_t> walked;
+   for (auto const& [key, value] : table) walked[key] = value;
+   EXPECT_EQ(walked, model);
+}
+
+// Keys that crowd the low bits, key 0 and the largest key among them, so
+// runs of slots form, wrap and close again as entries go.
+TEST(IdTable, HoldsWhatAPlainMapHoldsThroughChurn) {
+   std::mt19937_64 random(7);
+   std::vector<std::uint64_t> keys{0, ~std::uint64_t{0}};
+   for (std::uint64_t k = 1; k < 300; ++k) keys.push_back(k << 40);
+   for (std::uint64_t k = 1; k < 300; ++k) keys.push_back(2 * k + 1);
+   Table table;
+   std::map<std::uint64_t, std::uint64_t> model;
+   for (int step = 0; step < 20000; ++step) {
+      std::uint64_t const key = keys[random() % keys.size()];
+      switch (random() % 4) {
+         case 0:
+         case 1: {
+            auto const [value, fresh] = table.tryEmplace(key, step);
+            EXPECT_EQ(fresh, model.emplace(key, step).second);
+            EXPECT_EQ(*value, model[key]);
+            break;
+         }
+         case 2:
+            EXPECT_EQ(table.take(key), model.count(key) ? model[key] : 0);
+            model.erase(key);
+            break;
+         default:
+            EXPECT_EQ(table.erase(key), model.erase(key) == 1);
+      }
+      if (step % 5000 == 4999) {
+         std::size_t const odd = table.eraseIf([](auto const& entry) { return entry.value % 2 == 1; });
+         EXPECT_EQ(odd, std::erase_if(model, [](auto const& entry) { return entry.second % 2 == 1; }));
+      }
+      if (step % 1000 == 0) expectSame(table, model);
+   }
+   expectSame(table, model);
+   table.clear();
+   EXPECT_TRUE(table.empty());
+   EXPECT_FALSE(table.find(keys[5]));
+}
+
+TEST(IdTable, WalksInTheOrderOfTheCallsWhateverItsSeed) {
+   auto const walk = [] {
+      Table table;
+      for (std::uint64_t k = 1; k <= 100; ++k) table.tryEmplace(k * 977, k);
+      for (std::uint64_t k = 1; k <= 100; k += 3) table.erase(k * 977);
+      std::vector<std::uint64_t> order;
+      for (auto const& entry : table) order.push_back(entry.value);
+      return order;
+   };
+   // Each removal moves the last entry into its gap.
+   std::vector<std::uint64_t> expected;
+   for (std::uint64_t k = 1; k <= 100; ++k) expected.push_back(k);
+   for (std::uint64_t k = 1; k <= 100; k += 3) {
+      auto const at = std::find(expected.begin(), expected.end(), k);
+      *at = expected.back();
+      expected.pop_back();
+   }
+   for (int i = 0; i < 5; ++i) EXPECT_EQ(walk(), expected);
+}
+
+// A value that, as it goes, looks for every key the test put in.
+struct Probe {
+   Vyr::IdTable<Probe>* table = nullptr;
+   std::vector<std::uint64_t>* seen = nullptr;
+   std::uint64_t* found = nullptr;
+   Probe() = default;
+   Probe(Vyr::IdTable<Probe>* t, std::vector<std::uint64_t>* s, std::uint64_t* f) : table(t), seen(s), found(f) {}
+   Probe(Probe&& o) noexcept : table(std::exchange(o.table, nullptr)), seen(o.seen), found(o.found) {}
+   Probe& operator=(Probe&& o) noexcept {
+      table = std::exchange(o.table, nullptr);
+      seen = o.seen;
+      found = o.found;
+      return *this;
+   }
+   Probe(Probe const& o) = default;
+   ~Probe() {
+      if (!table) return;
+      seen->push_back(table->size());
+      for (std::uint64_t k = 1; k <= 4; ++k) *found += table->find(k) ? 1 : 0;
+   }
+};
+
+TEST(IdTable, AValueGoesOnceTheTableIsWhole) {
+   Vyr::IdTable<Probe> table;
+   std::vector<std::uint64_t> sizes;
+   std::uint64_t found = 0;
+   for (std::uint64_t k = 1; k <= 4; ++k) table.tryEmplace(k, Probe(&table, &sizes, &found));
+   sizes.clear();  // the temporaries'
+   found = 0;
+   (void)table.take(2);  // three left, each found
+   EXPECT_EQ(sizes, std::vector<std::uint64_t>{3});
+   EXPECT_EQ(found, 3u);
+   table.eraseIf([](auto const& entry) { return entry.key == 3; });
+   EXPECT_EQ(sizes, (std::vector<std::uint64_t>{3, 2}));
+   EXPECT_EQ(found, 5u);
+   table.clear();
+   EXPECT_EQ(sizes, (std::vector<std::uint64_t>{3, 2, 0, 0}));
+   EXPECT_EQ(found, 5u);
+}
+
+}  // namespace
