@@ -6,6 +6,7 @@
 
 #include <Ostrel/Config.h>
 #include <Ostrel/CurrentSensor.h>
+#include <Ostrel/Status.h>
 #include <Ostrel/VoltageSensor.h>
 
 #include <gtest/gtest.h>
@@ -140,6 +141,27 @@ TEST(Wire, SensorsAndDevicesStandingAloneGoAsWholeEntityRecords) {
       links.owner->mountIs(c.entity);
       EXPECT_EQ(taken(*links.owner), c.expected) << c.what;
    }
+}
+
+// The id of an entity that the peer lacks announces it first. Asked for
+// before a record begins, it then comes back; asked for inside a record,
+// which the announcement cuts, that record has to be written again.
+TEST(Wire, AnIdAskedForBeforeARecordBeginsComesBackOnceItsEntityIsAnnounced) {
+   auto const link = Vyr::make<Vyr::Link>("peer");
+   Vyr::Ptr<Vyr::NboAttrLog::Out> const out(&link->out());
+   auto const first = Vyr::make<PS::Status>("s1");
+   Vyr::EntityId id = 0;
+   ASSERT_NO_THROW(id = first->entityId(out, false, true, true));
+   EXPECT_EQ(taken(*link), Wire::wholeEntity("Hardware::PowerSupply::Status", Wire().str("s1"), id));
+   EXPECT_EQ(first->entityId(out, false, true, true), id);
+   EXPECT_TRUE(taken(*link).bytes.empty()) << "announced once";
+
+   auto const second = Vyr::make<PS::Status>("s2");
+   out->nextHeaderIs({id, 300, 1, 0, 0, 0});
+   EXPECT_THROW((void)second->entityId(out, false, true, true), Vyr::AttrLogRecordException);
+   EXPECT_FALSE(out->recordOpen()) << "the record begun was cut";
+   EXPECT_EQ(taken(*link), Wire::wholeEntity("Hardware::PowerSupply::Status", Wire().str("s2"),
+                                             second->entityId(out, false, true, true)));
 }
 
 }  // namespace
