@@ -331,10 +331,16 @@ void Demuxer::unqueue(StreamAdapter& adapter) noexcept {
 }
 
 void Demuxer::deliver(In& in) {
+   // Held for the loop: the window below takes the reader uncounted.
+   Ptr<In> const reader(&in);
    while (in.unread() >= frameLengthBytes) {
       std::array<std::byte, frameLengthBytes> framed;
-      in.peek(framed);
-      auto const length = static_cast<std::uint32_t>(bigEndian<frameLengthBytes>(framed.data()));
+      std::byte const* at = in.contiguous(frameLengthBytes);
+      if (!at) {
+         in.peek(framed);
+         at = framed.data();
+      }
+      auto const length = static_cast<std::uint32_t>(bigEndian<frameLengthBytes>(at));
       if (length < smallestFrame || length > maxFrameBytes) {
          throwRangeException(
              format("attribute log: a record of %u bytes, outside %u to %u", length, smallestFrame, maxFrameBytes));
@@ -347,7 +353,7 @@ void Demuxer::deliver(In& in) {
       // The handlers read the record up to its end token; what they leave is skipped.
       std::uint64_t const end = in.position() + length - 1;
       {
-         ConnectionInSizeAnchor const window(Ptr<Connection::In>(&in), length - 1);
+         ConnectionInSizeAnchor const window(in, length - 1);
          record(in, length);
       }
       in.nextBytes(static_cast<std::uint32_t>(end - in.position()) + 1);
@@ -357,8 +363,12 @@ void Demuxer::deliver(In& in) {
 
 void Demuxer::record(In& in, std::uint32_t) {
    // Every frame holds a header and its begin token, so they are read in one piece.
-   std::array<std::byte, msgHeaderBytes + 1> raw;
-   in.nextBytes(raw);
+   std::array<std::byte, msgHeaderBytes + 1> copied;
+   std::byte const* raw = in.contiguous(msgHeaderBytes + 1);
+   if (!raw) {
+      in.peek(copied);
+      raw = copied.data();
+   }
    MsgHeader header{};
    header.entityId = bigEndian<8>(&raw[0]);
    header.attributeId = static_cast<AttributeId>(static_cast<std::int32_t>(bigEndian<4>(&raw[8])));
@@ -369,6 +379,7 @@ void Demuxer::record(In& in, std::uint32_t) {
    if (raw[msgHeaderBytes] != static_cast<std::byte>(TransactToken::begin)) {
       throwRangeException("attribute log: a record without its begin token");
    }
+   in.nextBytes(msgHeaderBytes + 1);
    if (header.attributeId == FrameworkId::wholeEntity && header.entityId == wholeEntityRecordId) {
       wholeEntity(in, header);
       return;

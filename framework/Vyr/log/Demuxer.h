@@ -101,7 +101,10 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    ~Demuxer() override;
 
    // The flow state of the entity with this id, or null.
-   Ptr<FlowIn> flowIn(EntityId const& id) const noexcept { return Ptr<FlowIn>(flowIns_.find({id})); }
+   Ptr<FlowIn> flowIn(EntityId const& id) const noexcept {
+      // Asked for every record, and mostly empty.
+      return flowIns_.size() == 0 ? nullptr : Ptr<FlowIn>(flowIns_.find({id}));
+   }
    // The flow state of this id, made when there is none.
    Ptr<FlowIn> flowInIs(EntityId const& id);
    void flowInDel(EntityId const& id) noexcept;

@@ -25,11 +25,13 @@ Out::~Out() = default;
 
 void Out::nextHeaderIs(MsgHeader const& header) {
    recordDel();
+   // All that was queued has been taken: the record starts the buffer again.
+   if (taken_ == committedEnd_) size_ = committedEnd_ = taken_ = 0;
    open_ = true;
    recordEntityId_ = header.entityId;
+   recordStart_ = size_;
    // The frame length is filled in when the record ends.
-   record_.resize(frameLengthBytes + msgHeaderBytes);
-   std::byte* at = record_.data();
+   std::byte* at = room(frameLengthBytes + msgHeaderBytes);
    at = bigEndianAt(at, 0, frameLengthBytes);
    at = bigEndianAt(at, header.entityId, 8);
    at = bigEndianAt(at, static_cast<std::uint32_t>(header.attributeId), 4);
@@ -37,96 +39,49 @@ void Out::nextHeaderIs(MsgHeader const& header) {
    at = bigEndianAt(at, header.length, 4);
    at = bigEndianAt(at, header.word, 4);
    bigEndianAt(at, header.final, 1);
+   size_ += frameLengthBytes + msgHeaderBytes;
 }
 
-void Out::recordDel() noexcept {
-   record_.clear();
-   announces_.clear();
-   open_ = false;
+void Out::grow(std::size_t n) {
+   std::size_t const wanted = std::max({size_ + n, 2 * capacity_, std::size_t{4096}});
+   auto grown = std::make_unique_for_overwrite<std::byte[]>(wanted);
+   if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
+   bytes_ = std::move(grown);
+   capacity_ = wanted;
 }
 
 void Out::announcesIs(StreamAdapter* adapter) {
-   requireOpen();
+   if (!open_) throwOutsideRecord();
    announces_.push_back(adapter);
 }
 
-void Out::currentPayloadSectionIs(PayloadSection section) { put(static_cast<std::uint8_t>(section), 1); }
-
-void Out::requireOpen() const {
-   if (!open_) throwInternalException("attribute log: a value written outside a record");
-}
-
-void Out::put(std::uint64_t value, unsigned bytes) {
-   requireOpen();
-   std::size_t const at = record_.size();
-   record_.resize(at + bytes);
-   bigEndianAt(record_.data() + at, value, bytes);
-}
-
-Out& Out::operator<<(TransactToken token) {
-   put(static_cast<std::uint8_t>(token), 1);
-   if (token == TransactToken::end) commit();
-   return *this;
-}
+void Out::throwOutsideRecord() { throwInternalException("attribute log: a value written outside a record"); }
 
 void Out::commit() {
-   std::size_t const body = record_.size() - frameLengthBytes;
+   std::size_t const body = size_ - recordStart_ - frameLengthBytes;
    if (body > maxMessageSize() + msgHeaderBytes) {
       recordDel();
       throwRangeException(format("attribute log: a record of %zu bytes is larger than the largest message of %u", body,
                                  maxMessageSize()));
    }
-   for (unsigned i = 0; i < frameLengthBytes; ++i) {
-      record_[i] = static_cast<std::byte>(body >> (8 * (frameLengthBytes - 1 - i)));
-   }
-   if (taken_ == queued_.size()) {
-      queued_.clear();
-      taken_ = 0;
-   }
-   queued_.insert(queued_.end(), record_.begin(), record_.end());
-   committed_ += record_.size();
+   bigEndianAt(bytes_.get() + recordStart_, body, frameLengthBytes);
+   committed_ += size_ - recordStart_;
+   committedEnd_ = size_;
+   open_ = false;
+   if (announces_.empty()) return;
    std::vector<StreamAdapter*> const announced = std::move(announces_);
-   recordDel();
+   announces_.clear();
    for (StreamAdapter* adapter : announced) adapter->entityIdInitializedIs(true);
 }
 
-Out& Out::operator<<(bool v) {
-   put(v ? 1 : 0, 1);
-   return *this;
-}
-Out& Out::operator<<(std::uint8_t v) {
-   put(v, 1);
-   return *this;
-}
-Out& Out::operator<<(std::uint16_t v) {
-   put(v, 2);
-   return *this;
-}
-Out& Out::operator<<(std::uint32_t v) {
-   put(v, 4);
-   return *this;
-}
-Out& Out::operator<<(std::uint64_t v) {
-   put(v, 8);
-   return *this;
-}
-Out& Out::operator<<(std::int32_t v) {
-   put(static_cast<std::uint32_t>(v), 4);
-   return *this;
-}
-Out& Out::operator<<(double v) {
-   put(std::bit_cast<std::uint64_t>(v), 8);
-   return *this;
-}
 Out& Out::operator<<(String8 const& v) {
    if (v.size() > maxMessageSize()) {
       throwRangeException(format("attribute log: a string of %u bytes is larger than the largest message of %u",
                                  v.size(), maxMessageSize()));
    }
    put(v.size(), 4);
-   auto const* bytes = reinterpret_cast<std::byte const*>(v.charPtr());
-   requireOpen();
-   record_.insert(record_.end(), bytes, bytes + v.size());
+   std::memcpy(room(v.size()), v.charPtr(), v.size());
+   size_ += v.size();
    return *this;
 }
 
@@ -140,12 +95,9 @@ void Out::connectionIs(In* reverse, Demuxer* demuxer) noexcept {
 std::size_t Out::take(std::span<std::byte> into) noexcept {
    std::size_t const n = std::min(into.size(), queued());
    if (n == 0) return 0;
-   std::memcpy(into.data(), queued_.data() + taken_, n);
+   std::memcpy(into.data(), bytes_.get() + taken_, n);
    taken_ += n;
-   if (taken_ == queued_.size()) {
-      queued_.clear();
-      taken_ = 0;
-   }
+   if (taken_ == committedEnd_ && !open_) size_ = committedEnd_ = taken_ = 0;
    return n;
 }
 

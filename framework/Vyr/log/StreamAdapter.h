@@ -80,9 +80,18 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    SyncMode syncMode() const noexcept { return syncMode_; }
 
    bool flag(std::uint32_t bits) const noexcept { return vyr_bitSet().has(bits); }
-   void flagIs(std::uint32_t bits, bool on);
+   // Sets state bits without a virtual call: no adapter class overrides
+   // vyr_bitSetIs beyond this one.
+   void flagIs(std::uint32_t bits, bool on) noexcept {
+      Vyr_BitSet flags = vyr_bitSet();
+      flags.bitsIs(bits, on);
+      StreamAdapter::vyr_bitSetIs(flags);
+   }
    // The flow-out pending flag always says whether there is a flow-out.
-   void vyr_bitSetIs(Vyr_BitSet flags) override;
+   void vyr_bitSetIs(Vyr_BitSet flags) final {
+      flags.bitsIs(StreamFlag::noFlowOut, !flowOut_);
+      NotifieeConst::vyr_bitSetIs(flags);
+   }
 
    Ptr<NboAttrLog::FlowOut> flowOut() const noexcept { return flowOut_; }
    void flowOutSet(Ptr<NboAttrLog::FlowOut> fo);
@@ -176,7 +185,11 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
       ~IsActiveAnchor() { telIs(nullptr); }
       IsActiveAnchor(IsActiveAnchor const&) = delete;
       IsActiveAnchor& operator=(IsActiveAnchor const&) = delete;
-      void telIs(StreamAdapter* adapter);
+      void telIs(StreamAdapter* adapter) noexcept {
+         if (adapter_) adapter_->flagIs(StreamFlag::active, false);
+         adapter_ = adapter;
+         if (adapter_) adapter_->flagIs(StreamFlag::active, true);
+      }
 
     private:
       StreamAdapter* adapter_ = nullptr;
