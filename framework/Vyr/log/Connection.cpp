@@ -26,6 +26,18 @@ std::uint32_t Connection::In::given(std::span<std::byte const> bytes) {
    return n;
 }
 
+std::array<std::span<std::byte>, 2> Connection::In::space() {
+   if (!ring_) ring_ = std::make_unique_for_overwrite<std::byte[]>(size_);
+   std::size_t const at = written_ % size_;
+   std::size_t const first = std::min<std::size_t>(room(), size_ - at);
+   return {std::span<std::byte>(ring_.get() + at, first), std::span<std::byte>(ring_.get(), room() - first)};
+}
+
+void Connection::In::wrote(std::uint32_t n) {
+   if (n > room()) throwInternalException("connection: more bytes written than the ring had room for");
+   written_ += n;
+}
+
 void Connection::In::throwShort(std::uint64_t n) const {
    throwRangeException(format("attribute log: %llu bytes asked for, %u left in the record",
                               static_cast<unsigned long long>(n), windowBytes()));
@@ -58,12 +70,6 @@ void Connection::In::overwrite(std::uint64_t mark, std::span<std::byte const> by
       throwInternalException("attribute log: only bytes already read can be written over");
    }
    for (std::size_t i = 0; i < bytes.size(); ++i) ring_[(mark + i) % size_] = bytes[i];
-}
-
-std::byte Connection::In::peek(std::uint32_t offset) const {
-   need(std::uint64_t{offset} + 1);
-   std::uint32_t const at = offset < size_ - readAt_ ? readAt_ + offset : offset - (size_ - readAt_);
-   return ring_[at];
 }
 
 std::uint64_t Connection::In::nextBigAcross(unsigned bytes) {

@@ -16,10 +16,12 @@
 // nothing.
 #pragma once
 
+#include <Vyr/log/NetworkOrder.h>
 #include <Vyr/objects/PtrInterface.h>
 #include <Vyr/objects/String.h>
 #include <Vyr/support/Export.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -47,6 +49,11 @@ class Connection::In : public PtrInterface {
    // Copies as much of bytes as there is room for; returns how much. The
    // first bytes make the ring.
    std::uint32_t given(std::span<std::byte const> bytes);
+   // The room as the ring holds it, for a transport to fill in place: the
+   // second piece is empty unless the room wraps round. Makes the ring.
+   std::array<std::span<std::byte>, 2> space();
+   // The first n bytes of the space are given; no more than it holds.
+   void wrote(std::uint32_t n);
 
    // Skips n bytes; returns n.
    std::uint32_t nextBytes(std::uint32_t n) {
@@ -56,7 +63,11 @@ class Connection::In : public PtrInterface {
    }
    void nextBytes(std::span<std::byte> into);
    // The byte at offset ahead of the read position, which stays put.
-   std::byte peek(std::uint32_t offset) const;
+   std::byte peek(std::uint32_t offset) const {
+      need(std::uint64_t{offset} + 1);
+      std::uint32_t const at = offset < size_ - readAt_ ? readAt_ + offset : offset - (size_ - readAt_);
+      return ring_[at];
+   }
    // The next into.size() bytes, which stay unread.
    void peek(std::span<std::byte> into) const;
    // The next n bytes where the ring holds them in one piece inside the
@@ -77,7 +88,13 @@ class Connection::In : public PtrInterface {
       std::byte const* const from = contiguous(bytes);
       if (!from) return nextBigAcross(bytes);
       std::uint64_t value = 0;
-      for (unsigned i = 0; i < bytes; ++i) value = value << 8 | std::to_integer<std::uint64_t>(from[i]);
+      switch (bytes) {
+         case 1: value = loadBig<1>(from); break;
+         case 2: value = loadBig<2>(from); break;
+         case 4: value = loadBig<4>(from); break;
+         case 8: value = loadBig<8>(from); break;
+         default: return nextBigAcross(bytes);
+      }
       advance(bytes);
       return value;
    }

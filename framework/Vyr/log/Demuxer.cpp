@@ -1,4 +1,5 @@
 #include <Vyr/log/Demuxer.h>
+#include <Vyr/log/NetworkOrder.h>
 #include <Vyr/log/StreamAdapter.h>
 
 #include <Vyr/objects/Exception.h>
@@ -19,14 +20,6 @@ namespace {
 // The most a frame may hold: the largest message and its header and tokens.
 constexpr std::uint32_t maxFrameBytes = Out::maxMessageSize() + msgHeaderBytes + 2;
 constexpr std::uint32_t smallestFrame = msgHeaderBytes + 2;
-
-// The big-endian number in the n bytes from `at` on.
-template <unsigned n>
-std::uint64_t bigEndian(std::byte const* at) noexcept {
-   std::uint64_t value = 0;
-   for (unsigned i = 0; i < n; ++i) value = value << 8 | std::to_integer<std::uint64_t>(at[i]);
-   return value;
-}
 
 char const* typeNameOf(Entity const& e) {
    VyrType const* const type = e.fwkType();
@@ -96,13 +89,13 @@ void Demuxer::partialBytesInc(std::size_t n) {
 }
 
 Ptr<StreamAdapter> Demuxer::reactor(EntityId id) const noexcept {
-   auto const it = adapters_.find(id);
-   return it == adapters_.end() ? nullptr : it->second;
+   Ptr<StreamAdapter> const* const found = adapters_.find(id);
+   return found ? *found : nullptr;
 }
 
 void Demuxer::reactorIs(EntityId id, Ptr<StreamAdapter> const& adapter) {
-   auto const [it, fresh] = adapters_.try_emplace(id, adapter);
-   if (!fresh && it->second != adapter) {
+   auto const [present, fresh] = adapters_.tryEmplace(id, adapter);
+   if (!fresh && *present != adapter) {
       throwRangeException(
           format("attribute log: entity id %llu is in use for another entity", static_cast<unsigned long long>(id)));
    }
@@ -120,11 +113,8 @@ void Demuxer::reactorIs(EntityId id, Ptr<StreamAdapter> const& adapter) {
 }
 
 Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) noexcept {
-   auto const it = adapters_.find(id);
-   if (it == adapters_.end()) return nullptr;
-   Ptr<StreamAdapter> gone = std::move(it->second);
-   adapters_.erase(it);
-   if (!isOwnId(id)) --peerEntities_;
+   Ptr<StreamAdapter> gone = adapters_.take(id);
+   if (gone && !isOwnId(id)) --peerEntities_;
    return gone;
 }
 
@@ -283,9 +273,9 @@ Demuxer::Sizes Demuxer::sizes() const noexcept {
    s.peerEntities = peerEntities_;
    s.scheduled = scheduled_.size();
    s.flowIns = flowIns_.size();
-   for (auto const& [id, adapter] : adapters_) {
+   adapters_.each([&](EntityId, Ptr<StreamAdapter> const& adapter) {
       if (Ptr<FlowOut> const fo = adapter->flowOut()) s.keysOwed += fo->keysOwed();
-   }
+   });
    s.history = history_.size();
    s.named = named_.size();
    return s;
@@ -340,7 +330,7 @@ void Demuxer::deliver(In& in) {
          in.peek(framed);
          at = framed.data();
       }
-      auto const length = static_cast<std::uint32_t>(bigEndian<frameLengthBytes>(at));
+      auto const length = static_cast<std::uint32_t>(loadBig<frameLengthBytes>(at));
       if (length < smallestFrame || length > maxFrameBytes) {
          throwRangeException(
              format("attribute log: a record of %u bytes, outside %u to %u", length, smallestFrame, maxFrameBytes));
@@ -370,12 +360,12 @@ void Demuxer::record(In& in, std::uint32_t) {
       raw = copied.data();
    }
    MsgHeader header{};
-   header.entityId = bigEndian<8>(&raw[0]);
-   header.attributeId = static_cast<AttributeId>(static_cast<std::int32_t>(bigEndian<4>(&raw[8])));
-   header.flag = static_cast<std::uint8_t>(bigEndian<1>(&raw[12]));
-   header.length = static_cast<std::uint32_t>(bigEndian<4>(&raw[13]));
-   header.word = static_cast<std::uint32_t>(bigEndian<4>(&raw[17]));
-   header.final = static_cast<std::uint8_t>(bigEndian<1>(&raw[21]));
+   header.entityId = loadBig<8>(raw + 0);
+   header.attributeId = static_cast<AttributeId>(static_cast<std::int32_t>(loadBig<4>(raw + 8)));
+   header.flag = static_cast<std::uint8_t>(loadBig<1>(raw + 12));
+   header.length = static_cast<std::uint32_t>(loadBig<4>(raw + 13));
+   header.word = static_cast<std::uint32_t>(loadBig<4>(raw + 17));
+   header.final = static_cast<std::uint8_t>(loadBig<1>(raw + 21));
    if (raw[msgHeaderBytes] != static_cast<std::byte>(TransactToken::begin)) {
       throwRangeException("attribute log: a record without its begin token");
    }
@@ -493,9 +483,9 @@ void Demuxer::shutdown() noexcept {
    for (Ptr<StreamAdapter> const& adapter : scheduled_) adapter->queued_ = adapter->entered_ = false;
    scheduled_.clear();
    unqueued_ = 0;
+   // Taken out whole first: each adapter's end may reach the table.
    auto adapters = std::move(adapters_);
-   adapters_.clear();
-   for (auto& [id, given] : adapters) {
+   adapters.drain([&](EntityId, Ptr<StreamAdapter> given) {
       // The entity is held while its adapter goes, or, going elsewhere, keeps
       // the adapter until its teardown has let go of it.
       Ptr<Entity> const held = given->entityHeldElseKept();
@@ -505,8 +495,7 @@ void Demuxer::shutdown() noexcept {
       } catch (...) {
          failed(std::current_exception());
       }
-   }
-   adapters.clear();
+   });
    peerEntities_ = 0;
    named_.clear();
    mirrors_.clear();

@@ -13,6 +13,7 @@
 #include <Vyr/log/NboAttrLogFlow.h>
 #include <Vyr/objects/HashMap.h>
 #include <Vyr/support/Export.h>
+#include <Vyr/support/IdTable.h>
 
 #include <atomic>
 #include <cstdint>
@@ -207,7 +208,8 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    void unqueue(StreamAdapter& adapter) noexcept;
 
    HashMap<FlowIn, StreamKey> flowIns_;
-   std::unordered_map<EntityId, Ptr<StreamAdapter>> adapters_;
+   // Asked on every record, and bounded by the live entities that need it.
+   IdTable<Ptr<StreamAdapter>> adapters_;
    // The ids an entity ever had here, by its serial: a reconnect tells a
    // new entity from one that came back.
    std::unordered_map<std::uint64_t, EntityId> history_;

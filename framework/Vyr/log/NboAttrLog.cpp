@@ -1,5 +1,6 @@
 #include <Vyr/log/Demuxer.h>
 #include <Vyr/log/NboAttrLog.h>
+#include <Vyr/log/NetworkOrder.h>
 #include <Vyr/log/StreamAdapter.h>
 
 #include <Vyr/objects/Exception.h>
@@ -10,14 +11,6 @@
 #include <cstring>
 
 namespace Vyr::NboAttrLog {
-
-namespace {
-// Writes value's low `bytes` bytes, most significant first; returns what follows them.
-std::byte* bigEndianAt(std::byte* at, std::uint64_t value, unsigned bytes) noexcept {
-   for (unsigned i = 0; i < bytes; ++i) at[i] = static_cast<std::byte>(value >> (8 * (bytes - 1 - i)));
-   return at + bytes;
-}
-}  // namespace
 
 Out::Out(Name peerName, std::size_t outputBytes) : peerName_(std::move(peerName)), outputBytes_(outputBytes) {}
 
@@ -32,13 +25,13 @@ void Out::nextHeaderIs(MsgHeader const& header) {
    recordStart_ = size_;
    // The frame length is filled in when the record ends.
    std::byte* at = room(frameLengthBytes + msgHeaderBytes);
-   at = bigEndianAt(at, 0, frameLengthBytes);
-   at = bigEndianAt(at, header.entityId, 8);
-   at = bigEndianAt(at, static_cast<std::uint32_t>(header.attributeId), 4);
-   at = bigEndianAt(at, header.flag, 1);
-   at = bigEndianAt(at, header.length, 4);
-   at = bigEndianAt(at, header.word, 4);
-   bigEndianAt(at, header.final, 1);
+   at = storeBig<frameLengthBytes>(at, 0);
+   at = storeBig<8>(at, header.entityId);
+   at = storeBig<4>(at, static_cast<std::uint32_t>(header.attributeId));
+   at = storeBig<1>(at, header.flag);
+   at = storeBig<4>(at, header.length);
+   at = storeBig<4>(at, header.word);
+   storeBig<1>(at, header.final);
    size_ += frameLengthBytes + msgHeaderBytes;
 }
 
@@ -64,7 +57,7 @@ void Out::commit() {
       throwRangeException(format("attribute log: a record of %zu bytes is larger than the largest message of %u", body,
                                  maxMessageSize()));
    }
-   bigEndianAt(bytes_.get() + recordStart_, body, frameLengthBytes);
+   storeBig<frameLengthBytes>(bytes_.get() + recordStart_, body);
    committed_ += size_ - recordStart_;
    committedEnd_ = size_;
    open_ = false;
@@ -96,9 +89,13 @@ std::size_t Out::take(std::span<std::byte> into) noexcept {
    std::size_t const n = std::min(into.size(), queued());
    if (n == 0) return 0;
    std::memcpy(into.data(), bytes_.get() + taken_, n);
-   taken_ += n;
-   if (taken_ == committedEnd_ && !open_) size_ = committedEnd_ = taken_ = 0;
+   taken(n);
    return n;
+}
+
+void Out::taken(std::size_t n) noexcept {
+   taken_ += std::min(n, queued());
+   if (taken_ == committedEnd_ && !open_) size_ = committedEnd_ = taken_ = 0;
 }
 
 bool Out::continueFlowOut() noexcept {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <Vyr/log/Connection.h>
+#include <Vyr/log/NetworkOrder.h>
 #include <Vyr/log/NboAttrLogFlow.h>
 #include <Vyr/objects/Entity.h>
 #include <Vyr/objects/String.h>
@@ -146,6 +147,10 @@ class VYR_EXPORT Out : public PtrInterface {
    // What is queued for the peer.
    std::size_t queued() const noexcept { return committedEnd_ - taken_; }
    std::size_t take(std::span<std::byte> into) noexcept;
+   // What is queued, in place, for a transport that hands it on itself and
+   // then says how much it took.
+   std::span<std::byte const> queuedBytes() const noexcept { return {bytes_.get() + taken_, queued()}; }
+   void taken(std::size_t n) noexcept;
    std::uint64_t bytesWritten() const noexcept { return committed_; }
 
    // A flow-out pass: continueFlowOut() stays false once it has been false,
@@ -163,7 +168,12 @@ class VYR_EXPORT Out : public PtrInterface {
    Out& put(std::uint64_t value, unsigned bytes) {
       if (!open_) throwOutsideRecord();
       std::byte* const at = room(bytes);
-      for (unsigned i = 0; i < bytes; ++i) at[i] = static_cast<std::byte>(value >> (8 * (bytes - 1 - i)));
+      switch (bytes) {
+         case 1: storeBig<1>(at, value); break;
+         case 2: storeBig<2>(at, value); break;
+         case 4: storeBig<4>(at, value); break;
+         default: storeBig<8>(at, value); break;
+      }
       size_ += bytes;
       return *this;
    }
