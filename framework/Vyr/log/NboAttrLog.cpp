@@ -16,25 +16,6 @@ Out::Out(Name peerName, std::size_t outputBytes) : peerName_(std::move(peerName)
 
 Out::~Out() = default;
 
-void Out::nextHeaderIs(MsgHeader const& header) {
-   recordDel();
-   // All that was queued has been taken: the record starts the buffer again.
-   if (taken_ == committedEnd_) size_ = committedEnd_ = taken_ = 0;
-   open_ = true;
-   recordEntityId_ = header.entityId;
-   recordStart_ = size_;
-   // The frame length is filled in when the record ends.
-   std::byte* at = room(frameLengthBytes + msgHeaderBytes);
-   at = storeBig<frameLengthBytes>(at, 0);
-   at = storeBig<8>(at, header.entityId);
-   at = storeBig<4>(at, static_cast<std::uint32_t>(header.attributeId));
-   at = storeBig<1>(at, header.flag);
-   at = storeBig<4>(at, header.length);
-   at = storeBig<4>(at, header.word);
-   storeBig<1>(at, header.final);
-   size_ += frameLengthBytes + msgHeaderBytes;
-}
-
 void Out::grow(std::size_t n) {
    std::size_t const wanted = std::max({size_ + n, 2 * capacity_, std::size_t{4096}});
    auto grown = std::make_unique_for_overwrite<std::byte[]>(wanted);
@@ -50,18 +31,13 @@ void Out::announcesIs(StreamAdapter* adapter) {
 
 void Out::throwOutsideRecord() { throwInternalException("attribute log: a value written outside a record"); }
 
-void Out::commit() {
-   std::size_t const body = size_ - recordStart_ - frameLengthBytes;
-   if (body > maxMessageSize() + msgHeaderBytes) {
-      recordDel();
-      throwRangeException(format("attribute log: a record of %zu bytes is larger than the largest message of %u", body,
-                                 maxMessageSize()));
-   }
-   storeBig<frameLengthBytes>(bytes_.get() + recordStart_, body);
-   committed_ += size_ - recordStart_;
-   committedEnd_ = size_;
-   open_ = false;
-   if (announces_.empty()) return;
+void Out::refuseTooLarge(std::size_t body) {
+   recordDel();
+   throwRangeException(
+       format("attribute log: a record of %zu bytes is larger than the largest message of %u", body, maxMessageSize()));
+}
+
+void Out::tellAnnounced() {
    std::vector<StreamAdapter*> const announced = std::move(announces_);
    announces_.clear();
    for (StreamAdapter* adapter : announced) adapter->entityIdInitializedIs(true);
@@ -77,8 +53,6 @@ Out& Out::operator<<(String8 const& v) {
    size_ += v.size();
    return *this;
 }
-
-Ptr<In> Out::reverseLog() const noexcept { return Ptr<In>(reverse_); }
 
 void Out::connectionIs(In* reverse, Demuxer* demuxer) noexcept {
    reverse_ = reverse;

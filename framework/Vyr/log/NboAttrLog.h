@@ -108,7 +108,24 @@ class VYR_EXPORT Out : public PtrInterface {
    std::size_t available() const noexcept { return committedEnd_ < outputBytes_ ? outputBytes_ - committedEnd_ : 0; }
 
    // Begins a record; one left unfinished by an exception is dropped.
-   void nextHeaderIs(MsgHeader const& header);
+   void nextHeaderIs(MsgHeader const& header) {
+      recordDel();
+      // All that was queued has been taken: the record starts the buffer again.
+      if (taken_ == committedEnd_) size_ = committedEnd_ = taken_ = 0;
+      open_ = true;
+      recordEntityId_ = header.entityId;
+      recordStart_ = size_;
+      // The frame length is filled in when the record ends.
+      std::byte* at = room(frameLengthBytes + msgHeaderBytes);
+      at = storeBig<frameLengthBytes>(at, 0);
+      at = storeBig<8>(at, header.entityId);
+      at = storeBig<4>(at, static_cast<std::uint32_t>(header.attributeId));
+      at = storeBig<1>(at, header.flag);
+      at = storeBig<4>(at, header.length);
+      at = storeBig<4>(at, header.word);
+      storeBig<1>(at, header.final);
+      size_ += frameLengthBytes + msgHeaderBytes;
+   }
    void currentPayloadSectionIs(PayloadSection section) { put(static_cast<std::uint8_t>(section), 1); }
    bool recordOpen() const noexcept { return open_; }
    // The entity id in the header of the record being written.
@@ -184,7 +201,18 @@ class VYR_EXPORT Out : public PtrInterface {
    }
    void grow(std::size_t n);
    [[noreturn]] static void throwOutsideRecord();
-   void commit();
+   // Ends the record: it joins what is queued.
+   void commit() {
+      std::size_t const body = size_ - recordStart_ - frameLengthBytes;
+      if (body > maxMessageSize() + msgHeaderBytes) refuseTooLarge(body);
+      storeBig<frameLengthBytes>(bytes_.get() + recordStart_, body);
+      committed_ += size_ - recordStart_;
+      committedEnd_ = size_;
+      open_ = false;
+      if (!announces_.empty()) tellAnnounced();
+   }
+   [[noreturn]] void refuseTooLarge(std::size_t body);
+   void tellAnnounced();
 
    Name peerName_;
    std::size_t outputBytes_;
@@ -238,6 +266,8 @@ class VYR_EXPORT In : public ByteConnection::In {
  private:
    Demuxer* demuxer_;
 };
+
+inline Ptr<In> Out::reverseLog() const noexcept { return Ptr<In>(reverse_); }
 
 // Writes a type id to the log that `out` holds, for chaining.
 inline Ptr<Out> const& operator<<(Ptr<Out> const& out, TypeId const& id) {

@@ -200,8 +200,6 @@ Ptr<Entity> StreamAdapter::entityHeldUnder(std::unique_lock<std::mutex> const&) 
    return e->referencesIncIfLive() ? Ptr<Entity>::adopt(e) : nullptr;
 }
 
-Ptr<Entity> StreamAdapter::entityHeld() const noexcept { return entityHeldUnder(entityGuard()); }
-
 Ptr<Entity> StreamAdapter::entityHeldElseKept() noexcept {
    auto const guard = entityGuard();
    Ptr<Entity> held = entityHeldUnder(guard);

@@ -102,7 +102,11 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    // link's thread reaches through the adapter on its own (passes, records,
    // look-ups by id) it reaches this way: the last pointer to a weakly held
    // entity may go on another thread meanwhile.
-   Ptr<Entity> entityHeld() const noexcept;
+   Ptr<Entity> entityHeld() const noexcept {
+      // An entity held counted cannot go elsewhere meanwhile: no guard needed.
+      if (!isWeakReference()) return Ptr<Entity>(const_cast<Entity*>(static_cast<Entity const*>(rawNotifier())));
+      return entityHeldUnder(entityGuard());
+   }
    // The same for a link letting go of the adapter: while the entity is on
    // its way out elsewhere, the adapter keeps itself until the teardown has
    // let go of it too.
