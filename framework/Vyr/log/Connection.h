@@ -89,11 +89,20 @@ class Connection::In : public PtrInterface {
       if (!from) return nextBigAcross(bytes);
       std::uint64_t value = 0;
       switch (bytes) {
-         case 1: value = loadBig<1>(from); break;
-         case 2: value = loadBig<2>(from); break;
-         case 4: value = loadBig<4>(from); break;
-         case 8: value = loadBig<8>(from); break;
-         default: return nextBigAcross(bytes);
+         case 1:
+            value = loadBig<1>(from);
+            break;
+         case 2:
+            value = loadBig<2>(from);
+            break;
+         case 4:
+            value = loadBig<4>(from);
+            break;
+         case 8:
+            value = loadBig<8>(from);
+            break;
+         default:
+            return nextBigAcross(bytes);
       }
       advance(bytes);
       return value;

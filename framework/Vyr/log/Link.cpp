@@ -137,9 +137,7 @@ void Link::accept(std::span<std::byte const> bytes) {
    }
 }
 
-bool Link::idle() const {
-   return out_->queued() == 0 && !demuxer_->owesOutput() && !demuxer_->handover()->pending();
-}
+bool Link::idle() const { return out_->queued() == 0 && !demuxer_->owesOutput() && !demuxer_->handover()->pending(); }
 
 bool Link::transfer(int socket) {
    Call call(*this);

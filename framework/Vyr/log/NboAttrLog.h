@@ -6,16 +6,16 @@
 //
 // A record is written in place behind what is queued, and only its end token
 // makes it part of what the peer is handed, framed with its length, so a
-// record cut short by an exception never leaves the writer. Ids that the peer gave reach this end with bit 0 clear, ids that
-// this end gave with bit 0 set: a reader flips bit 0 of every entity id, so the
-// two ends can hand out ids without asking each other.
+// record cut short by an exception never leaves the writer. Ids that the peer gave reach this end with bit 0 clear, ids
+// that this end gave with bit 0 set: a reader flips bit 0 of every entity id, so the two ends can hand out ids without
+// asking each other.
 //
 // An Out, its In and their Demuxer belong to one Link and one thread.
 #pragma once
 
 #include <Vyr/log/Connection.h>
-#include <Vyr/log/NetworkOrder.h>
 #include <Vyr/log/NboAttrLogFlow.h>
+#include <Vyr/log/NetworkOrder.h>
 #include <Vyr/objects/Entity.h>
 #include <Vyr/objects/String.h>
 #include <Vyr/support/Export.h>
@@ -186,10 +186,18 @@ class VYR_EXPORT Out : public PtrInterface {
       if (!open_) throwOutsideRecord();
       std::byte* const at = room(bytes);
       switch (bytes) {
-         case 1: storeBig<1>(at, value); break;
-         case 2: storeBig<2>(at, value); break;
-         case 4: storeBig<4>(at, value); break;
-         default: storeBig<8>(at, value); break;
+         case 1:
+            storeBig<1>(at, value);
+            break;
+         case 2:
+            storeBig<2>(at, value);
+            break;
+         case 4:
+            storeBig<4>(at, value);
+            break;
+         default:
+            storeBig<8>(at, value);
+            break;
       }
       size_ += bytes;
       return *this;

@@ -14,9 +14,9 @@ namespace Vyr {
 
 namespace detail {
 template <unsigned N>
-using Word = std::conditional_t<N == 1, std::uint8_t,
-                                std::conditional_t<N == 2, std::uint16_t,
-                                                   std::conditional_t<N == 4, std::uint32_t, std::uint64_t>>>;
+using Word = std::conditional_t<
+    N == 1, std::uint8_t,
+    std::conditional_t<N == 2, std::uint16_t, std::conditional_t<N == 4, std::uint32_t, std::uint64_t>>>;
 
 template <class W>
 constexpr W swapped(W w) noexcept {

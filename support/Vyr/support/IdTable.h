@@ -29,8 +29,11 @@ class IdTable {
  public:
    IdTable() noexcept : salt_(saltMade()) {}
    IdTable(IdTable&& other) noexcept
-       : slots_(std::move(other.slots_)), mask_(std::exchange(other.mask_, 0)), shift_(std::exchange(other.shift_, 64)),
-         size_(std::exchange(other.size_, 0)), salt_(other.salt_) {}
+       : slots_(std::move(other.slots_)),
+         mask_(std::exchange(other.mask_, 0)),
+         shift_(std::exchange(other.shift_, 64)),
+         size_(std::exchange(other.size_, 0)),
+         salt_(other.salt_) {}
    IdTable& operator=(IdTable&& other) noexcept {
       if (this != &other) {
          slots_ = std::move(other.slots_);
@@ -119,8 +122,8 @@ class IdTable {
       // Different for each table and each run, without a system call.
       static std::atomic<std::uint64_t> counter{0};
       auto const here = reinterpret_cast<std::uintptr_t>(&counter);
-      std::uint64_t x = (counter.fetch_add(1, std::memory_order_relaxed) * 0x9e3779b97f4a7c15u) ^
-                        (here * 0xbf58476d1ce4e5b9u);
+      std::uint64_t x =
+          (counter.fetch_add(1, std::memory_order_relaxed) * 0x9e3779b97f4a7c15u) ^ (here * 0xbf58476d1ce4e5b9u);
       x ^= x >> 31;
       return x;
    }
