@@ -6,6 +6,7 @@
 //    ./dev bench
 #include <Ostrel/Ostrel.h>
 #include <Vyr/Vyr.h>
+#include <Vyr/log/StreamAdapter.h>
 
 #include <benchmark/benchmark.h>
 #include <sigc++/signal.h>
@@ -470,6 +471,40 @@ BENCHMARK(DevicesUnderSlots)
     ->Args({16000, 16, 1})
     ->Unit(benchmark::kMillisecond);
 
+// A whole transfer of n devices begun and abandoned by the peer, marker by
+// marker, at a mirror: what a 37-byte marker costs does not grow with the
+// collection it names.
+std::vector<std::byte> transferMarker(std::uint64_t entityId, std::uint8_t type) {
+   std::vector<std::byte> record;
+   auto const put = [&](std::uint64_t value, int bytes) {
+      for (int i = bytes - 1; i >= 0; --i) record.push_back(static_cast<std::byte>(value >> (8 * i)));
+   };
+   put(33, 4);        // the length of what follows
+   put(entityId, 8);  // the entity
+   put(137, 4);       // a transaction marker
+   put(0, 1), put(9, 4), put(0, 4), put(0, 1), put(1, 1);
+   put(258, 4);  // of the devices
+   put(type, 1), put(0, 4), put(3, 1);
+   return record;
+}
+
+void AbandonedTransfers(benchmark::State& state) {
+   auto const n = static_cast<unsigned>(state.range(0));
+   auto const config = rootOf(n);
+   auto owner = Vyr::make<Vyr::Link>("mirror");
+   auto mirror = Vyr::make<Vyr::Link>("owner");
+   owner->mountIs(config);
+   std::vector<std::byte> buffer(256 * 1024);
+   while (std::size_t const taken = owner->take(buffer)) mirror->give({buffer.data(), taken});
+   auto const copy = mirror->mirror<PS::Config>("psu");
+   auto const id = copy->vyrNboAttrLogSa(Vyr::Ptr<Vyr::NboAttrLog::Out const>(&mirror->out()))->entityId();
+   std::vector<std::byte> markers = transferMarker(Vyr::NboAttrLog::In::localId(id), 0);
+   for (std::byte const b : transferMarker(Vyr::NboAttrLog::In::localId(id), 1)) markers.push_back(b);
+   for (auto _ : state) mirror->give(markers);
+   if (copy->powerSupply().size() != n) state.SkipWithError("an abandoned transfer removed devices");
+}
+BENCHMARK(AbandonedTransfers)->Arg(1000)->Arg(100000)->Apply(fastestOfFive);
+
 // Changes to 100 fans while the peer reads nothing: what stays owed is one
 // record per fan; the heap grows by little more than the output (64 KiB),
 // and when the peer reads, that output and a record per fan go out.
@@ -547,6 +582,7 @@ constexpr Ratio ratios[] = {
     {"MirroredChange", "LocalChangeBatch"},
     {"ChangesOverASocket", "RecordBytesOverASocket"},
     {"FirstMount/100000", "FirstMount/1000", 100},
+    {"AbandonedTransfers/100000", "AbandonedTransfers/1000"},
     {"MakeAndDropEntity/0", "NewAndDeleteOfTheSameSize"},
     {"MakeAndDropEntity/1", "NewAndDeleteOfTheSameSize"},
 };

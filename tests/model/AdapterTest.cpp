@@ -268,19 +268,46 @@ TEST(Adapter, RemountingTheRootDetachesTheAdaptersOfItsElementsFromTheLogItLeave
    EXPECT_FALSE(end.config->vyrNboAttrLogSa(logOf(*end.links.owner)));
 }
 
-TEST(Adapter, AStaleMarkAndTheEndMarkerSweepWhatThePeerDidNotSendAgain) {
-   Mounted end;
-   end.copy->powerSupplyIs(2, 2, 2, nullptr, Fru::GenerationId(2));  // the mirror's own, sent as a write
-   auto adapter = end.copy->vyrNboAttrLogSa(logOf(*end.links.mirror));
-   adapter->handleAttrTransaction(258, Vyr::StreamAdapter::transactionBegin, 0);
-   // The owner sends slot 1 again; slot 2 it does not.
-   auto deviceAdapter = end.device->vyrNboAttrLogSa(logOf(*end.links.owner));
-   end.links.mirror->give(
-       Wire::record(3, 258, 1, 0, 151, 0, Wire().u32(1).u64(1).u64(1).u64(0).u32(1).u64(deviceAdapter->entityId()))
-           .bytes);
-   adapter->handleAttrTransaction(258, Vyr::StreamAdapter::transactionEnd, 0);
-   EXPECT_TRUE(end.copy->powerSupply(1));
-   EXPECT_FALSE(end.copy->powerSupply(2));
+// The end of a whole transfer keeps what the peer sent again since its
+// begin, or what was made since; what the peer sent in a transfer it
+// abandoned counts for nothing.
+TEST(Adapter, TheEndMarkerSweepsWhatThePeerDidNotSendAgainInThatTransfer) {
+   using Type = Vyr::StreamAdapter::AttrTransactionType;
+   struct Case {
+      char const* what;
+      std::vector<Type> before;  // markers given before the last transfer, each followed by slot 1 sent again
+   };
+   Case const cases[] = {
+       {"one transfer", {}},
+       {"after one abandoned", {Type::transactionBegin, Type::transactionAbort}},
+       {"after one ended", {Type::transactionBegin, Type::transactionEnd}},
+       {"after a begin while one is open", {Type::transactionBegin, Type::transactionBegin, Type::transactionAbort}},
+   };
+   for (Case const& c : cases) {
+      Mounted end;
+      end.copy->powerSupplyIs(2, 2, 2, nullptr, Fru::GenerationId(2));  // the mirror's own, sent as a write
+      auto adapter = end.copy->vyrNboAttrLogSa(logOf(*end.links.mirror));
+      auto deviceAdapter = end.device->vyrNboAttrLogSa(logOf(*end.links.owner));
+      auto const slotOneAgain = [&] {
+         end.links.mirror->give(Wire::record(3, 258, 1, 0, 151, 0,
+                                             Wire().u32(1).u64(1).u64(1).u64(0).u32(1).u64(deviceAdapter->entityId()))
+                                    .bytes);
+      };
+      for (Type const type : c.before) {
+         adapter->handleAttrTransaction(258, type, 0);
+         slotOneAgain();
+      }
+      end.copy->powerSupplyIs(3, 3, 3, nullptr, Fru::GenerationId(3));
+      adapter->handleAttrTransaction(258, Type::transactionBegin, 0);
+      end.copy->powerSupplyIs(4, 4, 4, nullptr, Fru::GenerationId(4));
+      // The owner sends slot 1 again; slots 2 and 3 it does not.
+      slotOneAgain();
+      adapter->handleAttrTransaction(258, Type::transactionEnd, 0);
+      EXPECT_TRUE(end.copy->powerSupply(1)) << c.what;
+      EXPECT_FALSE(end.copy->powerSupply(2)) << c.what;
+      EXPECT_FALSE(end.copy->powerSupply(3)) << c.what;
+      EXPECT_TRUE(end.copy->powerSupply(4)) << c.what;
+   }
 }
 
 // A transfer the peer closes leaves no flow state behind, so the next one

@@ -1,14 +1,24 @@
 #include <Vyr/log/Demuxer.h>
 #include <Vyr/log/StreamAdapter.h>
+#include <Vyr/log/TransferClock.h>
 
 #include <Vyr/objects/Exception.h>
 #include <Vyr/objects/Text.h>
 #include <Vyr/reflection/Type.h>
 
+#include <atomic>
+
 namespace Vyr {
 
 using NboAttrLog::TransactToken;
 using NboAttrLog::FrameworkId::transaction;
+
+namespace {
+std::atomic<std::uint64_t> transferClock{0};
+}  // namespace
+
+std::uint64_t transferClockNow() noexcept { return transferClock.load(std::memory_order_relaxed); }
+std::uint64_t transferClockTick() noexcept { return transferClock.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 StreamAdapter::StreamAdapter(Vyr_BitSet bits, unsigned /*flags*/, Ptr<NboAttrLog::Out> const& out,
                              PtrInterface* /*context*/)

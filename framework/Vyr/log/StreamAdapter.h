@@ -15,6 +15,7 @@
 
 #include <Vyr/log/NboAttrLog.h>
 #include <Vyr/log/NboAttrLogFlow.h>
+#include <Vyr/log/TransferClock.h>
 #include <Vyr/objects/Entity.h>
 #include <Vyr/objects/Notifiee.h>
 #include <Vyr/objects/ValidPtr.h>
@@ -35,7 +36,6 @@ namespace StreamFlag {
 inline constexpr std::uint32_t readOnly = 0x4;               // writes need convertedToWritable first
 inline constexpr std::uint32_t readOnlyProxy = 0x8;          // the peer may not write
 inline constexpr std::uint32_t active = 0x10;                // an inbound update is being applied
-inline constexpr std::uint32_t stale = 0x20;                 // an element not yet sent again in a whole transfer
 inline constexpr std::uint32_t weak = 0x40;                  // holds its entity weakly
 inline constexpr std::uint32_t suppressed = 0x100;           // writing suppressed
 inline constexpr std::uint32_t attachKept = 0x400;           // not passed to an attached element adapter
@@ -87,6 +87,11 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
       flags.bitsIs(bits, on);
       StreamAdapter::vyr_bitSetIs(flags);
    }
+   // When the peer last sent this element again, or when the adapter was
+   // made: an element adapter older than the open transfer of its collection
+   // is one the peer left out.
+   std::uint64_t heardAt() const noexcept { return heardAt_; }
+   void heardNow() noexcept { heardAt_ = transferClockNow(); }
    // The flow-out pending flag always says whether there is a flow-out.
    void vyr_bitSetIs(Vyr_BitSet flags) final {
       flags.bitsIs(StreamFlag::noFlowOut, !flowOut_);
@@ -230,6 +235,7 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    EntityId entityId_ = 0;
    SyncMode syncMode_ = 0;
    AttributeId flowInFor_ = 0;
+   std::uint64_t heardAt_ = transferClockNow();
    bool entityIdInitialized_ = false;
    bool done_ = false;
    // The demultiplexer's: whether the adapter is in its queue of output

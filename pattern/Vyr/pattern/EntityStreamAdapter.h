@@ -22,6 +22,7 @@
 #include <Vyr/reflection/Type.h>
 #include <Vyr/support/Export.h>
 
+#include <array>
 #include <cstdint>
 #include <type_traits>
 
@@ -238,8 +239,9 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
 
    Ptr<VyrNboAttrLogSaAdapter_> companion_;
    // The collections whose whole transfer from the peer has begun and not
-   // ended, by their dirty bits.
+   // ended, by their dirty bits, and when each began on the transfer clock.
    std::uint32_t openTransfers_ = 0;
+   std::array<std::uint64_t, detail::keyedRowCount(fullTable<T>)> transfersBegan_{};
    // How many reference entries had been made when the peer last learnt one
    // of this entity's: an entry made later was never sent.
    std::uint64_t referencesToldAt_ = 0;

@@ -2,6 +2,7 @@
 // pointer to an entity owned elsewhere, chained in their collection.
 #pragma once
 
+#include <Vyr/log/TransferClock.h>
 #include <Vyr/objects/PtrInterface.h>
 #include <Vyr/objects/String.h>
 #include <Vyr/support/Export.h>
@@ -25,6 +26,10 @@ class RefEntry : public PtrInterface {
    RefEntry(K key, Ptr<T> value) noexcept : key_(key), value_(std::move(value)) {}
    K const& key() const noexcept { return key_; }
    std::uint64_t made() const noexcept { return made_; }
+   // When the peer last sent this entry again, or when it was made, on the
+   // transfer clock.
+   std::uint64_t heardAt() const noexcept { return heardAt_; }
+   void heardNow() noexcept { heardAt_ = transferClockNow(); }
    Ptr<T> const& value() const noexcept { return value_; }
    void valueIs(Ptr<T> v) noexcept { value_ = std::move(v); }
 
@@ -38,6 +43,7 @@ class RefEntry : public PtrInterface {
    Ptr<T> value_;
    Ptr<RefEntry> next_;
    std::uint64_t made_ = refEntryMade();
+   std::uint64_t heardAt_ = transferClockNow();
 };
 
 // The entry of a reference collection keyed by its target's name, which it
@@ -48,6 +54,10 @@ class NamedRefEntry : public PtrInterface {
    explicit NamedRefEntry(Ptr<T> value) noexcept : value_(std::move(value)) {}
    Name key() const { return value_->name(); }
    std::uint64_t made() const noexcept { return made_; }
+   // When the peer last sent this entry again, or when it was made, on the
+   // transfer clock.
+   std::uint64_t heardAt() const noexcept { return heardAt_; }
+   void heardNow() noexcept { heardAt_ = transferClockNow(); }
    Ptr<T> const& value() const noexcept { return value_; }
    void valueIs(Ptr<T> v) noexcept { value_ = std::move(v); }
 
@@ -60,6 +70,7 @@ class NamedRefEntry : public PtrInterface {
    Ptr<T> value_;
    Ptr<NamedRefEntry> next_;
    std::uint64_t made_ = refEntryMade();
+   std::uint64_t heardAt_ = transferClockNow();
 };
 
 }  // namespace Vyr

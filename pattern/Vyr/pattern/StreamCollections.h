@@ -113,10 +113,10 @@ bool EntityStreamAdapter<T>::keyedPass(F const& fo) {
    return true;
 }
 
-// A begin marks the collection's members and opens the transfer; the end of
-// an open transfer removes what is still marked, and an abort closes it. A
-// begin while one is open, or an end or abort without one, does nothing, so
-// no marker costs more than the members it marks or removes.
+// A begin opens the transfer and notes its time; the end of an open
+// transfer removes the members that the peer has not sent since, and an
+// abort closes it. A begin while one is open, or an end or abort without
+// one, does nothing, so no marker costs more than the members it removes.
 template <class T>
 template <class Row>
 void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
@@ -128,7 +128,9 @@ void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
    bool const open = (openTransfers_ & bit) != 0;
    if (type == transactionBegin ? open : !open) return;
    openTransfers_ ^= bit;
-   if (type == transactionAbort) return;
+   std::uint64_t& began = transfersBegan_[detail::keyedIndexOf(fullTable<T>, row.id)];
+   if (type == transactionBegin) began = transferClockTick();
+   if (type != transactionEnd) return;
    auto& map = owner->*row.map;
    owner->accessCountInc();
    std::uint32_t stamp = 0;
@@ -136,24 +138,16 @@ void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
       stamp = map.stamp();
       for (typename Row::MapType::Iterator it(&map); it; it.advance()) {
          if constexpr (detail::isCollectionRow<Row>) {
-            // The mark is on the member's adapter: a member without one was never sent here.
+            // A member without an adapter here was never sent here.
             Ptr<MemberAdapter<Row>> const adapter = elementAdapter<Row>(*it);
-            if (type == transactionBegin) {
-               if (adapter) adapter->flagIs(StreamFlag::stale, true);
-            } else if (!adapter || adapter->flag(StreamFlag::stale)) {
-               // Not sent again by the peer: gone there. Not sent back.
-               FlagScope const applying(this, StreamFlag::active);
-               typename Row::Key const key = vyrMapKey(*it);
-               memberDelForPeer(row, *owner, key);
-            }
-         } else {
-            // The mark is on the entry itself.
-            if (type == transactionBegin) {
-               it->vyrMarkedForDeletionIs(true);
-            } else if (it->vyrMarkedForDeletion()) {
-               FlagScope const applying(this, StreamFlag::active);
-               referenceDel(row, *owner, it);
-            }
+            if (adapter && adapter->heardAt() >= began) continue;
+            // Not sent again by the peer: gone there. Not sent back.
+            FlagScope const applying(this, StreamFlag::active);
+            typename Row::Key const key = vyrMapKey(*it);
+            memberDelForPeer(row, *owner, key);
+         } else if (it->heardAt() < began) {
+            FlagScope const applying(this, StreamFlag::active);
+            referenceDel(row, *owner, it);
          }
       }
    } while (map.stamp() != stamp);

@@ -259,7 +259,7 @@ void EntityStreamAdapter<T>::attachElement(Row const&, Ptr<Member<Row>> const& e
       for (int i = 0; i < 8; ++i) own[i] = static_cast<std::byte>(entityId() >> (8 * (7 - i)));
       in->overwrite(mark, own);
    }
-   adapter->flagIs(StreamFlag::stale, false);
+   adapter->heardNow();
 }
 
 // ------------------------------------------------------------ whole entity

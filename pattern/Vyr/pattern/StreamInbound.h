@@ -201,7 +201,7 @@ void EntityStreamAdapter<T>::referenceIn(Row const& row, NboAttrLog::In& in, boo
          return key;
       }
    }();
-   if (auto* const entry = (owner.*row.map).find(entryKey)) entry->vyrMarkedForDeletionIs(false);
+   if (auto* const entry = (owner.*row.map).find(entryKey)) entry->heardNow();
 }
 
 // ------------------------------------------------------------ inbound

@@ -98,6 +98,28 @@ std::uint32_t bitOf(Table const& table, AttributeId id) noexcept {
    return bit;
 }
 
+// The keyed rows of a table, and a keyed row's place among them.
+template <class Table>
+constexpr std::size_t keyedRowCount(Table const& table) {
+   std::size_t n = 0;
+   table.each([&](auto const& row) {
+      if constexpr (isKeyedRow<std::remove_cvref_t<decltype(row)>>) ++n;
+   });
+   return n;
+}
+template <class Table>
+constexpr std::size_t keyedIndexOf(Table const& table, AttributeId id) noexcept {
+   std::size_t index = 0;
+   std::size_t next = 0;
+   table.each([&](auto const& row) {
+      if constexpr (isKeyedRow<std::remove_cvref_t<decltype(row)>>) {
+         if (row.id == id) index = next;
+         ++next;
+      }
+   });
+   return index;
+}
+
 // Runs `write` until its record goes out whole: one cut short because an
 // entity had to be announced first is written again.
 template <class Write>
