@@ -26,17 +26,21 @@ std::uint32_t Connection::In::given(std::span<std::byte const> bytes) {
    return n;
 }
 
-void Connection::In::need(std::uint64_t n) const {
-   if (n > windowBytes()) {
-      throwRangeException(format("attribute log: %llu bytes asked for, %u left in the record",
-                                 static_cast<unsigned long long>(n), windowBytes()));
-   }
+std::array<std::span<std::byte>, 2> Connection::In::space() {
+   if (!ring_) ring_ = std::make_unique_for_overwrite<std::byte[]>(size_);
+   std::size_t const at = written_ % size_;
+   std::size_t const first = std::min<std::size_t>(room(), size_ - at);
+   return {std::span<std::byte>(ring_.get() + at, first), std::span<std::byte>(ring_.get(), room() - first)};
 }
 
-std::uint32_t Connection::In::nextBytes(std::uint32_t n) {
-   need(n);
-   advance(n);
-   return n;
+void Connection::In::wrote(std::uint32_t n) {
+   if (n > room()) throwInternalException("connection: more bytes written than the ring had room for");
+   written_ += n;
+}
+
+void Connection::In::throwShort(std::uint64_t n) const {
+   throwRangeException(format("attribute log: %llu bytes asked for, %u left in the record",
+                              static_cast<unsigned long long>(n), windowBytes()));
 }
 
 void Connection::In::nextBytes(std::span<std::byte> into) {
@@ -68,24 +72,13 @@ void Connection::In::overwrite(std::uint64_t mark, std::span<std::byte const> by
    for (std::size_t i = 0; i < bytes.size(); ++i) ring_[(mark + i) % size_] = bytes[i];
 }
 
-std::byte Connection::In::peek(std::uint32_t offset) const {
-   need(std::uint64_t{offset} + 1);
-   std::uint32_t const at = offset < size_ - readAt_ ? readAt_ + offset : offset - (size_ - readAt_);
-   return ring_[at];
-}
-
-std::uint64_t Connection::In::nextBig(unsigned bytes) {
+std::uint64_t Connection::In::nextBigAcross(unsigned bytes) {
    need(bytes);
    std::uint64_t value = 0;
-   std::byte const* const from = ring_.get() + readAt_;
-   if (bytes <= size_ - readAt_) {
-      for (unsigned i = 0; i < bytes; ++i) value = value << 8 | std::to_integer<std::uint64_t>(from[i]);
-   } else {
-      std::uint32_t at = readAt_;
-      for (unsigned i = 0; i < bytes; ++i) {
-         value = value << 8 | std::to_integer<std::uint64_t>(ring_[at]);
-         if (++at == size_) at = 0;
-      }
+   std::uint32_t at = readAt_;
+   for (unsigned i = 0; i < bytes; ++i) {
+      value = value << 8 | std::to_integer<std::uint64_t>(ring_[at]);
+      if (++at == size_) at = 0;
    }
    advance(bytes);
    return value;
@@ -108,12 +101,9 @@ String8 ByteConnection::In::nextString() {
 }
 
 ConnectionInSizeAnchor::ConnectionInSizeAnchor(Ptr<Connection::In> const& in, std::uint32_t n)
-    : in_(in), savedLimit_(in ? in->limit_ : 0) {
+    : in_(in.get()), hold_(in), savedLimit_(in ? in->limit_ : 0) {
    if (!in) throwInternalException("read window on no reader");
-   in->need(n);
-   in->limit_ = in->position_ + n;
+   narrow(n);
 }
-
-ConnectionInSizeAnchor::~ConnectionInSizeAnchor() { in_->limit_ = savedLimit_; }
 
 }  // namespace Vyr

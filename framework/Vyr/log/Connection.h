@@ -16,10 +16,12 @@
 // nothing.
 #pragma once
 
+#include <Vyr/log/NetworkOrder.h>
 #include <Vyr/objects/PtrInterface.h>
 #include <Vyr/objects/String.h>
 #include <Vyr/support/Export.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -47,14 +49,32 @@ class Connection::In : public PtrInterface {
    // Copies as much of bytes as there is room for; returns how much. The
    // first bytes make the ring.
    std::uint32_t given(std::span<std::byte const> bytes);
+   // The room as the ring holds it, for a transport to fill in place: the
+   // second piece is empty unless the room wraps round. Makes the ring.
+   std::array<std::span<std::byte>, 2> space();
+   // The first n bytes of the space are given; no more than it holds.
+   void wrote(std::uint32_t n);
 
    // Skips n bytes; returns n.
-   std::uint32_t nextBytes(std::uint32_t n);
+   std::uint32_t nextBytes(std::uint32_t n) {
+      need(n);
+      advance(n);
+      return n;
+   }
    void nextBytes(std::span<std::byte> into);
    // The byte at offset ahead of the read position, which stays put.
-   std::byte peek(std::uint32_t offset) const;
+   std::byte peek(std::uint32_t offset) const {
+      need(std::uint64_t{offset} + 1);
+      std::uint32_t const at = offset < size_ - readAt_ ? readAt_ + offset : offset - (size_ - readAt_);
+      return ring_[at];
+   }
    // The next into.size() bytes, which stay unread.
    void peek(std::span<std::byte> into) const;
+   // The next n bytes where the ring holds them in one piece inside the
+   // window, else null; they stay unread.
+   std::byte const* contiguous(std::uint32_t n) const noexcept {
+      return n <= windowBytes() && n <= size_ - readAt_ ? ring_.get() + readAt_ : nullptr;
+   }
 
    // Where the next read starts; a peek goes back to it, never further.
    std::uint64_t position() const noexcept { return position_; }
@@ -64,7 +84,29 @@ class Connection::In : public PtrInterface {
 
  protected:
    // The next `bytes` bytes as one big-endian number.
-   std::uint64_t nextBig(unsigned bytes);
+   std::uint64_t nextBig(unsigned bytes) {
+      std::byte const* const from = contiguous(bytes);
+      if (!from) return nextBigAcross(bytes);
+      std::uint64_t value = 0;
+      switch (bytes) {
+         case 1:
+            value = loadBig<1>(from);
+            break;
+         case 2:
+            value = loadBig<2>(from);
+            break;
+         case 4:
+            value = loadBig<4>(from);
+            break;
+         case 8:
+            value = loadBig<8>(from);
+            break;
+         default:
+            return nextBigAcross(bytes);
+      }
+      advance(bytes);
+      return value;
+   }
 
  private:
    friend class ConnectionInSizeAnchor;
@@ -74,7 +116,12 @@ class Connection::In : public PtrInterface {
    // position is its remainder, so a full ring and an empty one never look
    // alike and nothing can go backwards unnoticed.
    std::uint64_t limit() const noexcept { return limit_ < written_ ? limit_ : written_; }
-   void need(std::uint64_t n) const;
+   void need(std::uint64_t n) const {
+      if (n > windowBytes()) throwShort(n);
+   }
+   [[noreturn]] void throwShort(std::uint64_t n) const;
+   // nextBig where the bytes wrap round the ring or run past the window.
+   std::uint64_t nextBigAcross(unsigned bytes);
    // Moves the read position on by n, no more than the ring holds.
    void advance(std::uint32_t n) noexcept {
       position_ += n;
@@ -120,12 +167,20 @@ class VYR_EXPORT ByteConnection::In : public Connection::In {
 class VYR_EXPORT ConnectionInSizeAnchor {
  public:
    ConnectionInSizeAnchor(Ptr<Connection::In> const& in, std::uint32_t n);
-   ~ConnectionInSizeAnchor();
+   // Over a reader that the caller keeps alive for the guard's length.
+   ConnectionInSizeAnchor(Connection::In& in, std::uint32_t n) : in_(&in), savedLimit_(in.limit_) { narrow(n); }
+   ~ConnectionInSizeAnchor() { in_->limit_ = savedLimit_; }
    ConnectionInSizeAnchor(ConnectionInSizeAnchor const&) = delete;
    ConnectionInSizeAnchor& operator=(ConnectionInSizeAnchor const&) = delete;
 
  private:
-   Ptr<Connection::In> in_;
+   void narrow(std::uint32_t n) {
+      in_->need(n);
+      in_->limit_ = in_->position_ + n;
+   }
+
+   Connection::In* in_;
+   Ptr<Connection::In> hold_;
    std::uint64_t savedLimit_;
 };
 

@@ -1,4 +1,5 @@
 #include <Vyr/log/Demuxer.h>
+#include <Vyr/log/NetworkOrder.h>
 #include <Vyr/log/StreamAdapter.h>
 
 #include <Vyr/objects/Exception.h>
@@ -19,14 +20,6 @@ namespace {
 // The most a frame may hold: the largest message and its header and tokens.
 constexpr std::uint32_t maxFrameBytes = Out::maxMessageSize() + msgHeaderBytes + 2;
 constexpr std::uint32_t smallestFrame = msgHeaderBytes + 2;
-
-// The big-endian number in the n bytes from `at` on.
-template <unsigned n>
-std::uint64_t bigEndian(std::byte const* at) noexcept {
-   std::uint64_t value = 0;
-   for (unsigned i = 0; i < n; ++i) value = value << 8 | std::to_integer<std::uint64_t>(at[i]);
-   return value;
-}
 
 char const* typeNameOf(Entity const& e) {
    VyrType const* const type = e.fwkType();
@@ -125,8 +118,7 @@ void Demuxer::reactorIs(EntityId id, Ptr<StreamAdapter> const& adapter) {
 
 Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) noexcept {
    Ptr<StreamAdapter> gone = adapters_.take(id);
-   if (!gone) return nullptr;
-   if (!isOwnId(id)) --peerEntities_;
+   if (gone && !isOwnId(id)) --peerEntities_;
    return gone;
 }
 
@@ -285,8 +277,8 @@ Demuxer::Sizes Demuxer::sizes() const noexcept {
    s.peerEntities = peerEntities_;
    s.scheduled = scheduled_.size();
    s.flowIns = flowIns_.size();
-   for (auto const& [id, adapter] : adapters_) {
-      if (Ptr<FlowOut> const fo = adapter->flowOut()) s.keysOwed += fo->keysOwed();
+   for (auto const& entry : adapters_) {
+      if (Ptr<FlowOut> const fo = entry.value->flowOut()) s.keysOwed += fo->keysOwed();
    }
    s.history = history_.size();
    s.named = named_.size();
@@ -333,10 +325,16 @@ void Demuxer::unqueue(StreamAdapter& adapter) noexcept {
 }
 
 void Demuxer::deliver(In& in) {
+   // Held for the loop: the window below takes the reader uncounted.
+   Ptr<In> const reader(&in);
    while (in.unread() >= frameLengthBytes) {
       std::array<std::byte, frameLengthBytes> framed;
-      in.peek(framed);
-      auto const length = static_cast<std::uint32_t>(bigEndian<frameLengthBytes>(framed.data()));
+      std::byte const* at = in.contiguous(frameLengthBytes);
+      if (!at) {
+         in.peek(framed);
+         at = framed.data();
+      }
+      auto const length = static_cast<std::uint32_t>(loadBig<frameLengthBytes>(at));
       if (length < smallestFrame || length > maxFrameBytes) {
          throwRangeException(
              format("attribute log: a record of %u bytes, outside %u to %u", length, smallestFrame, maxFrameBytes));
@@ -349,7 +347,7 @@ void Demuxer::deliver(In& in) {
       // The handlers read the record up to its end token; what they leave is skipped.
       std::uint64_t const end = in.position() + length - 1;
       {
-         ConnectionInSizeAnchor const window(Ptr<Connection::In>(&in), length - 1);
+         ConnectionInSizeAnchor const window(in, length - 1);
          record(in, length);
       }
       in.nextBytes(static_cast<std::uint32_t>(end - in.position()) + 1);
@@ -359,18 +357,23 @@ void Demuxer::deliver(In& in) {
 
 void Demuxer::record(In& in, std::uint32_t) {
    // Every frame holds a header and its begin token, so they are read in one piece.
-   std::array<std::byte, msgHeaderBytes + 1> raw;
-   in.nextBytes(raw);
+   std::array<std::byte, msgHeaderBytes + 1> copied;
+   std::byte const* raw = in.contiguous(msgHeaderBytes + 1);
+   if (!raw) {
+      in.peek(copied);
+      raw = copied.data();
+   }
    MsgHeader header{};
-   header.entityId = bigEndian<8>(&raw[0]);
-   header.attributeId = static_cast<AttributeId>(static_cast<std::int32_t>(bigEndian<4>(&raw[8])));
-   header.flag = static_cast<std::uint8_t>(bigEndian<1>(&raw[12]));
-   header.length = static_cast<std::uint32_t>(bigEndian<4>(&raw[13]));
-   header.word = static_cast<std::uint32_t>(bigEndian<4>(&raw[17]));
-   header.final = static_cast<std::uint8_t>(bigEndian<1>(&raw[21]));
+   header.entityId = loadBig<8>(raw + 0);
+   header.attributeId = static_cast<AttributeId>(static_cast<std::int32_t>(loadBig<4>(raw + 8)));
+   header.flag = static_cast<std::uint8_t>(loadBig<1>(raw + 12));
+   header.length = static_cast<std::uint32_t>(loadBig<4>(raw + 13));
+   header.word = static_cast<std::uint32_t>(loadBig<4>(raw + 17));
+   header.final = static_cast<std::uint8_t>(loadBig<1>(raw + 21));
    if (raw[msgHeaderBytes] != static_cast<std::byte>(TransactToken::begin)) {
       throwRangeException("attribute log: a record without its begin token");
    }
+   in.nextBytes(msgHeaderBytes + 1);
    if (header.attributeId == FrameworkId::wholeEntity && header.entityId == wholeEntityRecordId) {
       wholeEntity(in, header);
       return;
@@ -484,6 +487,7 @@ void Demuxer::shutdown() noexcept {
    for (Ptr<StreamAdapter> const& adapter : scheduled_) adapter->queued_ = adapter->entered_ = false;
    scheduled_.clear();
    unqueued_ = 0;
+   // Taken out whole first: each adapter's end may reach the table.
    auto adapters = adapters_.release();
    for (auto& [id, given] : adapters) {
       // The entity is held while its adapter goes, or, going elsewhere, keeps
@@ -496,7 +500,6 @@ void Demuxer::shutdown() noexcept {
          failed(std::current_exception());
       }
    }
-   adapters.clear();
    peerEntities_ = 0;
    named_.clear();
    mirrors_.clear();

@@ -101,7 +101,10 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    ~Demuxer() override;
 
    // The flow state of the entity with this id, or null.
-   Ptr<FlowIn> flowIn(EntityId const& id) const noexcept { return Ptr<FlowIn>(flowIns_.find({id})); }
+   Ptr<FlowIn> flowIn(EntityId const& id) const noexcept {
+      // Asked for every record, and mostly empty.
+      return flowIns_.size() == 0 ? nullptr : Ptr<FlowIn>(flowIns_.find({id}));
+   }
    // The flow state of this id, made when there is none.
    Ptr<FlowIn> flowInIs(EntityId const& id);
    void flowInDel(EntityId const& id) noexcept;
@@ -204,6 +207,7 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    void unqueue(StreamAdapter& adapter) noexcept;
 
    HashMap<FlowIn, StreamKey> flowIns_;
+   // Asked on every record, and bounded by the live entities that need it.
    IdTable<Ptr<StreamAdapter>> adapters_;
    // The ids an entity ever had here, by its serial: a reconnect tells a
    // new entity from one that came back.

@@ -5,6 +5,9 @@
 #include <Vyr/objects/ValidPtr.h>
 
 #include <sys/socket.h>
+#include <sys/uio.h>
+
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -134,42 +137,46 @@ void Link::accept(std::span<std::byte const> bytes) {
    }
 }
 
-bool Link::idle() const {
-   return out_->queued() == 0 && sent_ == taken_ && !demuxer_->owesOutput() && !demuxer_->handover()->pending();
-}
+bool Link::idle() const { return out_->queued() == 0 && !demuxer_->owesOutput() && !demuxer_->handover()->pending(); }
 
 bool Link::transfer(int socket) {
    Call call(*this);
    return call.run([&] {
-      if (!sending_) {
-         sending_ = std::make_unique_for_overwrite<std::byte[]>(socketChunk);
-         receiving_ = std::make_unique_for_overwrite<std::byte[]>(socketChunk);
-      }
+      // Sent from the output in place: what the socket does not accept stays queued.
       for (;;) {
-         if (sent_ == taken_) {
-            while (out_->queued() < socketChunk && demuxer_->flowOutPasses()) {
-            }
-            sent_ = 0;
-            taken_ = out_->take({sending_.get(), socketChunk});
-            if (taken_ == 0) break;
+         while (out_->queued() < socketChunk && demuxer_->flowOutPasses()) {
          }
-         ssize_t const sent = ::send(socket, sending_.get() + sent_, taken_ - sent_, MSG_DONTWAIT | MSG_NOSIGNAL);
+         std::span<std::byte const> const queued = out_->queuedBytes();
+         if (queued.empty()) break;
+         ssize_t const sent = ::send(socket, queued.data(), queued.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
          if (sent < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) break;
             if (errno == EPIPE || errno == ECONNRESET) return false;
             throwInternalException(String8("link: send failed: ") + std::strerror(errno));
          }
-         sent_ += static_cast<std::size_t>(sent);
+         out_->taken(static_cast<std::size_t>(sent));
+         if (static_cast<std::size_t>(sent) < queued.size()) break;  // the socket is full
       }
+      // Read into the reader's ring in place, once a readiness: a read that
+      // leaves room unfilled has taken all the socket held.
       for (;;) {
-         ssize_t const got = ::recv(socket, receiving_.get(), socketChunk, MSG_DONTWAIT);
+         auto const space = in_->space();
+         std::size_t const offered = space[0].size() + space[1].size();
+         if (offered == 0) throwRangeException("attribute log: a record larger than the reader");
+         std::array<iovec, 2> pieces{iovec{space[0].data(), space[0].size()}, iovec{space[1].data(), space[1].size()}};
+         msghdr message{};
+         message.msg_iov = pieces.data();
+         message.msg_iovlen = space[1].empty() ? 1 : 2;
+         ssize_t const got = ::recvmsg(socket, &message, MSG_DONTWAIT);
          if (got == 0) return false;
          if (got < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) break;
             if (errno == ECONNRESET) return false;
             throwInternalException(String8("link: receive failed: ") + std::strerror(errno));
          }
-         accept({receiving_.get(), static_cast<std::size_t>(got)});
+         in_->wrote(static_cast<std::uint32_t>(got));
+         demuxer_->deliver(*in_);
+         if (static_cast<std::size_t>(got) < offered) break;
       }
       return true;
    });

@@ -21,7 +21,6 @@
 
 #include <cstddef>
 #include <exception>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -68,12 +67,6 @@ class VYR_EXPORT Link : public PtrInterface {
    Ptr<NboAttrLog::Out> out_;
    Ptr<NboAttrLog::In> in_;
    std::vector<Ptr<Entity>> mounts_;
-   // transfer's buffers, made on its first call: what it took and the socket
-   // has not accepted yet is sending_[sent_, taken_).
-   std::unique_ptr<std::byte[]> sending_;
-   std::unique_ptr<std::byte[]> receiving_;
-   std::size_t sent_ = 0;
-   std::size_t taken_ = 0;
    int depth_ = 0;
 };
 

@@ -4,17 +4,18 @@
 //    out->nextHeaderIs({adapterId, 261, 0, 4, 0, 0});
 //    *out << NboAttrLog::TransactToken::begin << rpm << NboAttrLog::TransactToken::end;
 //
-// A record is staged until its end token and only then queued for the peer,
-// framed with its length, so a record cut short by an exception never leaves
-// the writer. Ids that the peer gave reach this end with bit 0 clear, ids that
-// this end gave with bit 0 set: a reader flips bit 0 of every entity id, so the
-// two ends can hand out ids without asking each other.
+// A record is written in place behind what is queued, and only its end token
+// makes it part of what the peer is handed, framed with its length, so a
+// record cut short by an exception never leaves the writer. Ids that the peer gave reach this end with bit 0 clear, ids
+// that this end gave with bit 0 set: a reader flips bit 0 of every entity id, so the two ends can hand out ids without
+// asking each other.
 //
 // An Out, its In and their Demuxer belong to one Link and one thread.
 #pragma once
 
 #include <Vyr/log/Connection.h>
 #include <Vyr/log/NboAttrLogFlow.h>
+#include <Vyr/log/NetworkOrder.h>
 #include <Vyr/objects/Entity.h>
 #include <Vyr/objects/String.h>
 #include <Vyr/support/Export.h>
@@ -22,6 +23,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -101,30 +103,55 @@ class VYR_EXPORT Out : public PtrInterface {
    static constexpr std::uint32_t maxMessageSize() noexcept { return 32768; }
    // Whether the output can take one more record of the largest size. The
    // size is a threshold, not a wall: a record begun always completes.
-   bool hasSufficientBuffer() const noexcept { return queued_.size() + maxMessageSize() <= outputBytes_; }
+   bool hasSufficientBuffer() const noexcept { return committedEnd_ + maxMessageSize() <= outputBytes_; }
    // The bytes the output can take before it is full.
-   std::size_t available() const noexcept { return queued_.size() < outputBytes_ ? outputBytes_ - queued_.size() : 0; }
+   std::size_t available() const noexcept { return committedEnd_ < outputBytes_ ? outputBytes_ - committedEnd_ : 0; }
 
    // Begins a record; one left unfinished by an exception is dropped.
-   void nextHeaderIs(MsgHeader const& header);
-   void currentPayloadSectionIs(PayloadSection section);
+   void nextHeaderIs(MsgHeader const& header) {
+      recordDel();
+      // All that was queued has been taken: the record starts the buffer again.
+      if (taken_ == committedEnd_) size_ = committedEnd_ = taken_ = 0;
+      open_ = true;
+      recordEntityId_ = header.entityId;
+      recordStart_ = size_;
+      // The frame length is filled in when the record ends.
+      std::byte* at = room(frameLengthBytes + msgHeaderBytes);
+      at = storeBig<frameLengthBytes>(at, 0);
+      at = storeBig<8>(at, header.entityId);
+      at = storeBig<4>(at, static_cast<std::uint32_t>(header.attributeId));
+      at = storeBig<1>(at, header.flag);
+      at = storeBig<4>(at, header.length);
+      at = storeBig<4>(at, header.word);
+      storeBig<1>(at, header.final);
+      size_ += frameLengthBytes + msgHeaderBytes;
+   }
+   void currentPayloadSectionIs(PayloadSection section) { put(static_cast<std::uint8_t>(section), 1); }
    bool recordOpen() const noexcept { return open_; }
    // The entity id in the header of the record being written.
    EntityId recordEntityId() const noexcept { return recordEntityId_; }
    // Drops the record being written, if any.
-   void recordDel() noexcept;
+   void recordDel() noexcept {
+      size_ = committedEnd_;
+      announces_.clear();
+      open_ = false;
+   }
    // The adapter whose id the record being written announces: the peer knows
    // it once the record has ended.
    void announcesIs(StreamAdapter* adapter);
 
-   Out& operator<<(TransactToken token);
-   Out& operator<<(bool v);
-   Out& operator<<(std::uint8_t v);
-   Out& operator<<(std::uint16_t v);
-   Out& operator<<(std::uint32_t v);
-   Out& operator<<(std::uint64_t v);
-   Out& operator<<(std::int32_t v);
-   Out& operator<<(double v);
+   Out& operator<<(TransactToken token) {
+      put(static_cast<std::uint8_t>(token), 1);
+      if (token == TransactToken::end) commit();
+      return *this;
+   }
+   Out& operator<<(bool v) { return put(v ? 1 : 0, 1); }
+   Out& operator<<(std::uint8_t v) { return put(v, 1); }
+   Out& operator<<(std::uint16_t v) { return put(v, 2); }
+   Out& operator<<(std::uint32_t v) { return put(v, 4); }
+   Out& operator<<(std::uint64_t v) { return put(v, 8); }
+   Out& operator<<(std::int32_t v) { return put(static_cast<std::uint32_t>(v), 4); }
+   Out& operator<<(double v) { return put(std::bit_cast<std::uint64_t>(v), 8); }
    Out& operator<<(String8 const& v);
    Out& operator<<(Name const& v) { return *this << String8(v); }
    Out& operator<<(TypeId const& v) { return *this << v.name(); }
@@ -135,8 +162,12 @@ class VYR_EXPORT Out : public PtrInterface {
    void connectionIs(In* reverse, Demuxer* demuxer) noexcept;
 
    // What is queued for the peer.
-   std::size_t queued() const noexcept { return queued_.size() - taken_; }
+   std::size_t queued() const noexcept { return committedEnd_ - taken_; }
    std::size_t take(std::span<std::byte> into) noexcept;
+   // What is queued, in place, for a transport that hands it on itself and
+   // then says how much it took.
+   std::span<std::byte const> queuedBytes() const noexcept { return {bytes_.get() + taken_, queued()}; }
+   void taken(std::size_t n) noexcept;
    std::uint64_t bytesWritten() const noexcept { return committed_; }
 
    // A flow-out pass: continueFlowOut() stays false once it has been false,
@@ -150,19 +181,61 @@ class VYR_EXPORT Out : public PtrInterface {
    static constexpr std::uint64_t passShare = std::uint64_t{4} * 32768;
 
  private:
-   void put(std::uint64_t value, unsigned bytes);
-   void requireOpen() const;
-   void commit();
+   // Appends value's low `bytes` bytes, most significant first.
+   Out& put(std::uint64_t value, unsigned bytes) {
+      if (!open_) throwOutsideRecord();
+      std::byte* const at = room(bytes);
+      switch (bytes) {
+         case 1:
+            storeBig<1>(at, value);
+            break;
+         case 2:
+            storeBig<2>(at, value);
+            break;
+         case 4:
+            storeBig<4>(at, value);
+            break;
+         default:
+            storeBig<8>(at, value);
+            break;
+      }
+      size_ += bytes;
+      return *this;
+   }
+   // Where the next n bytes go; the buffer grows when they do not fit.
+   std::byte* room(std::size_t n) {
+      if (capacity_ - size_ < n) grow(n);
+      return bytes_.get() + size_;
+   }
+   void grow(std::size_t n);
+   [[noreturn]] static void throwOutsideRecord();
+   // Ends the record: it joins what is queued.
+   void commit() {
+      std::size_t const body = size_ - recordStart_ - frameLengthBytes;
+      if (body > maxMessageSize() + msgHeaderBytes) refuseTooLarge(body);
+      storeBig<frameLengthBytes>(bytes_.get() + recordStart_, body);
+      committed_ += size_ - recordStart_;
+      committedEnd_ = size_;
+      open_ = false;
+      if (!announces_.empty()) tellAnnounced();
+   }
+   [[noreturn]] void refuseTooLarge(std::size_t body);
+   void tellAnnounced();
 
    Name peerName_;
    std::size_t outputBytes_;
-   std::vector<std::byte> record_;
    std::vector<StreamAdapter*> announces_;
    bool open_ = false;
    EntityId recordEntityId_ = 0;
    bool passStopped_ = true;
    std::uint64_t passStart_ = 0;
-   std::vector<std::byte> queued_;
+   // The bytes for the peer: [taken_, committedEnd_) is queued, and an open
+   // record runs from recordStart_ to size_.
+   std::unique_ptr<std::byte[]> bytes_;
+   std::size_t capacity_ = 0;
+   std::size_t size_ = 0;
+   std::size_t committedEnd_ = 0;
+   std::size_t recordStart_ = 0;
    std::size_t taken_ = 0;
    std::uint64_t committed_ = 0;
    In* reverse_ = nullptr;
@@ -201,6 +274,8 @@ class VYR_EXPORT In : public ByteConnection::In {
  private:
    Demuxer* demuxer_;
 };
+
+inline Ptr<In> Out::reverseLog() const noexcept { return Ptr<In>(reverse_); }
 
 // Writes a type id to the log that `out` holds, for chaining.
 inline Ptr<Out> const& operator<<(Ptr<Out> const& out, TypeId const& id) {

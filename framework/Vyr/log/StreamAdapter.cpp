@@ -30,17 +30,6 @@ StreamAdapter::StreamAdapter(Vyr_BitSet bits, unsigned /*flags*/, Ptr<NboAttrLog
 
 StreamAdapter::~StreamAdapter() = default;
 
-void StreamAdapter::vyr_bitSetIs(Vyr_BitSet flags) {
-   flags.bitsIs(StreamFlag::noFlowOut, !flowOut_);
-   NotifieeConst::vyr_bitSetIs(flags);
-}
-
-void StreamAdapter::flagIs(std::uint32_t bits, bool on) {
-   Vyr_BitSet flags = vyr_bitSet();
-   flags.bitsIs(bits, on);
-   vyr_bitSetIs(flags);
-}
-
 void StreamAdapter::flowOutSet(Ptr<NboAttrLog::FlowOut> fo) {
    flowOut_ = std::move(fo);
    vyr_bitSetIs(vyr_bitSet());
@@ -221,19 +210,11 @@ Ptr<Entity> StreamAdapter::entityHeldUnder(std::unique_lock<std::mutex> const&) 
    return e->referencesIncIfLive() ? Ptr<Entity>::adopt(e) : nullptr;
 }
 
-Ptr<Entity> StreamAdapter::entityHeld() const noexcept { return entityHeldUnder(entityGuard()); }
-
 Ptr<Entity> StreamAdapter::entityHeldElseKept() noexcept {
    auto const guard = entityGuard();
    Ptr<Entity> held = entityHeldUnder(guard);
    if (!held && guard.owns_lock() && rawNotifier() && !handingOver_) handingOver_ = Ptr<StreamAdapter>(this);
    return held;
-}
-
-void StreamAdapter::IsActiveAnchor::telIs(StreamAdapter* adapter) {
-   if (adapter_) adapter_->flagIs(StreamFlag::active, false);
-   adapter_ = adapter;
-   if (adapter_) adapter_->flagIs(StreamFlag::active, true);
 }
 
 StreamAdapter::HandlingScheduledFlowOutAnchor::HandlingScheduledFlowOutAnchor(StreamAdapter* adapter)

@@ -80,14 +80,23 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    SyncMode syncMode() const noexcept { return syncMode_; }
 
    bool flag(std::uint32_t bits) const noexcept { return vyr_bitSet().has(bits); }
-   void flagIs(std::uint32_t bits, bool on);
+   // Sets state bits without a virtual call: no adapter class overrides
+   // vyr_bitSetIs beyond this one.
+   void flagIs(std::uint32_t bits, bool on) noexcept {
+      Vyr_BitSet flags = vyr_bitSet();
+      flags.bitsIs(bits, on);
+      StreamAdapter::vyr_bitSetIs(flags);
+   }
    // When the peer last sent this element again, or when the adapter was
    // made: an element adapter older than the open transfer of its collection
    // is one the peer left out.
    std::uint64_t heardAt() const noexcept { return heardAt_; }
    void heardNow() noexcept { heardAt_ = transferClockNow(); }
    // The flow-out pending flag always says whether there is a flow-out.
-   void vyr_bitSetIs(Vyr_BitSet flags) override;
+   void vyr_bitSetIs(Vyr_BitSet flags) final {
+      flags.bitsIs(StreamFlag::noFlowOut, !flowOut_);
+      NotifieeConst::vyr_bitSetIs(flags);
+   }
 
    Ptr<NboAttrLog::FlowOut> flowOut() const noexcept { return flowOut_; }
    void flowOutSet(Ptr<NboAttrLog::FlowOut> fo);
@@ -98,7 +107,11 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    // link's thread reaches through the adapter on its own (passes, records,
    // look-ups by id) it reaches this way: the last pointer to a weakly held
    // entity may go on another thread meanwhile.
-   Ptr<Entity> entityHeld() const noexcept;
+   Ptr<Entity> entityHeld() const noexcept {
+      // An entity held counted cannot go elsewhere meanwhile: no guard needed.
+      if (!isWeakReference()) return Ptr<Entity>(const_cast<Entity*>(static_cast<Entity const*>(rawNotifier())));
+      return entityHeldUnder(entityGuard());
+   }
    // The same for a link letting go of the adapter: while the entity is on
    // its way out elsewhere, the adapter keeps itself until the teardown has
    // let go of it too.
@@ -181,7 +194,11 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
       ~IsActiveAnchor() { telIs(nullptr); }
       IsActiveAnchor(IsActiveAnchor const&) = delete;
       IsActiveAnchor& operator=(IsActiveAnchor const&) = delete;
-      void telIs(StreamAdapter* adapter);
+      void telIs(StreamAdapter* adapter) noexcept {
+         if (adapter_) adapter_->flagIs(StreamFlag::active, false);
+         adapter_ = adapter;
+         if (adapter_) adapter_->flagIs(StreamFlag::active, true);
+      }
 
     private:
       StreamAdapter* adapter_ = nullptr;
