@@ -13,7 +13,7 @@ namespace Vyr {
 namespace {
 constexpr unsigned mostBucketBits = 30;
 constexpr std::int32_t walkAhead = 2;
-}
+}  // namespace
 
 // The members of long chains in map order, and which buckets it covers: a
 // covered bucket has all its members here.
