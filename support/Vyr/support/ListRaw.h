@@ -277,11 +277,11 @@ class SnapshotIterator<ListRaw<R>> {
 // The notification protocol: every reactor in the list at the start hears
 // `hook` in list order; one that throws is told through `onError` and the walk
 // goes on. The first reactor is always notified. An exception thrown by
-// `onError` itself ends the walk and reaches the caller. The hook is copied
-// here: what it carries then stays in registers across the calls, where the
-// caller's copy would be read again after each one.
+// `onError` itself ends the walk and reaches the caller. The walk is inlined
+// into each notifying operation, so what the hook carries is a constant there;
+// where it is not, the copy keeps it in registers across the calls.
 template <class R, class Hook, class OnError>
-void snapshotWalk(ListRaw<R> const& list, Hook const& hook, OnError&& onError) {
+[[gnu::always_inline]] inline void snapshotWalk(ListRaw<R> const& list, Hook const& hook, OnError&& onError) {
    if (list.empty()) return;
    Hook const tell = hook;
    SnapshotIterator<ListRaw<R>> snapshot(list);
