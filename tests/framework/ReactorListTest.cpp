@@ -243,6 +243,30 @@ TEST_F(SnapshotWalkTest, ThrowingHookIsReportedToItsReactorBeforeTheNextOneHears
    EXPECT_EQ(b->references(), 1u);
 }
 
+// The copy goes by the links, whatever the count says: a list whose links
+// run past its count, or stop short of it, is heard as far as its links go,
+// and every reference the walk took goes back.
+TEST_F(SnapshotWalkTest, SnapshotFollowsTheLinksWhereTheCountDisagrees) {
+   auto a = watch("a");
+   auto b = watch("b");
+   auto unlisted = Vyr::make<WidgetWatch>();
+   unlisted->onValueDo = [this] { log_.push_back("unlisted"); };
+
+   b->vyrListNextIs(unlisted.get());
+   notify();
+   EXPECT_EQ(heard(), (Log{"a", "b", "unlisted"}));
+   b->vyrListNextIs(nullptr);
+
+   a->vyrListNextIs(nullptr);
+   notify();
+   EXPECT_EQ(heard(), (Log{"a"}));
+   a->vyrListNextIs(b.get());
+
+   for (auto const* r : {a.get(), b.get(), unlisted.get()}) EXPECT_EQ(r->references(), 1u);
+   notify();
+   EXPECT_EQ(heard(), (Log{"a", "b"}));
+}
+
 // The walk's slots come from the thread's store: a change in the steady state
 // takes a block from it and gives it back, a nested walk takes another, and a
 // list longer than the store's largest block is heard all the same.

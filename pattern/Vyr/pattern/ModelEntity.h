@@ -39,9 +39,10 @@ char const* ownAttributeName(Table const& table, AttributeId id) noexcept {
 // reactor that throws is reported to with `id`. Each reactor's turn runs
 // under an Expect guard for the notification id, lifted for the report: one
 // guard for the walk, which is all that is ever innermost between turns.
-// Hooks are small and copied, so the walk reads them from registers.
+// The walk is inlined into each notifying operation: the hook a row names is
+// then a constant, and each reactor hears it through one virtual call.
 template <class R, class List, class Hook>
-void tellReactors(List const& list, AttributeId id, Hook const& hook) {
+[[gnu::always_inline]] inline void tellReactors(List const& list, AttributeId id, Hook const& hook) {
    using Listed = typename List::value_type;
    if (list.empty()) return;
    Expect guard(ExceptionIds::notification);
@@ -63,7 +64,8 @@ void tellReactors(List const& list, AttributeId id, Hook const& hook) {
 // A change of attribute `id`: each reactor hears its typed hook, then
 // vyrHeard with the id and, for a collection, the member's key.
 template <class R, class List, class Hook>
-void notifyReactors(List const& list, AttributeId id, Hook const& hook, void const* key = nullptr) {
+[[gnu::always_inline]] inline void notifyReactors(List const& list, AttributeId id, Hook const& hook,
+                                                  void const* key = nullptr) {
    tellReactors<R>(list, id, [hook, id, key](R& r) {
       hook(r);
       if (r.vyrHearsAll()) r.vyrHeard(id, key);

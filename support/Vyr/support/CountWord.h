@@ -100,9 +100,9 @@ class VYR_EXPORT CountWord {
       return (word & countMask) == 0 || (word & frameworkHoldBit) != 0;
    }
    static bool threadSafe() noexcept { return enableThreadSafePointers.load(std::memory_order_relaxed); }
-   std::uint32_t load() const noexcept {
-      return threadSafe() ? std::atomic_ref<std::uint32_t>(word_).load(std::memory_order_acquire) : word_;
-   }
+   // One atomic read serves either setting: a plain read where nothing else
+   // writes, and the acquiring read the thread-safe setting needs.
+   std::uint32_t load() const noexcept { return std::atomic_ref<std::uint32_t>(word_).load(std::memory_order_acquire); }
 
    mutable std::uint32_t word_ = 1;
 };

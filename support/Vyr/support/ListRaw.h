@@ -13,7 +13,7 @@
 // R provides `vyrListNext()` and `vyrListNextIs(R*)` for its link, and the
 // counted-object members referencesInc/referencesDec/references. Where R
 // names a `SnapshotStorage` (static `take(bytes)` and `give(block, bytes)`),
-// the snapshot's vector takes its storage from there.
+// the snapshot's vector takes its storage from there, else from the heap.
 #pragma once
 
 #include <Vyr/support/Collection.h>
@@ -21,7 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -149,32 +149,44 @@ class ListRaw : public BaseRefCollection<R> {
    R* tail_ = nullptr;
 };
 
-// A standard allocator over a storage with static `take(bytes)` and
-// `give(block, bytes)`; every instance is alike.
-template <class T, class Storage>
-struct StorageAllocator {
-   using value_type = T;
-   using is_always_equal = std::true_type;
-
-   StorageAllocator() noexcept = default;
-   template <class U>
-   StorageAllocator(StorageAllocator<U, Storage> const&) noexcept {}  // NOLINT(google-explicit-constructor)
-
-   T* allocate(std::size_t n) { return static_cast<T*>(Storage::take(n * sizeof(T))); }
-   void deallocate(T* p, std::size_t n) noexcept { Storage::give(p, n * sizeof(T)); }
-
-   friend bool operator==(StorageAllocator, StorageAllocator) noexcept { return true; }
+// Where a snapshot's slots come from when the reactor type names no storage.
+struct HeapStorage {
+   static void* take(std::size_t bytes) { return ::operator new(bytes); }
+   static void give(void* block, std::size_t) noexcept { ::operator delete(block); }
 };
 
-// The allocator of the snapshot's slots: R's storage where it names one.
 template <class R>
-struct SnapshotAllocatorOf {
-   using type = std::allocator<Ptr<R>>;
+struct SnapshotStorageOf {
+   using type = HeapStorage;
 };
 template <class R>
 requires requires { typename R::SnapshotStorage; }
-struct SnapshotAllocatorOf<R> {
-   using type = StorageAllocator<Ptr<R>, typename R::SnapshotStorage>;
+struct SnapshotStorageOf<R> {
+   using type = typename R::SnapshotStorage;
+};
+
+// The standard allocator of a snapshot's slots, over a storage with static
+// `take(bytes)` and `give(block, bytes)`; every instance is alike. It leaves
+// the slots raw: the snapshot constructs each slot as it copies the list and
+// releases the slots its walk has not passed, so neither the copy nor the end
+// of the walk goes over the slots a second time.
+template <class T, class Storage>
+struct SlotAllocator {
+   using value_type = T;
+   using is_always_equal = std::true_type;
+
+   SlotAllocator() noexcept = default;
+   template <class U>
+   SlotAllocator(SlotAllocator<U, Storage> const&) noexcept {}  // NOLINT(google-explicit-constructor)
+
+   T* allocate(std::size_t n) { return static_cast<T*>(Storage::take(n * sizeof(T))); }
+   void deallocate(T* p, std::size_t n) noexcept { Storage::give(p, n * sizeof(T)); }
+   template <class U>
+   void construct(U*) noexcept {}
+   template <class U>
+   void destroy(U*) noexcept {}
+
+   friend bool operator==(SlotAllocator, SlotAllocator) noexcept { return true; }
 };
 
 // A counted copy of a list in list order, made for one notification.
@@ -184,48 +196,102 @@ class SnapshotIterator;
 template <class R>
 class SnapshotIterator<ListRaw<R>> {
  public:
-   explicit SnapshotIterator(ListRaw<R> const& list) {
-      // Nothing runs while the copy is made, so the links can be followed bare.
-      slots_.reserve(list.count());
-      for (R* cur = list.head(); cur; cur = static_cast<R*>(cur->vyrListNext())) slots_.emplace_back(cur);
+   // One slot per listed reactor, each written once: the count is known, so
+   // the copy follows the links straight into raw slots. Nothing runs
+   // meanwhile, so the links can be followed bare.
+   explicit SnapshotIterator(ListRaw<R> const& list) : slots_(list.count()) {
+      if (!fill(slots_.data(), slots_.data() + slots_.size(), list.head())) [[unlikely]] {
+         recopy(list.head());
+      }
    }
+   SnapshotIterator(SnapshotIterator const&) = delete;
+   SnapshotIterator& operator=(SnapshotIterator const&) = delete;
+   // Only the slots from the index on can still hold a reactor: the walk
+   // released the others as it passed them.
+   ~SnapshotIterator() { releaseFrom(index_); }
 
    bool done() const noexcept { return index_ >= slots_.size(); }
    R* current() const noexcept { return slots_[index_].get(); }
    std::size_t size() const noexcept { return slots_.size(); }
-
-   // Releases the current slot, then passes over, releasing them, the reactors
-   // that only the snapshot still holds: nobody wants to hear from them.
    void advance() noexcept {
-      slots_[index_++] = nullptr;
-      while (!done() && slots_[index_]->references() == 1) slots_[index_++] = nullptr;
+      index_ = passedOver(slots_.data(), static_cast<std::uint32_t>(slots_.size()), index_, *current());
+   }
+
+   // Hands each reactor still to be told to `visit`, advancing after each.
+   // Nothing that a hook reaches can change the slots, so the walk reads
+   // them and its position once, and keeps them in registers.
+   template <class Visit>
+   void walk(Visit const& visit) {
+      Ptr<R>* const slots = slots_.data();
+      auto const n = static_cast<std::uint32_t>(slots_.size());
+      for (std::uint32_t i = index_; i < n;) {
+         R& reactor = *slots[i];
+         visit(reactor);
+         index_ = i = passedOver(slots, n, i, reactor);
+      }
    }
 
  private:
-   std::vector<Ptr<R>, typename SnapshotAllocatorOf<R>::type> slots_;
-   std::size_t index_ = 0;
+   using Slots = std::vector<Ptr<R>, SlotAllocator<Ptr<R>, typename SnapshotStorageOf<R>::type>>;
+
+   static R* next(R* r) noexcept { return static_cast<R*>(r->vyrListNext()); }
+
+   // Releases slot `i`, which holds `told`, then passes over, releasing
+   // them, the reactors that only the snapshot still holds: nobody wants to
+   // hear from them. Returns the slot of the next reactor to tell, or `n`.
+   static std::uint32_t passedOver(Ptr<R>* slots, std::uint32_t n, std::uint32_t i, R const& told) noexcept {
+      static_cast<void>(slots[i++].release());
+      told.referencesDec();
+      while (i < n && slots[i]->references() == 1) slots[i++] = nullptr;
+      return i;
+   }
+
+   // Constructs the slots from `slot` to `end`, each holding the next reactor
+   // from `cur` on, null once the links end. Whether the links end exactly
+   // with the slots.
+   static bool fill(Ptr<R>* slot, Ptr<R>* const end, R* cur) noexcept {
+      for (; slot != end && cur; ++slot, cur = next(cur)) ::new (static_cast<void*>(slot)) Ptr<R>(cur);
+      bool const exact = slot == end && !cur;
+      for (; slot != end; ++slot) ::new (static_cast<void*>(slot)) Ptr<R>();
+      return exact;
+   }
+
+   void releaseFrom(std::uint32_t i) noexcept {
+      for (; i < slots_.size(); ++i) slots_[i] = nullptr;
+   }
+
+   // The list's count disagrees with its links: the copy is made again,
+   // counting the links first.
+   [[gnu::noinline]] void recopy(R* head) {
+      releaseFrom(0);
+      std::size_t n = 0;
+      for (R* cur = head; cur; cur = next(cur)) ++n;
+      slots_ = Slots(n);
+      fill(slots_.data(), slots_.data() + n, head);
+   }
+
+   Slots slots_;
+   std::uint32_t index_ = 0;
 };
 
 // The notification protocol: every reactor in the list at the start hears
 // `hook` in list order; one that throws is told through `onError` and the walk
 // goes on. The first reactor is always notified. An exception thrown by
-// `onError` itself ends the walk and reaches the caller. The hook is copied
-// here: what it carries then stays in registers across the calls, where the
-// caller's copy would be read again after each one.
+// `onError` itself ends the walk and reaches the caller. The walk is inlined
+// into each notifying operation, so what the hook carries is a constant there;
+// where it is not, the copy keeps it in registers across the calls.
 template <class R, class Hook, class OnError>
-void snapshotWalk(ListRaw<R> const& list, Hook const& hook, OnError&& onError) {
+[[gnu::always_inline]] inline void snapshotWalk(ListRaw<R> const& list, Hook const& hook, OnError&& onError) {
    if (list.empty()) return;
    Hook const tell = hook;
    SnapshotIterator<ListRaw<R>> snapshot(list);
-   while (!snapshot.done()) {
-      R& reactor = *snapshot.current();
+   snapshot.walk([&](R& reactor) {
       try {
          tell(reactor);
       } catch (...) {
          onError(reactor);
       }
-      snapshot.advance();
-   }
+   });
 }
 
 }  // namespace Vyr
