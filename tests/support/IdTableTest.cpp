@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -124,6 +125,20 @@ TEST(IdTable, AValueGoesOnceTheTableIsWhole) {
    table.clear();
    EXPECT_EQ(sizes, (std::vector<std::uint64_t>{3, 2, 0, 0}));
    EXPECT_EQ(found, 5u);
+}
+
+// A value copied from the table itself into a new entry: the insert that
+// grows the entries must not read it from the array it has let go of.
+TEST(IdTable, AnInsertThatGrowsCopiesAValueTakenFromTheTableItself) {
+   Vyr::IdTable<std::string> table;
+   std::string const first(40, 'x');
+   table.tryEmplace(1, first);
+   for (std::uint64_t k = 2; k <= 16; ++k) table.tryEmplace(k, std::string(40, 'y'));
+   // Sixteen entries fill the first array: the next insert moves them.
+   auto const [copy, fresh] = table.tryEmplace(99, *table.find(1));
+   ASSERT_TRUE(fresh);
+   EXPECT_EQ(*copy, first);
+   EXPECT_EQ(*table.find(1), first);
 }
 
 }  // namespace

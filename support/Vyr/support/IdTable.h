@@ -93,10 +93,12 @@ class IdTable {
    // whether it was made. Room is made first: a throw changes nothing.
    std::pair<V*, bool> tryEmplace(std::uint64_t key, V const& value) {
       if (V* const present = find(key)) return {present, false};
+      // Copied first: `value` may be one of the entries that growing moves.
+      Entry entry{key, value};
       if (entries_.size() == entries_.capacity() || 2 * (entries_.size() + 1) > slots_.size()) {
          reserve(std::max<std::size_t>(16, 2 * entries_.size()));
       }
-      entries_.push_back({key, value});
+      entries_.push_back(std::move(entry));
       link(hashOf(key), entries_.size());
       return {&entries_.back().value, true};
    }
