@@ -238,9 +238,8 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    void sweep(Row const& row, AttrTransactionType type);
 
    Ptr<VyrNboAttrLogSaAdapter_> companion_;
-   // The collections whose whole transfer from the peer has begun and not
-   // ended, by their dirty bits, and when each began on the transfer clock.
-   std::uint32_t openTransfers_ = 0;
+   // When each keyed row's whole transfer from the peer began, on the
+   // transfer clock, whose times start at 1; 0 while none is open.
    std::array<std::uint64_t, detail::keyedRowCount(fullTable<T>)> transfersBegan_{};
    // How many reference entries had been made when the peer last learnt one
    // of this entity's: an entry made later was never sent.

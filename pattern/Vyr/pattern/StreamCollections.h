@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 namespace Vyr {
 
@@ -124,13 +125,15 @@ void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
    Ptr<T> const keep(typedEntity());
    T* const owner = keep.get();
    if (!owner) return;
-   std::uint32_t const bit = detail::bitOf(fullTable<T>, row.id);
-   bool const open = (openTransfers_ & bit) != 0;
+   std::uint64_t& opened = transfersBegan_[detail::keyedIndexOf(fullTable<T>, row.id)];
+   bool const open = opened != 0;
    if (type == transactionBegin ? open : !open) return;
-   openTransfers_ ^= bit;
-   std::uint64_t& began = transfersBegan_[detail::keyedIndexOf(fullTable<T>, row.id)];
-   if (type == transactionBegin) began = transferClockTick();
-   if (type != transactionEnd) return;
+   if (type == transactionBegin) {
+      opened = transferClockTick();
+      return;
+   }
+   std::uint64_t const began = std::exchange(opened, 0);
+   if (type == transactionAbort) return;
    auto& map = owner->*row.map;
    owner->accessCountInc();
    std::uint32_t stamp = 0;

@@ -309,7 +309,7 @@ void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
       });
    }
    StreamAdapter::doRemountSelf(out);
-   openTransfers_ = 0;
+   transfersBegan_.fill(0);
 }
 
 }  // namespace Vyr

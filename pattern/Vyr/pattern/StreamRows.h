@@ -1,9 +1,9 @@
 // What the stream adapter reads from the rows of an attribute table: which
-// rows travel and how, the dirty bit of each, and the small helpers that
+// rows travel and how, the place of each keyed row, and the small helpers that
 // every part of the adapter shares.
 //
 //    if constexpr (detail::isKeyedRow<Row>) ...   // a collection: by key
-//    detail::bitOf(fullTable<Fan>, 261);          // maxRpm's dirty bit
+//    detail::keyedIndexOf(fullTable<Device>, 263); // tempSensor's place among the keyed rows
 #pragma once
 
 #include <Vyr/log/NboAttrLog.h>
@@ -80,22 +80,6 @@ void eachRowIndexed(Table const& table, F&& f) {
       (f(std::get<I>(table.rows), std::integral_constant<std::size_t, I>()), ...);
    }
    (std::make_index_sequence<Table::size>());
-}
-
-// A bit per replicated row, from 0x2 on in row order: which collections'
-// transfers from the peer are open.
-template <class Table>
-std::uint32_t bitOf(Table const& table, AttributeId id) noexcept {
-   std::uint32_t bit = 0;
-   std::uint32_t next = 0x2;
-   table.each([&](auto const& row) {
-      using Row = std::remove_cvref_t<decltype(row)>;
-      if constexpr (isReplicatedRow<Row>) {
-         if (row.id == id) bit = next;
-         next <<= 1;
-      }
-   });
-   return bit;
 }
 
 // The keyed rows of a table, and a keyed row's place among them.
