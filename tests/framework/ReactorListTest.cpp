@@ -301,14 +301,16 @@ TEST_F(SnapshotWalkTest, SlotsComeFromTheThreadsStoreWhateverTheNesting) {
 }
 
 // An error from the report itself ends the walk; the change stays made and
-// every reference the walk took goes back.
+// every reference the walk took goes back once, told reactors' included.
 TEST_F(SnapshotWalkTest, ThrowingExceptionReportEndsTheWalk) {
+   auto first = watch("first");
    auto a = watch("a", [] { throw std::runtime_error("a fails"); });
    a->onExceptionDo = [](Vyr::AttributeId) { throw std::logic_error("cannot report"); };
    auto b = watch("b");
    EXPECT_THROW(widget_->valueIs(5), std::logic_error);
    EXPECT_EQ(widget_->value(), 5);
-   EXPECT_EQ(heard(), (Log{"a"}));
+   EXPECT_EQ(heard(), (Log{"first", "a"}));
+   EXPECT_EQ(first->references(), 1u);
    EXPECT_EQ(a->references(), 1u);
    EXPECT_EQ(b->references(), 1u);
 }

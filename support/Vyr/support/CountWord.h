@@ -38,13 +38,17 @@ class VYR_EXPORT CountWord {
    std::uint32_t references() const noexcept { return load() & countMask; }
    std::uint32_t countWord() const noexcept { return load(); }
 
-   void referencesInc() const noexcept {
-      if (threadSafe()) {
+   void referencesInc() const noexcept { referencesInc(threadSafe()); }
+   // The same, with the switch as the caller read it: a run of increments
+   // between which nothing runs that could turn it reads it once.
+   void referencesInc(bool threadSafe) const noexcept {
+      if (threadSafe) {
          std::atomic_ref<std::uint32_t>(word_).fetch_add(1, std::memory_order_relaxed);
       } else {
          ++word_;
       }
    }
+   static bool threadSafePointers() noexcept { return threadSafe(); }
 
    // Adds a reference unless the object is on its way out: its count has
    // reached zero, or it is being told so (the framework's hold, under which

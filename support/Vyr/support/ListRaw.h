@@ -11,12 +11,13 @@
 //                 [](Reactor& r) { r.handleNotificationException(261); });
 //
 // R provides `vyrListNext()` and `vyrListNextIs(R*)` for its link, and the
-// counted-object members referencesInc/referencesDec/references. Where R
+// counted-object members of CountWord. Where R
 // names a `SnapshotStorage` (static `take(bytes)` and `give(block, bytes)`),
 // the snapshot's vector takes its storage from there, else from the heap.
 #pragma once
 
 #include <Vyr/support/Collection.h>
+#include <Vyr/support/CountWord.h>
 #include <Vyr/support/Ptr.h>
 
 #include <cstddef>
@@ -214,43 +215,60 @@ class SnapshotIterator<ListRaw<R>> {
    R* current() const noexcept { return slots_[index_].get(); }
    std::size_t size() const noexcept { return slots_.size(); }
    void advance() noexcept {
-      index_ = passedOver(slots_.data(), static_cast<std::uint32_t>(slots_.size()), index_, *current());
+      Ptr<R>* const slots = slots_.data();
+      index_ = position(slots, passedOver(slots + index_, slots + slots_.size(), *current()));
    }
 
-   // Hands each reactor still to be told to `visit`, advancing after each.
-   // Nothing that a hook reaches can change the slots, so the walk reads
-   // them and its position once, and keeps them in registers.
-   template <class Visit>
-   void walk(Visit const& visit) {
+   // Tells each reactor still to be told through `tell`, and one whose turn
+   // threw through `onError`. Nothing that a hook reaches can change the
+   // slots, so the walk reads them and its position once and keeps them in
+   // registers; the position goes back to the iterator only when the walk
+   // ends or an error report may leave it.
+   template <class Tell, class OnError>
+   void walk(Tell const& tell, OnError&& onError) {
       Ptr<R>* const slots = slots_.data();
-      auto const n = static_cast<std::uint32_t>(slots_.size());
-      for (std::uint32_t i = index_; i < n;) {
-         R& reactor = *slots[i];
-         visit(reactor);
-         index_ = i = passedOver(slots, n, i, reactor);
+      Ptr<R>* const end = slots + slots_.size();
+      for (Ptr<R>* at = slots + index_; at != end;) {
+         R& reactor = **at;
+         try {
+            tell(reactor);
+         } catch (...) {
+            index_ = position(slots, at);
+            onError(reactor);
+         }
+         at = passedOver(at, end, reactor);
       }
+      index_ = position(slots, end);
    }
 
  private:
    using Slots = std::vector<Ptr<R>, SlotAllocator<Ptr<R>, typename SnapshotStorageOf<R>::type>>;
 
    static R* next(R* r) noexcept { return static_cast<R*>(r->vyrListNext()); }
+   static std::uint32_t position(Ptr<R> const* slots, Ptr<R> const* at) noexcept {
+      return static_cast<std::uint32_t>(at - slots);
+   }
 
-   // Releases slot `i`, which holds `told`, then passes over, releasing
-   // them, the reactors that only the snapshot still holds: nobody wants to
-   // hear from them. Returns the slot of the next reactor to tell, or `n`.
-   static std::uint32_t passedOver(Ptr<R>* slots, std::uint32_t n, std::uint32_t i, R const& told) noexcept {
-      static_cast<void>(slots[i++].release());
+   // Gives back the reference of the slot `at`, which holds `told`, then
+   // passes over, releasing them, the reactors that only the snapshot still
+   // holds: nobody wants to hear from them. Returns the slot of the next
+   // reactor to tell, or `end`. A slot behind the position is never read
+   // again, so the reference goes without the slot being cleared.
+   static Ptr<R>* passedOver(Ptr<R>* at, Ptr<R>* const end, R const& told) noexcept {
       told.referencesDec();
-      while (i < n && slots[i]->references() == 1) slots[i++] = nullptr;
-      return i;
+      while (++at != end && (*at)->references() == 1) *at = nullptr;
+      return at;
    }
 
    // Constructs the slots from `slot` to `end`, each holding the next reactor
    // from `cur` on, null once the links end. Whether the links end exactly
    // with the slots.
    static bool fill(Ptr<R>* slot, Ptr<R>* const end, R* cur) noexcept {
-      for (; slot != end && cur; ++slot, cur = next(cur)) ::new (static_cast<void*>(slot)) Ptr<R>(cur);
+      bool const threadSafe = CountWord::threadSafePointers();
+      for (; slot != end && cur; ++slot, cur = next(cur)) {
+         cur->referencesInc(threadSafe);
+         ::new (static_cast<void*>(slot)) Ptr<R>(Ptr<R>::adopt(cur));
+      }
       bool const exact = slot == end && !cur;
       for (; slot != end; ++slot) ::new (static_cast<void*>(slot)) Ptr<R>();
       return exact;
@@ -285,13 +303,7 @@ template <class R, class Hook, class OnError>
    if (list.empty()) return;
    Hook const tell = hook;
    SnapshotIterator<ListRaw<R>> snapshot(list);
-   snapshot.walk([&](R& reactor) {
-      try {
-         tell(reactor);
-      } catch (...) {
-         onError(reactor);
-      }
-   });
+   snapshot.walk(tell, onError);
 }
 
 }  // namespace Vyr
