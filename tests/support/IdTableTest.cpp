@@ -29,13 +29,15 @@ void expectSame(Table const& table, std::map<std::uint64_t, std::uint64_t> const
    EXPECT_EQ(walked, model);
 }
 
-// Keys that crowd the low bits, key 0 and the largest key among them, so
-// runs of slots form, wrap and close again as entries go.
+// Keys that crowd the low bits, a run of consecutive keys, whose home slots
+// neighbour each other, key 0 and the largest key among them, so runs of
+// slots form, wrap and close again as entries go.
 TEST(IdTable, HoldsWhatAPlainMapHoldsThroughChurn) {
    std::mt19937_64 random(7);
    std::vector<std::uint64_t> keys{0, ~std::uint64_t{0}};
    for (std::uint64_t k = 1; k < 300; ++k) keys.push_back(k << 40);
    for (std::uint64_t k = 1; k < 300; ++k) keys.push_back(2 * k + 1);
+   for (std::uint64_t k = 5000; k < 5300; ++k) keys.push_back(k);
    Table table;
    std::map<std::uint64_t, std::uint64_t> model;
    for (int step = 0; step < 20000; ++step) {

@@ -12,9 +12,12 @@
 // The index probes linearly, is at most half full and closes the gap a
 // removal leaves, so churn leaves nothing behind. Its hash is seeded per
 // table, so ids a peer chooses cannot crowd one run of slots; the order of
-// a walk depends on the calls alone. A value dropped by the table leaves it
-// first, so a destructor that calls back finds the table whole. One thread
-// at a time; nothing may change the table while it is walked.
+// a walk depends on the calls alone. Ids that differ in their low three bits
+// alone have neighbouring home slots, so ids given in order, as a link gives
+// them, fill the index a cache line at a time rather than a line each. A
+// value dropped by the table leaves it first, so a destructor that calls
+// back finds the table whole. One thread at a time; nothing may change the
+// table while it is walked.
 #pragma once
 
 #include <Vyr/support/Check.h>
@@ -169,9 +172,14 @@ class IdTable {
    };
    static constexpr std::size_t npos = ~std::size_t{0};
    static constexpr std::size_t maxEntries = std::size_t{1} << 31;
+   static constexpr unsigned runBits = 3;
+   static constexpr std::uint32_t runMask = (std::uint32_t{1} << runBits) - 1;
 
+   // Eight neighbouring ids share a home run of eight slots; where that run
+   // lies is the seeded mix of what they have in common.
    std::uint32_t hashOf(std::uint64_t key) const noexcept {
-      return static_cast<std::uint32_t>(detail::idTableMix(key ^ seed_) >> 32);
+      auto const run = static_cast<std::uint32_t>(detail::idTableMix((key >> runBits) ^ seed_) >> 32);
+      return (run & ~runMask) | (static_cast<std::uint32_t>(key) & runMask);
    }
    std::size_t mask() const noexcept { return slots_.size() - 1; }
    static std::size_t indexFor(std::size_t n) noexcept {
