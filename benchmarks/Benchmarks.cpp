@@ -179,6 +179,30 @@ void BareSnapshotLoop(benchmark::State& state) {
 }
 BENCHMARK(BareSnapshotLoop)->Arg(1)->Arg(8)->Apply(fastestOfFive);
 
+// The same loop over the fan's own reactor list: the copy follows the links
+// that lie in the reactors, one dependent load a reactor, as ours must.
+void BareSnapshotLoopOverTheLinks(benchmark::State& state) {
+   auto fan = lonelyFan();
+   auto const reactors = receivers(state);
+   for (auto const& r : reactors) {
+      r->isRegisteredNotifieeIs(true);
+      r->notifierIs(fan);
+   }
+   auto const& list = PS::Fan::vyrReactorList(*fan);
+   {
+      Allocations const counted(state);
+      for (auto _ : state) {
+         std::vector<Vyr::Ptr<Vyr::PtrInterface::NotifieeConst>> snapshot;
+         snapshot.reserve(list.count());
+         for (auto* r = list.head(); r; r = static_cast<decltype(r)>(r->vyrListNext())) snapshot.emplace_back(r);
+         for (auto const& r : snapshot) static_cast<PS::Fan::NotifieeConst&>(*r).onMaxRpm();
+         benchmark::DoNotOptimize(snapshot.data());
+      }
+   }
+   checkEveryoneHeard(state, reactors);
+}
+BENCHMARK(BareSnapshotLoopOverTheLinks)->Arg(1)->Arg(8)->Apply(fastestOfFive);
+
 // --------------------------------------- end of a change heard by reactors
 
 Vyr::Ptr<PS::Config> rootOf(unsigned devices) {
@@ -602,6 +626,8 @@ struct Ratio {
 constexpr Ratio ratios[] = {
     {"ChangeHeardByReactors/1", "BareSnapshotLoop/1"},
     {"ChangeHeardByReactors/8", "BareSnapshotLoop/8"},
+    {"ChangeHeardByReactors/1", "BareSnapshotLoopOverTheLinks/1"},
+    {"ChangeHeardByReactors/8", "BareSnapshotLoopOverTheLinks/8"},
     {"ChangeHeardByReactors/1", "ChangeHeardThroughSignal<SigcSignal>/1"},
     {"ChangeHeardByReactors/8", "ChangeHeardThroughSignal<SigcSignal>/8"},
     {"ChangeHeardByReactors/1", "ChangeHeardThroughSignal<Signals2Signal>/1"},
