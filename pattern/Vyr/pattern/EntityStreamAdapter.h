@@ -171,6 +171,9 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    template <class F>
    void eachReplicated(AttributeId id, F&& f);
 
+   // The scalar writer past its gates: the value goes now, or is owed.
+   template <AttributeId Id>
+   [[gnu::noinline]] void scalarWritten();
    template <AttributeId Id>
    void writeScalar(Ptr<NboAttrLog::Out> const& out);
    template <class Row>

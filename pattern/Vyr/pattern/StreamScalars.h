@@ -31,7 +31,16 @@ void EntityStreamAdapter<T>::scalarWriter() {
    if (flag(StreamFlag::syncGuard)) return;
    if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return;
    ActiveConsumed const consumed(*this);
+   // Mostly the change is the peer's own value being applied: decided here,
+   // in the hook, before any of the writer's work.
    if (flag(StreamFlag::active | StreamFlag::suppressed) || !flag(StreamFlag::writing)) return;
+   scalarWritten<Id>();
+}
+
+template <class T>
+template <AttributeId Id>
+void EntityStreamAdapter<T>::scalarWritten() {
+   static constexpr auto const& row = rowAt<T, Id>;
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
    if (!out || !typedEntity()) return;
    if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
