@@ -363,32 +363,28 @@ void Demuxer::record(In& in, std::uint32_t) {
       in.peek(copied);
       raw = copied.data();
    }
-   MsgHeader header{};
-   header.entityId = loadBig<8>(raw + 0);
-   header.attributeId = static_cast<AttributeId>(static_cast<std::int32_t>(loadBig<4>(raw + 8)));
-   header.flag = static_cast<std::uint8_t>(loadBig<1>(raw + 12));
-   header.length = static_cast<std::uint32_t>(loadBig<4>(raw + 13));
-   header.word = static_cast<std::uint32_t>(loadBig<4>(raw + 17));
-   header.final = static_cast<std::uint8_t>(loadBig<1>(raw + 21));
+   // Of the header only the entity and attribute ids tell the reader anything.
+   EntityId const wireId = loadBig<8>(raw + 0);
+   auto const attributeId = static_cast<AttributeId>(static_cast<std::int32_t>(loadBig<4>(raw + 8)));
    if (raw[msgHeaderBytes] != static_cast<std::byte>(TransactToken::begin)) {
       throwRangeException("attribute log: a record without its begin token");
    }
    in.nextBytes(msgHeaderBytes + 1);
-   if (header.attributeId == FrameworkId::wholeEntity && header.entityId == wholeEntityRecordId) {
-      wholeEntity(in, header);
+   if (attributeId == FrameworkId::wholeEntity && wireId == wholeEntityRecordId) {
+      wholeEntity(in);
       return;
    }
-   EntityId const id = In::localId(header.entityId);
+   EntityId const id = In::localId(wireId);
    Ptr<StreamAdapter> const adapter = reactor(id);
    // Addressed to an entity this end has forgotten, or that is on its way out.
    Ptr<Entity> const held = adapter ? adapter->entityHeld() : nullptr;
    if (!held) return;
    // Values, elements, markers that would empty a collection, destructions:
    // none is taken from a peer that may not write.
-   if (!peerMayWrite(adapter.get()) && !adapter->readOnlyRemoteOk(header.attributeId)) {
-      adapter->refuseReadOnlyWrite(header.attributeId);
+   if (!peerMayWrite(adapter.get()) && !adapter->readOnlyRemoteOk(attributeId)) {
+      adapter->refuseReadOnlyWrite(attributeId);
    }
-   switch (header.attributeId) {
+   switch (attributeId) {
       case FrameworkId::transaction: {
          AttributeId const attr = in.nextint();
          std::uint8_t const type = in.nextU8();
@@ -419,13 +415,13 @@ void Demuxer::record(In& in, std::uint32_t) {
             StreamAdapter& adapter;
             ~FlowInFor() { adapter.flowInForIs(0); }
          } const applying{*adapter};
-         adapter->flowInForIs(header.attributeId);
-         adapter->handleAttrDeserialization(header.attributeId, {}, 0, nullptr);
+         adapter->flowInForIs(attributeId);
+         adapter->handleAttrDeserialization(attributeId, {}, 0, nullptr);
       }
    }
 }
 
-void Demuxer::wholeEntity(In& in, MsgHeader const&) {
+void Demuxer::wholeEntity(In& in) {
    auto const section = [&](PayloadSection expected) {
       if (in.nextU8() != static_cast<std::uint8_t>(expected)) {
          throwRangeException("attribute log: a whole-entity record with its sections out of order");

@@ -201,7 +201,7 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
 
  private:
    void record(In& in, std::uint32_t length);
-   void wholeEntity(In& in, MsgHeader const& header);
+   void wholeEntity(In& in);
    bool runPass(StreamAdapter& adapter);
    // Takes an adapter whose entity has gone out of the queue.
    void unqueue(StreamAdapter& adapter) noexcept;

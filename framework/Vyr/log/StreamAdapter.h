@@ -59,6 +59,8 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    bool isStreamAdapter() const override { return true; }
 
    Ptr<NboAttrLog::Out> nboAttrLogOut() const noexcept { return out_; }
+   // The reader of the log's other direction: what the peer sends.
+   Ptr<NboAttrLog::In> nboAttrLogIn() const noexcept { return out_ ? out_->reverseLog() : nullptr; }
    NboAttrLog::Demuxer* streamDemuxer() const noexcept { return out_ ? out_->demuxer() : nullptr; }
    EntityId entityId() const noexcept { return entityId_; }
    virtual void entityIdIs(EntityId id) { entityId_ = id; }
