@@ -200,7 +200,8 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    void shutdown() noexcept;
 
  private:
-   void record(In& in, std::uint32_t length);
+   // One record, read past its header and begin token, which `header` holds.
+   void record(In& in, std::byte const* header);
    void wholeEntity(In& in);
    bool runPass(StreamAdapter& adapter);
    // Takes an adapter whose entity has gone out of the queue.
