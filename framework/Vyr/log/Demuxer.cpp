@@ -91,8 +91,13 @@ void Demuxer::partialBytesInc(std::size_t n) {
 }
 
 Ptr<StreamAdapter> Demuxer::reactor(EntityId id) const noexcept {
-   Ptr<StreamAdapter> const* const found = adapters_.find(id);
-   return found ? *found : nullptr;
+   if (id == 0 || id != lastFoundId_) {
+      Ptr<StreamAdapter> const* const found = adapters_.find(id);
+      if (!found) return nullptr;
+      lastFoundId_ = id;
+      lastFound_ = found->get();
+   }
+   return Ptr<StreamAdapter>(lastFound_);
 }
 
 void Demuxer::reactorIs(EntityId id, Ptr<StreamAdapter> const& adapter) {
@@ -119,6 +124,7 @@ void Demuxer::reactorIs(EntityId id, Ptr<StreamAdapter> const& adapter) {
 }
 
 Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) noexcept {
+   lastFoundId_ = 0;
    Ptr<StreamAdapter> gone = adapters_.take(id);
    if (gone && !isOwnId(id)) --peerEntities_;
    return gone;
@@ -481,6 +487,7 @@ void Demuxer::shutdown() noexcept {
    scheduled_.clear();
    unqueued_ = 0;
    // Taken out whole first: each adapter's end may reach the table.
+   lastFoundId_ = 0;
    auto adapters = adapters_.release();
    for (auto& [id, given] : adapters) {
       // The entity is held while its adapter goes, or, going elsewhere, keeps

@@ -210,6 +210,11 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    HashMap<FlowIn, StreamKey> flowIns_;
    // Asked on every record, and bounded by the live entities that need it.
    IdTable<Ptr<StreamAdapter>> adapters_;
+   // The adapter last found there and its id: records mostly come in runs
+   // for one entity. Forgotten whenever an adapter leaves the table; 0 is
+   // no id.
+   mutable EntityId lastFoundId_ = 0;
+   mutable StreamAdapter* lastFound_ = nullptr;
    // The ids an entity ever had here, by its serial: a reconnect tells a
    // new entity from one that came back.
    IdTable<EntityId> history_;
