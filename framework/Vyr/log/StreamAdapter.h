@@ -59,6 +59,9 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    bool isStreamAdapter() const override { return true; }
 
    Ptr<NboAttrLog::Out> nboAttrLogOut() const noexcept { return out_; }
+   // The same, not counted again: for a writer whose calls cannot move the
+   // adapter to another log.
+   Ptr<NboAttrLog::Out> const& nboAttrLogOutKept() const noexcept { return out_; }
    // The reader of the log's other direction: what the peer sends.
    Ptr<NboAttrLog::In> nboAttrLogIn() const noexcept { return out_ ? out_->reverseLog() : nullptr; }
    NboAttrLog::Demuxer* streamDemuxer() const noexcept { return out_ ? out_->demuxer() : nullptr; }

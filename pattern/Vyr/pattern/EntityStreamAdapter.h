@@ -175,7 +175,7 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    template <AttributeId Id>
    [[gnu::noinline]] void scalarWritten();
    template <AttributeId Id>
-   void writeScalar(Ptr<NboAttrLog::Out> const& out);
+   void writeScalar(Ptr<NboAttrLog::Out> const& log);
    template <class Row>
    void scalarIn(Row const& row, NboAttrLog::In& in, bool own);
    template <class Row>

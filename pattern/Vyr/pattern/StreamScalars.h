@@ -41,7 +41,8 @@ template <class T>
 template <AttributeId Id>
 void EntityStreamAdapter<T>::scalarWritten() {
    static constexpr auto const& row = rowAt<T, Id>;
-   Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
+   // Held by writeScalar where writing may reach further than the log.
+   Ptr<NboAttrLog::Out> const& out = nboAttrLogOutKept();
    if (!out || !typedEntity()) return;
    if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
       refuseReadOnly(row.name);
@@ -67,13 +68,15 @@ void EntityStreamAdapter<T>::scalarWritten() {
 
 template <class T>
 template <AttributeId Id>
-void EntityStreamAdapter<T>::writeScalar(Ptr<NboAttrLog::Out> const& out) {
+void EntityStreamAdapter<T>::writeScalar(Ptr<NboAttrLog::Out> const& log) {
    static constexpr auto const& row = rowAt<T, Id>;
    using Row = RowAt<T, Id>;
    using V = typename Row::Value;
    T const& e = *typedEntity();
    using NboAttrLog::TransactToken;
    if constexpr (isReference<V>) {
+      // Naming the target may announce it, and make adapters on the way.
+      Ptr<NboAttrLog::Out> const out = log;
       (void)writeOrWait(
           row.id,
           [&] {
@@ -85,13 +88,13 @@ void EntityStreamAdapter<T>::writeScalar(Ptr<NboAttrLog::Out> const& out) {
           [&](auto& fo) { fo.template bitIs<Id>(true); });
    } else {
       if (row.options & flaggedHeader) {
-         out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
+         log->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
       } else {
-         out->nextHeaderIs({entityId(), row.id, 0, logWidth<V>(), 0, 0});
+         log->nextHeaderIs({entityId(), row.id, 0, logWidth<V>(), 0, 0});
       }
-      *out << TransactToken::begin;
-      logWrite(*out, readAccessed(row, e), out);
-      *out << TransactToken::end;
+      *log << TransactToken::begin;
+      logWrite(*log, readAccessed(row, e), log);
+      *log << TransactToken::end;
    }
 }
 
