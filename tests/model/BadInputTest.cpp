@@ -135,6 +135,17 @@ TEST(BadInput, ARecordForAForgottenEntityIsDropped) {
    EXPECT_EQ(differenceOf(*end.config, *end.copy), "");
 }
 
+TEST(BadInput, ARecordForAnEntityThePeerSaysIsDestroyedIsDropped) {
+   InStep end;
+   auto const device = end.copy->powerSupply(1);
+   ASSERT_TRUE(device);
+   // The device is written to just before, so it is the entity last looked up.
+   Wire const ready = Wire::record(5, 266, 0, 1, 0, 0, Wire().u8(1));
+   Wire const late = Wire::record(5, 266, 0, 1, 0, 0, Wire().u8(0));
+   EXPECT_EQ(end.refusalOf(Wire(ready).then(Wire::destroyed(5)).then(late)), "accepted");
+   EXPECT_TRUE(device->ready()) << "the record after the destruction was applied";
+}
+
 TEST(BadInput, BytesCutAnywhereAreAppliedOnlyWhenARecordIsWhole) {
    InStep end;
    Wire const record = deviceRecord(7, 0, 13);

@@ -20,6 +20,8 @@ namespace {
 // The most a frame may hold: the largest message and its header and tokens.
 constexpr std::uint32_t maxFrameBytes = Out::maxMessageSize() + msgHeaderBytes + 2;
 constexpr std::uint32_t smallestFrame = msgHeaderBytes + 2;
+// What every frame begins with: its length, the record's header and its begin token.
+constexpr std::uint32_t frameHeadBytes = frameLengthBytes + msgHeaderBytes + 1;
 
 char const* typeNameOf(Entity const& e) {
    VyrType const* const type = e.fwkType();
@@ -89,8 +91,13 @@ void Demuxer::partialBytesInc(std::size_t n) {
 }
 
 Ptr<StreamAdapter> Demuxer::reactor(EntityId id) const noexcept {
-   Ptr<StreamAdapter> const* const found = adapters_.find(id);
-   return found ? *found : nullptr;
+   if (id == 0 || id != lastFoundId_) {
+      Ptr<StreamAdapter> const* const found = adapters_.find(id);
+      if (!found) return nullptr;
+      lastFoundId_ = id;
+      lastFound_ = found->get();
+   }
+   return Ptr<StreamAdapter>(lastFound_);
 }
 
 void Demuxer::reactorIs(EntityId id, Ptr<StreamAdapter> const& adapter) {
@@ -117,6 +124,7 @@ void Demuxer::reactorIs(EntityId id, Ptr<StreamAdapter> const& adapter) {
 }
 
 Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) noexcept {
+   lastFoundId_ = 0;
    Ptr<StreamAdapter> gone = adapters_.take(id);
    if (gone && !isOwnId(id)) --peerEntities_;
    return gone;
@@ -328,67 +336,58 @@ void Demuxer::deliver(In& in) {
    // Held for the loop: the window below takes the reader uncounted.
    Ptr<In> const reader(&in);
    while (in.unread() >= frameLengthBytes) {
-      std::array<std::byte, frameLengthBytes> framed;
-      std::byte const* at = in.contiguous(frameLengthBytes);
-      if (!at) {
-         in.peek(framed);
-         at = framed.data();
+      // A frame's length, header and begin token are read in one piece: in
+      // place where the ring holds them so, else from a copy.
+      std::array<std::byte, frameHeadBytes> copied;
+      std::byte const* head = in.contiguous(frameHeadBytes);
+      if (!head) {
+         in.peek(std::span(copied).first(std::min<std::uint32_t>(in.unread(), frameHeadBytes)));
+         head = copied.data();
       }
-      auto const length = static_cast<std::uint32_t>(loadBig<frameLengthBytes>(at));
+      auto const length = static_cast<std::uint32_t>(loadBig<frameLengthBytes>(head));
       if (length < smallestFrame || length > maxFrameBytes) {
          throwRangeException(
              format("attribute log: a record of %u bytes, outside %u to %u", length, smallestFrame, maxFrameBytes));
       }
       if (in.unread() < frameLengthBytes + length) return;
-      in.nextBytes(frameLengthBytes);
-      if (in.peek(length - 1) != static_cast<std::byte>(TransactToken::end)) {
+      if (in.peek(frameLengthBytes + length - 1) != static_cast<std::byte>(TransactToken::end)) {
          throwRangeException("attribute log: a record that does not end with its end token");
       }
+      in.nextBytes(frameHeadBytes);
       // The handlers read the record up to its end token; what they leave is skipped.
-      std::uint64_t const end = in.position() + length - 1;
+      std::uint32_t const payload = length - 1 - (frameHeadBytes - frameLengthBytes);
+      std::uint64_t const end = in.position() + payload;
       {
-         ConnectionInSizeAnchor const window(in, length - 1);
-         record(in, length);
+         ConnectionInSizeAnchor const window(in, payload);
+         record(in, head + frameLengthBytes);
       }
       in.nextBytes(static_cast<std::uint32_t>(end - in.position()) + 1);
       waitersWake();
    }
 }
 
-void Demuxer::record(In& in, std::uint32_t) {
-   // Every frame holds a header and its begin token, so they are read in one piece.
-   std::array<std::byte, msgHeaderBytes + 1> copied;
-   std::byte const* raw = in.contiguous(msgHeaderBytes + 1);
-   if (!raw) {
-      in.peek(copied);
-      raw = copied.data();
-   }
-   MsgHeader header{};
-   header.entityId = loadBig<8>(raw + 0);
-   header.attributeId = static_cast<AttributeId>(static_cast<std::int32_t>(loadBig<4>(raw + 8)));
-   header.flag = static_cast<std::uint8_t>(loadBig<1>(raw + 12));
-   header.length = static_cast<std::uint32_t>(loadBig<4>(raw + 13));
-   header.word = static_cast<std::uint32_t>(loadBig<4>(raw + 17));
-   header.final = static_cast<std::uint8_t>(loadBig<1>(raw + 21));
-   if (raw[msgHeaderBytes] != static_cast<std::byte>(TransactToken::begin)) {
+void Demuxer::record(In& in, std::byte const* header) {
+   if (header[msgHeaderBytes] != static_cast<std::byte>(TransactToken::begin)) {
       throwRangeException("attribute log: a record without its begin token");
    }
-   in.nextBytes(msgHeaderBytes + 1);
-   if (header.attributeId == FrameworkId::wholeEntity && header.entityId == wholeEntityRecordId) {
-      wholeEntity(in, header);
+   // Of the header only the entity and attribute ids tell the reader anything.
+   EntityId const wireId = loadBig<8>(header + 0);
+   auto const attributeId = static_cast<AttributeId>(static_cast<std::int32_t>(loadBig<4>(header + 8)));
+   if (attributeId == FrameworkId::wholeEntity && wireId == wholeEntityRecordId) {
+      wholeEntity(in);
       return;
    }
-   EntityId const id = In::localId(header.entityId);
+   EntityId const id = In::localId(wireId);
    Ptr<StreamAdapter> const adapter = reactor(id);
    // Addressed to an entity this end has forgotten, or that is on its way out.
    Ptr<Entity> const held = adapter ? adapter->entityHeld() : nullptr;
    if (!held) return;
    // Values, elements, markers that would empty a collection, destructions:
    // none is taken from a peer that may not write.
-   if (!peerMayWrite(adapter.get()) && !adapter->readOnlyRemoteOk(header.attributeId)) {
-      adapter->refuseReadOnlyWrite(header.attributeId);
+   if (!peerMayWrite(adapter.get()) && !adapter->readOnlyRemoteOk(attributeId)) {
+      adapter->refuseReadOnlyWrite(attributeId);
    }
-   switch (header.attributeId) {
+   switch (attributeId) {
       case FrameworkId::transaction: {
          AttributeId const attr = in.nextint();
          std::uint8_t const type = in.nextU8();
@@ -419,13 +418,13 @@ void Demuxer::record(In& in, std::uint32_t) {
             StreamAdapter& adapter;
             ~FlowInFor() { adapter.flowInForIs(0); }
          } const applying{*adapter};
-         adapter->flowInForIs(header.attributeId);
-         adapter->handleAttrDeserialization(header.attributeId, {}, 0, nullptr);
+         adapter->flowInForIs(attributeId);
+         adapter->handleAttrDeserialization(attributeId, {}, 0, nullptr);
       }
    }
 }
 
-void Demuxer::wholeEntity(In& in, MsgHeader const&) {
+void Demuxer::wholeEntity(In& in) {
    auto const section = [&](PayloadSection expected) {
       if (in.nextU8() != static_cast<std::uint8_t>(expected)) {
          throwRangeException("attribute log: a whole-entity record with its sections out of order");
@@ -488,6 +487,7 @@ void Demuxer::shutdown() noexcept {
    scheduled_.clear();
    unqueued_ = 0;
    // Taken out whole first: each adapter's end may reach the table.
+   lastFoundId_ = 0;
    auto adapters = adapters_.release();
    for (auto& [id, given] : adapters) {
       // The entity is held while its adapter goes, or, going elsewhere, keeps

@@ -200,8 +200,9 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    void shutdown() noexcept;
 
  private:
-   void record(In& in, std::uint32_t length);
-   void wholeEntity(In& in, MsgHeader const& header);
+   // One record, read past its header and begin token, which `header` holds.
+   void record(In& in, std::byte const* header);
+   void wholeEntity(In& in);
    bool runPass(StreamAdapter& adapter);
    // Takes an adapter whose entity has gone out of the queue.
    void unqueue(StreamAdapter& adapter) noexcept;
@@ -209,6 +210,11 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    HashMap<FlowIn, StreamKey> flowIns_;
    // Asked on every record, and bounded by the live entities that need it.
    IdTable<Ptr<StreamAdapter>> adapters_;
+   // The adapter last found there and its id: records mostly come in runs
+   // for one entity. Forgotten whenever an adapter leaves the table; 0 is
+   // no id.
+   mutable EntityId lastFoundId_ = 0;
+   mutable StreamAdapter* lastFound_ = nullptr;
    // The ids an entity ever had here, by its serial: a reconnect tells a
    // new entity from one that came back.
    IdTable<EntityId> history_;

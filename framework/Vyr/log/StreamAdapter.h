@@ -59,6 +59,11 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    bool isStreamAdapter() const override { return true; }
 
    Ptr<NboAttrLog::Out> nboAttrLogOut() const noexcept { return out_; }
+   // The same, not counted again: for a writer whose calls cannot move the
+   // adapter to another log.
+   Ptr<NboAttrLog::Out> const& nboAttrLogOutKept() const noexcept { return out_; }
+   // The reader of the log's other direction: what the peer sends.
+   Ptr<NboAttrLog::In> nboAttrLogIn() const noexcept { return out_ ? out_->reverseLog() : nullptr; }
    NboAttrLog::Demuxer* streamDemuxer() const noexcept { return out_ ? out_->demuxer() : nullptr; }
    EntityId entityId() const noexcept { return entityId_; }
    virtual void entityIdIs(EntityId id) { entityId_ = id; }
@@ -81,11 +86,16 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
 
    bool flag(std::uint32_t bits) const noexcept { return vyr_bitSet().has(bits); }
    // Sets state bits without a virtual call: no adapter class overrides
-   // vyr_bitSetIs beyond this one.
+   // vyr_bitSetIs beyond this one. The flow-out pending flag is already in
+   // step with the flow-out, so other bits need not set it again.
    void flagIs(std::uint32_t bits, bool on) noexcept {
       Vyr_BitSet flags = vyr_bitSet();
       flags.bitsIs(bits, on);
-      StreamAdapter::vyr_bitSetIs(flags);
+      if ((bits & StreamFlag::noFlowOut) != 0) {
+         StreamAdapter::vyr_bitSetIs(flags);
+      } else {
+         NotifieeConst::vyr_bitSetIs(flags);
+      }
    }
    // When the peer last sent this element again, or when the adapter was
    // made: an element adapter older than the open transfer of its collection

@@ -171,8 +171,11 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    template <class F>
    void eachReplicated(AttributeId id, F&& f);
 
+   // The scalar writer past its gates: the value goes now, or is owed.
    template <AttributeId Id>
-   void writeScalar(Ptr<NboAttrLog::Out> const& out);
+   [[gnu::noinline]] void scalarWritten();
+   template <AttributeId Id>
+   void writeScalar(Ptr<NboAttrLog::Out> const& log);
    template <class Row>
    void scalarIn(Row const& row, NboAttrLog::In& in, bool own);
    template <class Row>

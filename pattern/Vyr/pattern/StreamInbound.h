@@ -209,8 +209,7 @@ void EntityStreamAdapter<T>::referenceIn(Row const& row, NboAttrLog::In& in, boo
 template <class T>
 void EntityStreamAdapter<T>::handleAttrDeserialization(AttributeId id, DeserializationOptions options, unsigned flags,
                                                        Ptr<NboAttrLog::In> const& in) {
-   Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
-   Ptr<NboAttrLog::In> const reader = in ? in : (out ? out->reverseLog() : nullptr);
+   Ptr<NboAttrLog::In> const reader = in ? in : nboAttrLogIn();
    // Held for the whole record: a reactor that hears it may take the entity away.
    Ptr<T> const entity(typedEntity());
    if (!reader || !entity) return;
@@ -220,8 +219,6 @@ void EntityStreamAdapter<T>::handleAttrDeserialization(AttributeId id, Deseriali
       if (flag(StreamFlag::active)) throwInternalException("entity reactor is already active");
       active.telIs(this);
    }
-   NboAttrLog::Demuxer* const demuxer = streamDemuxer();
-   Ptr<NboAttrLog::FlowIn> const flowIn = demuxer ? demuxer->flowIn(entityId()) : nullptr;
    std::uint32_t const consumedBefore = reader->windowBytes();
    std::uint32_t elementLength = 0;
    bool const wrapped = id == NboAttrLog::FrameworkId::wrapper || id == -NboAttrLog::FrameworkId::wrapper;

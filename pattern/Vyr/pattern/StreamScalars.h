@@ -31,8 +31,18 @@ void EntityStreamAdapter<T>::scalarWriter() {
    if (flag(StreamFlag::syncGuard)) return;
    if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return;
    ActiveConsumed const consumed(*this);
+   // Mostly the change is the peer's own value being applied: decided here,
+   // in the hook, before any of the writer's work.
    if (flag(StreamFlag::active | StreamFlag::suppressed) || !flag(StreamFlag::writing)) return;
-   Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
+   scalarWritten<Id>();
+}
+
+template <class T>
+template <AttributeId Id>
+void EntityStreamAdapter<T>::scalarWritten() {
+   static constexpr auto const& row = rowAt<T, Id>;
+   // Held by writeScalar where writing may reach further than the log.
+   Ptr<NboAttrLog::Out> const& out = nboAttrLogOutKept();
    if (!out || !typedEntity()) return;
    if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
       refuseReadOnly(row.name);
@@ -58,13 +68,15 @@ void EntityStreamAdapter<T>::scalarWriter() {
 
 template <class T>
 template <AttributeId Id>
-void EntityStreamAdapter<T>::writeScalar(Ptr<NboAttrLog::Out> const& out) {
+void EntityStreamAdapter<T>::writeScalar(Ptr<NboAttrLog::Out> const& log) {
    static constexpr auto const& row = rowAt<T, Id>;
    using Row = RowAt<T, Id>;
    using V = typename Row::Value;
    T const& e = *typedEntity();
    using NboAttrLog::TransactToken;
    if constexpr (isReference<V>) {
+      // Naming the target may announce it, and make adapters on the way.
+      Ptr<NboAttrLog::Out> const out = log;
       (void)writeOrWait(
           row.id,
           [&] {
@@ -76,13 +88,13 @@ void EntityStreamAdapter<T>::writeScalar(Ptr<NboAttrLog::Out> const& out) {
           [&](auto& fo) { fo.template bitIs<Id>(true); });
    } else {
       if (row.options & flaggedHeader) {
-         out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
+         log->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
       } else {
-         out->nextHeaderIs({entityId(), row.id, 0, logWidth<V>(), 0, 0});
+         log->nextHeaderIs({entityId(), row.id, 0, logWidth<V>(), 0, 0});
       }
-      *out << TransactToken::begin;
-      logWrite(*out, readAccessed(row, e), out);
-      *out << TransactToken::end;
+      *log << TransactToken::begin;
+      logWrite(*log, readAccessed(row, e), log);
+      *log << TransactToken::end;
    }
 }
 
