@@ -113,13 +113,17 @@ void checkEveryoneHeard(benchmark::State& state, std::vector<Vyr::Ptr<Heard>> co
    }
 }
 
-void ChangeHeardByReactors(benchmark::State& state) {
-   auto fan = lonelyFan();
-   auto const reactors = receivers(state);
+void listenTo(Vyr::Ptr<PS::Fan> const& fan, std::vector<Vyr::Ptr<Heard>> const& reactors) {
    for (auto const& r : reactors) {
       r->isRegisteredNotifieeIs(true);
       r->notifierIs(fan);
    }
+}
+
+void ChangeHeardByReactors(benchmark::State& state) {
+   auto const fan = lonelyFan();
+   auto const reactors = receivers(state);
+   listenTo(fan, reactors);
    unsigned rpm = 0;
    {
       Allocations const counted(state);
@@ -182,12 +186,9 @@ BENCHMARK(BareSnapshotLoop)->Arg(1)->Arg(8)->Apply(fastestOfFive);
 // The same loop over the fan's own reactor list: the copy follows the links
 // that lie in the reactors, one dependent load a reactor, as ours must.
 void BareSnapshotLoopOverTheLinks(benchmark::State& state) {
-   auto fan = lonelyFan();
+   auto const fan = lonelyFan();
    auto const reactors = receivers(state);
-   for (auto const& r : reactors) {
-      r->isRegisteredNotifieeIs(true);
-      r->notifierIs(fan);
-   }
+   listenTo(fan, reactors);
    auto const& list = PS::Fan::vyrReactorList(*fan);
    {
       Allocations const counted(state);
