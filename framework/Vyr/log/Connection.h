@@ -83,28 +83,13 @@ class Connection::In : public PtrInterface {
    void overwrite(std::uint64_t mark, std::span<std::byte const> bytes);
 
  protected:
-   // The next `bytes` bytes as one big-endian number.
-   std::uint64_t nextBig(unsigned bytes) {
-      std::byte const* const from = contiguous(bytes);
-      if (!from) return nextBigAcross(bytes);
-      std::uint64_t value = 0;
-      switch (bytes) {
-         case 1:
-            value = loadBig<1>(from);
-            break;
-         case 2:
-            value = loadBig<2>(from);
-            break;
-         case 4:
-            value = loadBig<4>(from);
-            break;
-         case 8:
-            value = loadBig<8>(from);
-            break;
-         default:
-            return nextBigAcross(bytes);
-      }
-      advance(bytes);
+   // The next N bytes as one big-endian number.
+   template <unsigned N>
+   std::uint64_t nextBig() {
+      std::byte const* const from = contiguous(N);
+      if (!from) return nextBigAcross(N);
+      std::uint64_t const value = loadBig<N>(from);
+      advance(N);
       return value;
    }
 
@@ -150,10 +135,10 @@ class VYR_EXPORT ByteConnection::In : public Connection::In {
  public:
    using Connection::In::In;
 
-   std::uint8_t nextU8() { return static_cast<std::uint8_t>(nextBig(1)); }
-   std::uint16_t nextU16() { return static_cast<std::uint16_t>(nextBig(2)); }
-   std::uint32_t nextU32() { return static_cast<std::uint32_t>(nextBig(4)); }
-   std::uint64_t nextU64() { return nextBig(8); }
+   std::uint8_t nextU8() { return static_cast<std::uint8_t>(nextBig<1>()); }
+   std::uint16_t nextU16() { return static_cast<std::uint16_t>(nextBig<2>()); }
+   std::uint32_t nextU32() { return static_cast<std::uint32_t>(nextBig<4>()); }
+   std::uint64_t nextU64() { return nextBig<8>(); }
    std::int32_t nextint() { return static_cast<std::int32_t>(nextU32()); }
    // One byte, 0 or 1; any other is a range error.
    bool nextbool();

@@ -126,7 +126,7 @@ class VYR_EXPORT Out : public PtrInterface {
       storeBig<1>(at, header.final);
       size_ += frameLengthBytes + msgHeaderBytes;
    }
-   void currentPayloadSectionIs(PayloadSection section) { put(static_cast<std::uint8_t>(section), 1); }
+   void currentPayloadSectionIs(PayloadSection section) { put<1>(static_cast<std::uint8_t>(section)); }
    bool recordOpen() const noexcept { return open_; }
    // The entity id in the header of the record being written.
    EntityId recordEntityId() const noexcept { return recordEntityId_; }
@@ -141,17 +141,17 @@ class VYR_EXPORT Out : public PtrInterface {
    void announcesIs(StreamAdapter* adapter);
 
    Out& operator<<(TransactToken token) {
-      put(static_cast<std::uint8_t>(token), 1);
+      put<1>(static_cast<std::uint8_t>(token));
       if (token == TransactToken::end) commit();
       return *this;
    }
-   Out& operator<<(bool v) { return put(v ? 1 : 0, 1); }
-   Out& operator<<(std::uint8_t v) { return put(v, 1); }
-   Out& operator<<(std::uint16_t v) { return put(v, 2); }
-   Out& operator<<(std::uint32_t v) { return put(v, 4); }
-   Out& operator<<(std::uint64_t v) { return put(v, 8); }
-   Out& operator<<(std::int32_t v) { return put(static_cast<std::uint32_t>(v), 4); }
-   Out& operator<<(double v) { return put(std::bit_cast<std::uint64_t>(v), 8); }
+   Out& operator<<(bool v) { return put<1>(v ? 1 : 0); }
+   Out& operator<<(std::uint8_t v) { return put<1>(v); }
+   Out& operator<<(std::uint16_t v) { return put<2>(v); }
+   Out& operator<<(std::uint32_t v) { return put<4>(v); }
+   Out& operator<<(std::uint64_t v) { return put<8>(v); }
+   Out& operator<<(std::int32_t v) { return put<4>(static_cast<std::uint32_t>(v)); }
+   Out& operator<<(double v) { return put<8>(std::bit_cast<std::uint64_t>(v)); }
    Out& operator<<(String8 const& v);
    Out& operator<<(Name const& v) { return *this << String8(v); }
    Out& operator<<(TypeId const& v) { return *this << v.name(); }
@@ -181,25 +181,12 @@ class VYR_EXPORT Out : public PtrInterface {
    static constexpr std::uint64_t passShare = std::uint64_t{4} * 32768;
 
  private:
-   // Appends value's low `bytes` bytes, most significant first.
-   Out& put(std::uint64_t value, unsigned bytes) {
+   // Appends value's low N bytes, most significant first.
+   template <unsigned N>
+   Out& put(std::uint64_t value) {
       if (!open_) throwOutsideRecord();
-      std::byte* const at = room(bytes);
-      switch (bytes) {
-         case 1:
-            storeBig<1>(at, value);
-            break;
-         case 2:
-            storeBig<2>(at, value);
-            break;
-         case 4:
-            storeBig<4>(at, value);
-            break;
-         default:
-            storeBig<8>(at, value);
-            break;
-      }
-      size_ += bytes;
+      storeBig<N>(room(N), value);
+      size_ += N;
       return *this;
    }
    // Where the next n bytes go; the buffer grows when they do not fit.
