@@ -308,12 +308,13 @@ void LocalChangeBatch(benchmark::State& state) {
 BENCHMARK(LocalChangeBatch)->Apply(fastestOfFive);
 
 // ------------------------------------------------ changes over a Unix socket
-// A mutator in a child process changes a fan's maxRpm 64 times whenever its
-// link has handed all it had to the socket, and a reactor in this process
-// hears each change on the mirror. Against it, a loop that carries the bytes
-// of the same record through a socket pair of its own: the child writes them
-// in the link's 64 KiB chunks, and this process reads them, with no link at
-// either end. An iteration is the same number of records on both sides.
+// A mutator in a child process changes a fan's maxRpm as many times as fill
+// one of its link's 64 KiB chunks whenever the link has handed all it had to
+// the socket, and a reactor in this process hears each change on the mirror.
+// Against it, a loop that carries the bytes of the same record through a
+// socket pair of its own: the child writes them in chunks of the same size,
+// and this process reads them, with no link at either end. An iteration is
+// the same number of records on both sides.
 
 constexpr long recordsPerIteration = 64L * 64;
 constexpr std::size_t socketChunk = std::size_t{64} * 1024;
@@ -361,7 +362,7 @@ class ChildOverASocket {
    pid_t pid_ = -1;
 };
 
-void changeFansOverASocket(int socket) {
+void changeFansOverASocket(int socket, std::size_t changesPerChunk) {
    auto config = PS::configFactory("psu");
    auto fan = config->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1))->fanIs(PS::FanId(1), nullptr, nullptr);
    auto link = Vyr::make<Vyr::Link>("reactor");
@@ -370,7 +371,7 @@ void changeFansOverASocket(int socket) {
    pollfd room{socket, POLLOUT, 0};
    for (;;) {
       if (link->idle()) {
-         for (int i = 0; i < 64; ++i) fan->maxRpmIs(++rpm);
+         for (std::size_t i = 0; i < changesPerChunk; ++i) fan->maxRpmIs(++rpm);
       }
       if (!link->transfer(socket)) return;
       if (!link->idle()) ::poll(&room, 1, -1);
@@ -378,7 +379,8 @@ void changeFansOverASocket(int socket) {
 }
 
 void ChangesOverASocket(benchmark::State& state) {
-   ChildOverASocket const mutator(changeFansOverASocket);
+   std::size_t const changesPerChunk = socketChunk / maxRpmRecord().size();
+   ChildOverASocket const mutator([changesPerChunk](int socket) { changeFansOverASocket(socket, changesPerChunk); });
    auto link = Vyr::make<Vyr::Link>("mutator");
    pollfd given{mutator.socket(), POLLIN, 0};
    auto const step = [&] {
