@@ -90,7 +90,7 @@ void Demuxer::partialBytesInc(std::size_t n) {
    partialBytes_ += n;
 }
 
-Ptr<StreamAdapter> Demuxer::reactor(EntityId id) const noexcept {
+inline Ptr<StreamAdapter> Demuxer::reactorOf(EntityId id) const noexcept {
    if (id == 0 || id != lastFoundId_) {
       Ptr<StreamAdapter> const* const found = adapters_.find(id);
       if (!found) return nullptr;
@@ -99,6 +99,8 @@ Ptr<StreamAdapter> Demuxer::reactor(EntityId id) const noexcept {
    }
    return Ptr<StreamAdapter>(lastFound_);
 }
+
+Ptr<StreamAdapter> Demuxer::reactor(EntityId id) const noexcept { return reactorOf(id); }
 
 void Demuxer::reactorIs(EntityId id, Ptr<StreamAdapter> const& adapter) {
    auto const [present, fresh] = adapters_.tryEmplace(id, adapter);
@@ -378,7 +380,7 @@ void Demuxer::record(In& in, std::byte const* header) {
       return;
    }
    EntityId const id = In::localId(wireId);
-   Ptr<StreamAdapter> const adapter = reactor(id);
+   Ptr<StreamAdapter> const adapter = reactorOf(id);
    // Addressed to an entity this end has forgotten, or that is on its way out.
    Ptr<Entity> const held = adapter ? adapter->entityHeld() : nullptr;
    if (!held) return;

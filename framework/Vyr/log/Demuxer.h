@@ -204,6 +204,8 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    void record(In& in, std::byte const* header);
    void wholeEntity(In& in);
    bool runPass(StreamAdapter& adapter);
+   // reactor(id), inline where it is called for every record.
+   Ptr<StreamAdapter> reactorOf(EntityId id) const noexcept;
    // Takes an adapter whose entity has gone out of the queue.
    void unqueue(StreamAdapter& adapter) noexcept;
 

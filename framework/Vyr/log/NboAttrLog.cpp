@@ -48,7 +48,7 @@ Out& Out::operator<<(String8 const& v) {
       throwRangeException(format("attribute log: a string of %u bytes is larger than the largest message of %u",
                                  v.size(), maxMessageSize()));
    }
-   put<4>(v.size());
+   numberIs<4>(v.size());
    std::memcpy(room(v.size()), v.charPtr(), v.size());
    size_ += v.size();
    return *this;

@@ -108,25 +108,20 @@ class VYR_EXPORT Out : public PtrInterface {
    std::size_t available() const noexcept { return committedEnd_ < outputBytes_ ? outputBytes_ - committedEnd_ : 0; }
 
    // Begins a record; one left unfinished by an exception is dropped.
-   void nextHeaderIs(MsgHeader const& header) {
-      recordDel();
-      // All that was queued has been taken: the record starts the buffer again.
-      if (taken_ == committedEnd_) size_ = committedEnd_ = taken_ = 0;
-      open_ = true;
-      recordEntityId_ = header.entityId;
-      recordStart_ = size_;
-      // The frame length is filled in when the record ends.
-      std::byte* at = room(frameLengthBytes + msgHeaderBytes);
-      at = storeBig<frameLengthBytes>(at, 0);
-      at = storeBig<8>(at, header.entityId);
-      at = storeBig<4>(at, static_cast<std::uint32_t>(header.attributeId));
-      at = storeBig<1>(at, header.flag);
-      at = storeBig<4>(at, header.length);
-      at = storeBig<4>(at, header.word);
-      storeBig<1>(at, header.final);
-      size_ += frameLengthBytes + msgHeaderBytes;
+   void nextHeaderIs(MsgHeader const& header) { (void)headerWritten(header, 0, 0); }
+   // A whole record of one number of N bytes, written in one piece: the
+   // header, the begin token, the number and the end token.
+   template <unsigned N>
+   void valueRecordIs(MsgHeader const& header, std::uint64_t value) {
+      constexpr std::uint32_t payload = 1 + N + 1;
+      std::byte* at = headerWritten(header, payload, msgHeaderBytes + payload);
+      at = storeBig<1>(at, static_cast<std::uint8_t>(TransactToken::begin));
+      at = storeBig<N>(at, value);
+      storeBig<1>(at, static_cast<std::uint8_t>(TransactToken::end));
+      size_ += payload;
+      queue();
    }
-   void currentPayloadSectionIs(PayloadSection section) { put<1>(static_cast<std::uint8_t>(section)); }
+   void currentPayloadSectionIs(PayloadSection section) { numberIs<1>(static_cast<std::uint8_t>(section)); }
    bool recordOpen() const noexcept { return open_; }
    // The entity id in the header of the record being written.
    EntityId recordEntityId() const noexcept { return recordEntityId_; }
@@ -141,20 +136,28 @@ class VYR_EXPORT Out : public PtrInterface {
    void announcesIs(StreamAdapter* adapter);
 
    Out& operator<<(TransactToken token) {
-      put<1>(static_cast<std::uint8_t>(token));
+      numberIs<1>(static_cast<std::uint8_t>(token));
       if (token == TransactToken::end) commit();
       return *this;
    }
-   Out& operator<<(bool v) { return put<1>(v ? 1 : 0); }
-   Out& operator<<(std::uint8_t v) { return put<1>(v); }
-   Out& operator<<(std::uint16_t v) { return put<2>(v); }
-   Out& operator<<(std::uint32_t v) { return put<4>(v); }
-   Out& operator<<(std::uint64_t v) { return put<8>(v); }
-   Out& operator<<(std::int32_t v) { return put<4>(static_cast<std::uint32_t>(v)); }
-   Out& operator<<(double v) { return put<8>(std::bit_cast<std::uint64_t>(v)); }
+   Out& operator<<(bool v) { return numberIs<1>(v ? 1 : 0); }
+   Out& operator<<(std::uint8_t v) { return numberIs<1>(v); }
+   Out& operator<<(std::uint16_t v) { return numberIs<2>(v); }
+   Out& operator<<(std::uint32_t v) { return numberIs<4>(v); }
+   Out& operator<<(std::uint64_t v) { return numberIs<8>(v); }
+   Out& operator<<(std::int32_t v) { return numberIs<4>(static_cast<std::uint32_t>(v)); }
+   Out& operator<<(double v) { return numberIs<8>(std::bit_cast<std::uint64_t>(v)); }
    Out& operator<<(String8 const& v);
    Out& operator<<(Name const& v) { return *this << String8(v); }
    Out& operator<<(TypeId const& v) { return *this << v.name(); }
+   // Appends value's low N bytes, most significant first.
+   template <unsigned N>
+   Out& numberIs(std::uint64_t value) {
+      if (!open_) throwOutsideRecord();
+      storeBig<N>(room(N), value);
+      size_ += N;
+      return *this;
+   }
 
    // The reader of the same connection's other direction, or null.
    Ptr<In> reverseLog() const noexcept;
@@ -181,26 +184,43 @@ class VYR_EXPORT Out : public PtrInterface {
    static constexpr std::uint64_t passShare = std::uint64_t{4} * 32768;
 
  private:
-   // Appends value's low N bytes, most significant first.
-   template <unsigned N>
-   Out& put(std::uint64_t value) {
-      if (!open_) throwOutsideRecord();
-      storeBig<N>(room(N), value);
-      size_ += N;
-      return *this;
-   }
    // Where the next n bytes go; the buffer grows when they do not fit.
    std::byte* room(std::size_t n) {
       if (capacity_ - size_ < n) grow(n);
       return bytes_.get() + size_;
    }
    void grow(std::size_t n);
+   // Opens a record and writes its frame length, when known, and header,
+   // with room for `more` bytes after it; returns where they go.
+   std::byte* headerWritten(MsgHeader const& header, std::size_t more, std::uint32_t frameLength) {
+      recordDel();
+      // All that was queued has been taken: the record starts the buffer again.
+      if (taken_ == committedEnd_) size_ = committedEnd_ = taken_ = 0;
+      open_ = true;
+      recordEntityId_ = header.entityId;
+      recordStart_ = size_;
+      // An unknown frame length is filled in when the record ends.
+      std::byte* at = room(frameLengthBytes + msgHeaderBytes + more);
+      at = storeBig<frameLengthBytes>(at, frameLength);
+      at = storeBig<8>(at, header.entityId);
+      at = storeBig<4>(at, static_cast<std::uint32_t>(header.attributeId));
+      at = storeBig<1>(at, header.flag);
+      at = storeBig<4>(at, header.length);
+      at = storeBig<4>(at, header.word);
+      at = storeBig<1>(at, header.final);
+      size_ += frameLengthBytes + msgHeaderBytes;
+      return at;
+   }
    [[noreturn]] static void throwOutsideRecord();
    // Ends the record: it joins what is queued.
    void commit() {
       std::size_t const body = size_ - recordStart_ - frameLengthBytes;
       if (body > maxMessageSize() + msgHeaderBytes) refuseTooLarge(body);
       storeBig<frameLengthBytes>(bytes_.get() + recordStart_, body);
+      queue();
+   }
+   // The record written, its frame length in place, joins what is queued.
+   void queue() {
       committed_ += size_ - recordStart_;
       committedEnd_ = size_;
       open_ = false;

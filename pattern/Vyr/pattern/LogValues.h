@@ -17,6 +17,7 @@
 #include <Vyr/pattern/Identifier.h>
 #include <Vyr/pattern/Rows.h>
 
+#include <bit>
 #include <cstdint>
 #include <tuple>
 #include <type_traits>
@@ -50,32 +51,36 @@ constexpr std::uint32_t logWidth() {
    }
 }
 
+// A value that travels as one number of logWidth<V>() bytes, as that number.
+template <class V>
+constexpr std::uint64_t logBits(V const& v) noexcept {
+   static_assert(logWidth<V>() != 0, "a reference or a string travels as more than one number");
+   if constexpr (IsIdentifier<V>::value) {
+      return v.value();
+   } else if constexpr (std::is_enum_v<V>) {
+      return static_cast<std::uint64_t>(static_cast<std::underlying_type_t<V>>(v));
+   } else if constexpr (std::is_same_v<V, bool>) {
+      return v ? 1 : 0;
+   } else if constexpr (std::is_same_v<V, double>) {
+      return std::bit_cast<std::uint64_t>(v);
+   } else if constexpr (std::is_same_v<V, int>) {
+      return static_cast<std::uint32_t>(v);
+   } else {
+      static_assert(std::is_unsigned_v<V>,
+                    "a value on the log is a reference, string, identifier, enumeration, "
+                    "bool, double, int or unsigned number");
+      return v;
+   }
+}
+
 template <class V>
 void logWrite(NboAttrLog::Out& out, V const& v, Ptr<NboAttrLog::Out> const& log) {
    if constexpr (IsPtr<V>::value) {
       out << (v ? v->entityId(log, true, true, true) : EntityId{0});
    } else if constexpr (std::is_same_v<V, Name> || std::is_same_v<V, String8>) {
       out << String8(v);
-   } else if constexpr (IsIdentifier<V>::value) {
-      Ptr<NboAttrLog::Out> const self(&out);
-      self << v;
-   } else if constexpr (std::is_enum_v<V>) {
-      out << static_cast<std::underlying_type_t<V>>(v);
-   } else if constexpr (std::is_same_v<V, bool> || std::is_same_v<V, double>) {
-      out << v;
-   } else if constexpr (std::is_same_v<V, int>) {
-      out << static_cast<std::int32_t>(v);
    } else {
-      static_assert(std::is_unsigned_v<V>,
-                    "a value on the log is a reference, string, identifier, enumeration, "
-                    "bool, double, int or unsigned number");
-      if constexpr (sizeof(V) == 8) {
-         out << static_cast<std::uint64_t>(v);
-      } else if constexpr (sizeof(V) == 4) {
-         out << static_cast<std::uint32_t>(v);
-      } else {
-         out << static_cast<std::uint8_t>(v);
-      }
+      out.numberIs<logWidth<V>()>(logBits(v));
    }
 }
 

@@ -87,14 +87,17 @@ void EntityStreamAdapter<T>::writeScalar(Ptr<NboAttrLog::Out> const& log) {
           },
           [&](auto& fo) { fo.template bitIs<Id>(true); });
    } else {
-      if (row.options & flaggedHeader) {
-         log->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
+      NboAttrLog::MsgHeader const header = (row.options & flaggedHeader)
+                                               ? NboAttrLog::MsgHeader{entityId(), row.id, 1, 0, 0, 0}
+                                               : NboAttrLog::MsgHeader{entityId(), row.id, 0, logWidth<V>(), 0, 0};
+      if constexpr (logWidth<V>() != 0) {
+         log->valueRecordIs<logWidth<V>()>(header, logBits(readAccessed(row, e)));
       } else {
-         log->nextHeaderIs({entityId(), row.id, 0, logWidth<V>(), 0, 0});
+         log->nextHeaderIs(header);
+         *log << TransactToken::begin;
+         logWrite(*log, readAccessed(row, e), log);
+         *log << TransactToken::end;
       }
-      *log << TransactToken::begin;
-      logWrite(*log, readAccessed(row, e), log);
-      *log << TransactToken::end;
    }
 }
 
