@@ -7,9 +7,11 @@
 #include <VyrOutside/Smbus.h>
 
 #include <Vyr/log/NboAttrLog.h>
+#include <Vyr/pattern/LogValues.h>
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -156,6 +158,46 @@ TEST(SensorIdentifiers, TravelAsTheirNumberAndComeBackAsItCame) {
    EXPECT_EQ(PS::FanId(in.get(), Vyr::StreamBogon()).value(), 0u);
    EXPECT_EQ(PS::TempSensorId(in.get(), Vyr::StreamBogon()).value(), 200u);
    EXPECT_EQ(Hardware::SmbusTimeout(in.get(), Vyr::StreamBogon()).value(), 9u);
+}
+
+// Every value that travels as one number goes in its own width and comes back
+// as it went, the widths no model type uses yet included.
+TEST(LogValues, EachFixedWidthValueTravelsInItsOwnWidth) {
+   auto const out = Vyr::make<Vyr::NboAttrLog::Out>("peer", 64 * 1024);
+   out->nextHeaderIs({5, 258, 0, 0, 0, 0});
+   *out << Vyr::NboAttrLog::TransactToken::begin;
+   Vyr::logWrite(*out, std::uint8_t{0xab}, out);
+   Vyr::logWrite(*out, std::uint16_t{0xbeef}, out);
+   Vyr::logWrite(*out, 0xdeadbeefu, out);
+   Vyr::logWrite(*out, std::uint64_t{0x0123456789abcdef}, out);
+   Vyr::logWrite(*out, -5, out);
+   Vyr::logWrite(*out, true, out);
+   Vyr::logWrite(*out, 2.5, out);
+   Vyr::logWrite(*out, Hardware::SmbusAddrSize::addrSize4, out);
+   *out << Vyr::NboAttrLog::TransactToken::end;
+   std::vector<std::byte> bytes(out->queued());
+   bytes.resize(out->take(bytes));
+   Wire const values = Wire()
+                           .u8(0xab)
+                           .u16(0xbeef)
+                           .u32(0xdeadbeef)
+                           .u64(0x0123456789abcdef)
+                           .i32(-5)
+                           .u8(1)
+                           .u64(std::bit_cast<std::uint64_t>(2.5))
+                           .u32(3);
+   EXPECT_EQ(Wire{bytes}, Wire::record(5, 258, 0, 0, 0, 0, values));
+
+   auto const in = Vyr::make<Vyr::NboAttrLog::In>(64, nullptr);
+   ASSERT_EQ(in->given(values.bytes), values.bytes.size());
+   EXPECT_EQ(Vyr::logRead<std::uint8_t>(*in, nullptr), 0xab);
+   EXPECT_EQ(Vyr::logRead<std::uint16_t>(*in, nullptr), 0xbeef);
+   EXPECT_EQ(Vyr::logRead<unsigned>(*in, nullptr), 0xdeadbeefu);
+   EXPECT_EQ(Vyr::logRead<std::uint64_t>(*in, nullptr), 0x0123456789abcdefu);
+   EXPECT_EQ(Vyr::logRead<int>(*in, nullptr), -5);
+   EXPECT_TRUE(Vyr::logRead<bool>(*in, nullptr));
+   EXPECT_EQ(Vyr::logRead<double>(*in, nullptr), 2.5);
+   EXPECT_EQ(Vyr::logRead<Hardware::SmbusAddrSize>(*in, nullptr), Hardware::SmbusAddrSize::addrSize4);
 }
 
 }  // namespace
