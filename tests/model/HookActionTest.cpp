@@ -191,6 +191,88 @@ TEST(HookAction, AMemberAddedWhileItsOwnerIsDestroyedIsRefused) {
    }
 }
 
+// A weak reactor that hears the removals of an owner's destruction and
+// reaches for a counted pointer to the owner gets none: through its
+// notifier, by turning strong, for another reactor, through a member's
+// parent, or through a reflective walk of the owner, which is over. The
+// owner goes as it would have (AddressSanitizer sees any hold left behind).
+TEST(HookAction, NothingKeepsAnOwnerWhileItIsDestroyed) {
+   struct Case {
+      char const* what;
+      std::function<void(DeviceRecorder& watch, PS::Device const& device)> reach;
+      std::size_t heard;  // lines, "zero references" among them
+   };
+   auto const other = Vyr::make<DeviceRecorder>();
+   other->isRegisteredNotifieeIs(true);
+   Vyr::Ptr<Vyr::PtrInterface const> kept;
+   std::vector<Vyr::GenericIf::AttributeIteratorConst> walks;
+   Vyr::Ptr<Vyr::GenericIf> weakInterface;
+   std::size_t const both = 3;
+   Case const cases[] = {
+       {"its notifier", [&](DeviceRecorder& watch, PS::Device const&) { kept = watch.notifier(); }, both},
+       // Unbound by it, as the owner's end would leave it: it hears no more.
+       {"turning strong", [&](DeviceRecorder& watch, PS::Device const&) { watch.isWeakReferenceIs(false); }, 2},
+       {"another reactor", [&](DeviceRecorder& watch, PS::Device const&) { other->notifierIs(watch.notifier()); },
+        both},
+       {"a member's parent",
+        [&](DeviceRecorder&, PS::Device const& device) {
+           for (PS::TempSensor const* sensor : device.tempSensor()) kept = sensor->parent();
+        },
+        both},
+       {"a reflective walk",
+        [&](DeviceRecorder&, PS::Device const&) {
+           walks.push_back(weakInterface->attributeIteratorConst(263));
+           EXPECT_FALSE(walks.back().nonNull());
+        },
+        both},
+   };
+   for (auto const& c : cases) {
+      SCOPED_TRACE(c.what);
+      auto device = Vyr::make<PS::Device>(3, 0, 0, nullptr, Fru::GenerationId(1));
+      for (unsigned id : {1u, 2u}) device->tempSensorIs(PS::TempSensorId(id), nullptr, nullptr);
+      auto const watch = watching<DeviceRecorder>(device, true);
+      weakInterface = Vyr::VyrType::genericIf(device.get(), true);
+      weakInterface->isWeakReferenceIs(true);
+      PS::Device const* const raw = device.get();
+      watch->during = [&](std::string const& line) {
+         if (line != "zero references") c.reach(*watch, *raw);
+      };
+      device = nullptr;
+      EXPECT_FALSE(kept);
+      EXPECT_FALSE(other->rawNotifier());
+      EXPECT_FALSE(watch->rawNotifier());
+      EXPECT_FALSE(weakInterface->obj());
+      // The members go in the map's order, which is no concern here.
+      EXPECT_EQ(watch->taken().size(), c.heard);
+      walks.clear();
+   }
+}
+
+// A reactor whose report of its own error throws, during its owner's
+// destruction: the error has no caller to reach, and every member still goes
+// and is heard going.
+TEST(HookAction, AReportThatThrowsWhileItsOwnerIsDestroyedEndsNothing) {
+   struct Reporting : DeviceRecorder {
+      void onNotificationException(Vyr::AttributeId id) override {
+         DeviceRecorder::onNotificationException(id);
+         throw std::runtime_error("report");
+      }
+   };
+   auto device = Vyr::make<PS::Device>(3, 0, 0, nullptr, Fru::GenerationId(1));
+   for (unsigned id : {1u, 2u, 3u}) device->tempSensorIs(PS::TempSensorId(id), nullptr, nullptr);
+   auto const sensor = device->tempSensor(PS::TempSensorId(2));
+   auto const watch = watching<Reporting>(device, true);
+   watch->throwOn = "tempSensor 1";
+   // While the owner lives, the report's error reaches the caller.
+   EXPECT_THROW(device->tempSensorDel(PS::TempSensorId(1)), std::runtime_error);
+   EXPECT_EQ(watch->taken(), Lines({"tempSensor 1", "failed 263"}));
+
+   watch->throwOn = "tempSensor 2";
+   device = nullptr;
+   EXPECT_EQ(watch->taken(), Lines({"zero references", "tempSensor 2", "failed 263", "tempSensor 3"}));
+   EXPECT_FALSE(sensor->parent());
+}
+
 // A reactor that hears a removal while its owner is emptied, and takes the
 // owner away: out of its root, or by letting go of the last pointer to it.
 // The emptying goes on over what is left; the owner goes when it ends.

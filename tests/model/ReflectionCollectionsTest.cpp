@@ -453,6 +453,37 @@ TEST_F(HeldBack, OneChangeIsDeliveredLaterWithItsKey) {
    EXPECT_EQ(delivered(), Lines{"263 2"});
 }
 
+// A client that changes the device from the hook of a delivered change
+// keeps the key it was handed: the new change is noted beside it (a fan, a
+// collection not noted before) or over it (another sensor).
+TEST_F(HeldBack, TheKeyHandedOverStaysWhileTheClientChangesTheEntity) {
+   struct Changing : Hearing {
+      std::function<void()> change;
+      Lines keys;
+      void onAttribute(GenericIf const& gi, Vyr::AttributeId id, Ptr<GenericIf const> const& key) override {
+         Hearing::onAttribute(gi, id, key);
+         if (!key || !change) return;
+         std::exchange(change, nullptr)();
+         keys.push_back(strRep(key));
+      }
+   };
+   auto const client = Vyr::make<Changing>();
+   gi_->clientIs(client);
+   for (auto const& [what, change] : std::initializer_list<std::pair<char const*, std::function<void()>>>{
+            {"a fan", [&] { device_->fanIs(PS::FanId(7), nullptr, nullptr); }},
+            {"another sensor", [&] { device_->tempSensorIs(PS::TempSensorId(8), nullptr, nullptr); }}}) {
+      SCOPED_TRACE(what);
+      activity_.defersIs(true);
+      device_->tempSensorIs(PS::TempSensorId(2), nullptr, nullptr);
+      client->change = change;
+      activity_.defersIs(false);
+      activity_.deliver();
+      EXPECT_EQ(client->keys, Lines{"2"});
+      client->keys.clear();
+      device_->tempSensorDel(PS::TempSensorId(2));
+   }
+}
+
 // Held-back changes of one collection are counted in a byte that stops at
 // 255: any number above one is delivered as the collection as a whole.
 TEST_F(HeldBack, ManyChangesOfACollectionAreDeliveredAsTheCollection) {

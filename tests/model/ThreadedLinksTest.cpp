@@ -6,6 +6,7 @@
 #include "Links.h"
 
 #include <Ostrel/Config.h>
+#include <Vyr/reflection/GenericIf.h>
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,32 @@ TEST_F(ThreadedLinksTest, ThreadsEachRunningTheirOwnLinksLeaveEveryTableWhole) {
    }
    for (auto& w : workers) w.join();
    for (int t = 0; t < threads; ++t) EXPECT_EQ(differences[t], "") << "thread " << t;
+}
+
+// The type objects are every thread's: reading them through the entities
+// of each thread counts every read, none lost.
+TEST_F(ThreadedLinksTest, ThreadsReflectingTheirOwnEntitiesCountEveryReadOfTheTypesTheyShare) {
+   constexpr int threads = 4;
+   constexpr int reads = 20'000;
+   auto const readMaxRpm = [](Vyr::Ptr<Vyr::GenericIf> const& gi) { return gi->attributeId("maxRpm"); };
+   Vyr::Entity const& type = *PS::Fan::_fwkType();
+   auto const fan = Vyr::make<PS::Fan>(FanId(1), nullptr, nullptr);
+   std::uint32_t const before = type.accessCount();
+   ASSERT_EQ(readMaxRpm(Vyr::VyrType::genericIf(fan.get(), true)), 261);
+   std::uint32_t const perRead = type.accessCount() - before;
+   ASSERT_GT(perRead, 0u);
+
+   std::uint32_t const start = type.accessCount();
+   std::vector<std::thread> workers;
+   for (int t = 0; t < threads; ++t) {
+      workers.emplace_back([&] {
+         auto const own = Vyr::make<PS::Fan>(FanId(2), nullptr, nullptr);
+         auto const gi = Vyr::VyrType::genericIf(own.get(), true);
+         for (int i = 0; i < reads; ++i) (void)readMaxRpm(gi);
+      });
+   }
+   for (auto& w : workers) w.join();
+   EXPECT_EQ(type.accessCount() - start, perRead * threads * reads);
 }
 
 }  // namespace

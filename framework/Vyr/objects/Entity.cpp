@@ -98,8 +98,8 @@ bool Entity::isLive(std::uint64_t serial) {
 }
 
 Name Entity::name() const { return name_; }
-Ptr<Entity const> Entity::parent() const { return Ptr<Entity const>(parent_); }
-Ptr<Entity> Entity::parent() { return Ptr<Entity>(parent_); }
+Ptr<Entity const> Entity::parent() const { return Ptr<Entity const>(heldParent()); }
+Ptr<Entity> Entity::parent() { return Ptr<Entity>(heldParent()); }
 void Entity::parentIs(Ptr<Entity> const& parent) { parent_ = parent.get(); }
 AttributeId Entity::parentAttrId() const { return parentAttrId_; }
 void Entity::parentAttrIdIs(AttributeId id) { parentAttrId_ = id; }
@@ -131,12 +131,13 @@ EntityId Entity::entityId(Ptr<NboAttrLog::Out> const& out, bool, bool, bool) con
    if (present && present->entityIdInitialized()) return present->entityId();
    // An announcement ends the record being written; with none begun, it cuts nothing.
    bool const cuts = out->recordOpen();
-   if (Ptr<Entity> const owner = self->parent()) {
+   // The owner as it stands, on its way out too: this end may still write of it.
+   if (Ptr<Entity> const owner(parent_); owner) {
       Ptr<VyrNboAttrLogSa> const ownerAdapter = owner->vyrNboAttrLogSa(out);
       if (!ownerAdapter || !ownerAdapter->entityIdInitialized()) {
          // The owner is announced first, through its own owner; a root that is
          // not mounted holds the reference back.
-         if (!owner->parent()) {
+         if (!owner->parent_) {
             throw EntityIdUnavailableException(String8("attribute log: ") + owner->fullName() +
                                                " is not mounted on the link to " + String8(out->peerName()));
          }

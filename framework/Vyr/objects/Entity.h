@@ -14,6 +14,7 @@
 #include <Vyr/objects/Text.h>
 #include <Vyr/support/Export.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -91,10 +92,16 @@ class VYR_EXPORT Entity : public PtrInterface {
    static bool isLive(std::uint64_t serial);
 
    std::uint32_t changeCount() const noexcept { return changeCount_; }
-   std::uint32_t accessCount() const noexcept { return accessCount_; }
+   std::uint32_t accessCount() const noexcept {
+      return std::atomic_ref<std::uint32_t>(accessCount_).load(std::memory_order_relaxed);
+   }
    std::uint32_t frameworkWord() const noexcept { return frameworkWord_; }
    void changeCountInc() noexcept { ++changeCount_; }
    void accessCountInc() const noexcept { ++accessCount_; }
+   // The same for an entity that every thread reads, such as a type object.
+   void sharedAccessCountInc() const noexcept {
+      std::atomic_ref<std::uint32_t>(accessCount_).fetch_add(1, std::memory_order_relaxed);
+   }
 
  protected:
    explicit Entity(Name name = {});
@@ -104,6 +111,10 @@ class VYR_EXPORT Entity : public PtrInterface {
 
  private:
    friend class PtrInterface::NotifieeConst;
+
+   // A member refers to its parent uncounted, so it hands out none while the
+   // parent's destructor runs.
+   Entity* heldParent() const noexcept { return parent_ && parent_->vyrInDestruction() ? nullptr : parent_; }
 
    Name name_;
    mutable std::uint64_t serial_ = 0;

@@ -20,6 +20,9 @@ Reactor::~NotifieeConst() {
 void Reactor::notifierIs(Ptr<PtrInterface const> const& n) { notifierRawIs(n.get()); }
 
 void Reactor::notifierRawIs(PtrInterface const* n) noexcept {
+   // Nothing can hold a notifier whose destructor runs: one given then
+   // leaves the reactor unbound.
+   if (n && n->vyrInDestruction()) n = nullptr;
    if (n == notifier_) return;
    if (weak_) {
       weakTrackingIs(false);
@@ -34,6 +37,9 @@ void Reactor::notifierRawIs(PtrInterface const* n) noexcept {
 
 void Reactor::isWeakReferenceIs(bool weak) noexcept {
    if (weak == weak_) return;
+   // A notifier on its way out can't be held: the reactor is unbound now, as
+   // the notifier's end would leave it.
+   if (!weak && notifier_ && notifier_->vyrInDestruction()) notifierIs(nullptr);
    weak_ = weak;
    if (!notifier_) return;
    if (weak) {

@@ -58,14 +58,15 @@ class PtrInterface::NotifieeConst : public PtrInterface {
    // Where a notification's snapshot of the reactor list takes its slots.
    using SnapshotStorage = Vyr::SnapshotStorage;
 
-   // The watched object; null when unbound.
-   Ptr<PtrInterface const> notifier() const noexcept { return Ptr<PtrInterface const>(notifier_); }
+   // The watched object; null when unbound, and while its destructor runs.
+   Ptr<PtrInterface const> notifier() const noexcept { return Ptr<PtrInterface const>(heldNotifier()); }
    PtrInterface const* rawNotifier() const noexcept { return notifier_; }
    // Binds the reactor; a typed reactor refuses notifiers of another class.
    virtual void notifierIs(Ptr<PtrInterface const> const& n);
 
    bool isWeakReference() const noexcept { return weak_; }
-   // A weak reactor holds no reference on its notifier.
+   // A weak reactor holds no reference on its notifier. One made strong
+   // while its notifier's destructor runs lets go of it instead.
    void isWeakReferenceIs(bool weak) noexcept;
 
    bool isRegisteredNotifiee() const noexcept { return registered_; }
@@ -107,9 +108,15 @@ class PtrInterface::NotifieeConst : public PtrInterface {
    NotifieeConst();
    ~NotifieeConst() override;
 
-   // Stores the notifier, counting it unless weak. Typed reactors call this
-   // from their notifierIs after the class test and around their list work.
+   // Stores the notifier, counting it unless weak; one whose destructor
+   // runs is stored as null. Typed reactors call this from their notifierIs
+   // after the class test and around their list work.
    void notifierRawIs(PtrInterface const* n) noexcept;
+   // The notifier as a counted pointer may take it: null while its
+   // destructor runs, since nothing can keep it then.
+   PtrInterface const* heldNotifier() const noexcept {
+      return notifier_ && notifier_->vyrInDestruction() ? nullptr : notifier_;
+   }
    void registeredFlagIs(bool registered) const noexcept { registered_ = registered; }
 
  private:

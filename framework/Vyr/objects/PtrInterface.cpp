@@ -52,8 +52,14 @@ void PtrInterface::handleZeroRef() const noexcept {
       countBitsIs(frameworkHoldBit, false);  // kept alive by what it told
       return;
    }
+   Destruction const running{this, destructions_};
+   destructions_ = &running;
    delete self;
+   destructions_ = running.outer;
 }
+
+[[gnu::tls_model("initial-exec")]] constinit thread_local PtrInterface::Destruction const* PtrInterface::destructions_ =
+    nullptr;
 
 bool ptrifTrackOn_ = false;
 

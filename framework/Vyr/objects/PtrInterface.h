@@ -6,7 +6,9 @@
 //
 // When the last reference goes, the object is told (zeroReferencesIs) and then
 // destroyed exactly once, even when code run meanwhile takes and drops
-// pointers to it; if that code keeps a pointer, the object lives on.
+// pointers to it; if that code keeps a pointer, the object lives on. Once its
+// destructor runs nothing can keep it: what refers to it uncounted (a weak
+// reactor, a member's parent) hands out no counted pointer to it then.
 #pragma once
 
 #include <Vyr/support/CountWord.h>
@@ -69,11 +71,27 @@ class VYR_EXPORT PtrInterface : public VFPtrInterface {
    void vyrMarkedForDeletionIs(bool on) const noexcept { countBitsIs(markedForDeletionBit, on); }
    bool vyrMarkedForDeletion() const noexcept { return countBits(markedForDeletionBit); }
 
+   // Whether the object's destructor is running on this thread, where
+   // whatever it notifies from there runs too.
+   bool vyrInDestruction() const noexcept {
+      for (Destruction const* d = destructions_; d; d = d->outer) {
+         if (d->object == this) return true;
+      }
+      return false;
+   }
+
  protected:
    PtrInterface();
 
  private:
    void handleZeroRef() const noexcept;
+
+   // The destructions running on this thread, innermost first.
+   struct Destruction {
+      PtrInterface const* object;
+      Destruction const* outer;
+   };
+   [[gnu::tls_model("initial-exec")]] static constinit thread_local Destruction const* destructions_;
 };
 
 // Makes a counted object; the result holds the reference it is born with.

@@ -145,15 +145,15 @@ VyrAttr::VyrAttr(Name name, VyrType const* owner, VyrType const* type, AttrFlags
 VyrAttr::~VyrAttr() = default;
 
 Ptr<VyrAttr const> VyrAttr::attr(Name const& name) const {
-   accessCountInc();
-   accessCountInc();
+   sharedAccessCountInc();
+   sharedAccessCountInc();
    auto const found = children_.find(name.view());
    return found == children_.end() ? nullptr : Ptr<VyrAttr const>(dynamic_cast<VyrAttr const*>(found->second.get()));
 }
 
 Ptr<VyrAttr> VyrAttr::attr(Name const& name) {
-   accessCountInc();
-   accessCountInc();
+   sharedAccessCountInc();
+   sharedAccessCountInc();
    auto const found = children_.find(name.view());
    return found == children_.end() ? nullptr : Ptr<VyrAttr>(dynamic_cast<VyrAttr*>(found->second.get()));
 }

@@ -409,13 +409,33 @@ void referenceDelAll(Row const& row, typename Row::Entity& owner) {
 
 // ------------------------------------------------------------- teardown
 
+namespace detail {
+// A removal walk of an owner's destructor, run to the end. What it throws has
+// no caller to reach: each reactor has heard of its own error, and a removal
+// is made before it is heard, so the walk goes on with what is left for as
+// long as it still removes. What an override refuses to remove, the map's
+// end lets go of unheard.
+template <class Map, class Walk>
+void drainForTeardown(Map const& map, Walk const& walk) noexcept {
+   for (auto left = map.size();;) {
+      try {
+         walk();
+         return;
+      } catch (...) {
+         if (map.size() >= left) return;
+         left = map.size();
+      }
+   }
+}
+}  // namespace detail
+
 // What an owner's destructor does first: closes every collection, so that
 // a reactor that hears a removal cannot add what would outlive the owner
 // or keep the drain going; removes the members of every collection whose
 // row says so, each removal heard, in declaration order; then lets go of
 // its reactors.
 template <class E>
-void teardown(E& owner) {
+void teardown(E& owner) noexcept {
    E::Attributes::all.each([&](auto const& row) {
       using Row = std::remove_cvref_t<decltype(row)>;
       if constexpr (Row::kind == RowKind::collection || Row::kind == RowKind::referenceCollection) {
@@ -425,9 +445,13 @@ void teardown(E& owner) {
    E::Attributes::all.each([&](auto const& row) {
       using Row = std::remove_cvref_t<decltype(row)>;
       if constexpr (Row::kind == RowKind::collection) {
-         if (row.options & notifiesOnTeardown) memberDelAll(row, owner);
+         if (row.options & notifiesOnTeardown) {
+            detail::drainForTeardown(owner.*row.map, [&] { memberDelAll(row, owner); });
+         }
       } else if constexpr (Row::kind == RowKind::referenceCollection) {
-         if (row.options & notifiesOnTeardown) referenceDelAll(row, owner);
+         if (row.options & notifiesOnTeardown) {
+            detail::drainForTeardown(owner.*row.map, [&] { referenceDelAll(row, owner); });
+         }
       }
    });
    E::vyrReactorList(owner).deleteAll();

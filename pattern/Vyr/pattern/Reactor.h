@@ -38,11 +38,12 @@ class VYR_EXPORT EntityReactor : public Entity::NotifieeConst {
    template <class>
    friend class PlainEntity;
 
-   // The watched entity; null when unbound.
-   Ptr<E const> notifier() const noexcept { return Ptr<E const>(typedNotifier()); }
+   // The watched entity; null when unbound, and while its destructor runs.
+   Ptr<E const> notifier() const noexcept { return Ptr<E const>(static_cast<E const*>(this->heldNotifier())); }
    E const* typedNotifier() const noexcept { return static_cast<E const*>(rawNotifier()); }
 
-   // A notifier of another class leaves the reactor unbound.
+   // A notifier of another class, or one whose destructor runs, leaves the
+   // reactor unbound.
    void notifierIs(Ptr<PtrInterface const> const& n) override {
       E const* const next = dynamic_cast<E const*>(n.get());
       E const* const previous = typedNotifier();
@@ -51,7 +52,7 @@ class VYR_EXPORT EntityReactor : public Entity::NotifieeConst {
       notifierRawIs(next);
       if (!isRegisteredNotifiee()) return;
       if (previous) E::vyrReactorList(*previous).unlink(self());
-      if (next) link(*next);
+      if (E const* const bound = typedNotifier()) link(*bound);
    }
 
    void isRegisteredNotifieeIs(bool wanted) const override {
@@ -102,7 +103,7 @@ class VYR_EXPORT EntityReactor : public Entity::NotifieeConst {
 template <class R, class E>
 class VYR_EXPORT Writable : public R {
  public:
-   Ptr<E> notifier() const noexcept { return Ptr<E>(const_cast<E*>(dynamic_cast<E const*>(this->rawNotifier()))); }
+   Ptr<E> notifier() const noexcept { return Ptr<E>(const_cast<E*>(dynamic_cast<E const*>(this->heldNotifier()))); }
 };
 
 // The reactor through which a companion (a reflective interface, a stream

@@ -411,7 +411,8 @@ class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
       void* state = nullptr;
       if (!withCollection(id, [&](auto const& row, auto const& map) {
              using Row = std::remove_cvref_t<decltype(row)>;
-             state = new WalkState<Row>{Ptr<Entity const>(entity()), typename Row::MapType::IteratorConst(&map)};
+             using It = typename Row::MapType::IteratorConst;
+             state = walkable() ? new WalkState<Row>{Ptr<Entity const>(entity()), It(&map)} : new WalkState<Row>{};
           }))
          return GenericIfEntity::attributeIteratorConst(id);
       return AttributeIteratorConst(Ptr<GenericIf const>(this), id, state);
@@ -423,7 +424,8 @@ class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
              using Row = std::remove_cvref_t<decltype(row)>;
              using It = typename Row::MapType::IteratorConst;
              auto const k = unwrapValue<typename Row::Key>(key.get(), detail::keyParamName<Row>(), false);
-             auto* walk = new WalkState<Row>{Ptr<Entity const>(entity()), It(&map, k)};
+             auto* walk =
+                 walkable() ? new WalkState<Row>{Ptr<Entity const>(entity()), It(&map, k)} : new WalkState<Row>{};
              if (walk->it && !(vyrMapKey(*walk->it) == k)) walk->it = It();
              state = walk;
           }))
@@ -551,7 +553,10 @@ class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
       if (whole || pending > 1) {
          onAttribute(id);
       } else if (pending == 1) {
-         onAttribute(id, n.key);
+         // The client's changes may note others meanwhile, which moves or
+         // overwrites the note: the key is handed over as a copy.
+         Ptr<GenericIf const> const key = n.key;
+         onAttribute(id, key);
       }
    }
 
@@ -575,6 +580,9 @@ class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
       Ptr<Entity const> owner;
       typename Row::MapType::IteratorConst it;
    };
+   // A walk may hold the entity and stand in its maps, unless the entity's
+   // destructor runs: then nothing can keep either, and the walk is over.
+   bool walkable() const noexcept { return !entity()->vyrInDestruction(); }
 
    template <class F>
    bool withWalk(AttributeIteratorConst const& it, F&& f) const {
