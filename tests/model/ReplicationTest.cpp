@@ -103,6 +103,23 @@ TEST(Replication, TenThousandDevicesArriveThroughASmallOutputTakenAFewBytesAtATi
    EXPECT_EQ(differenceOf(*config, *copy), "");
 }
 
+// A root mounted again is held once: the link does not grow with every
+// mount, and the copy stays in step.
+TEST(Replication, ARootMountedAgainIsHeldOnce) {
+   auto config = sampleRoot();
+   LinkPair links;
+   links.owner->mountIs(config);
+   links.pump();
+   std::uint32_t const held = config->references();
+   for (int again = 0; again < 3; ++again) links.owner->mountIs(config);
+   config->powerSupplyIs(9, 0, 0, nullptr, Fru::GenerationId(1));
+   links.pump();
+   EXPECT_EQ(config->references(), held);
+   auto const copy = links.mirror->mirror<PS::Config>("psu");
+   ASSERT_TRUE(copy);
+   EXPECT_EQ(differenceOf(*config, *copy), "");
+}
+
 TEST(Replication, AWriteOnTheMirrorReachesTheOwnerAndIsNotSentBack) {
    Mirrored<PS::Config> end(sampleRoot());
    auto& [config, links, copy] = end;

@@ -411,7 +411,11 @@ void Demuxer::record(In& in, std::byte const* header) {
          }
          Ptr<StreamAdapter> const gone = reactorDel(id);
          flowInDel(id);
-         std::erase_if(named_, [&](auto const& entry) { return entry.second == held; });
+         // Found under the key it was announced with: a look-up, not a walk.
+         if (!held->name().empty()) {
+            auto const named = named_.find({typeNameOf(*held), held->name().charPtr()});
+            if (named != named_.end() && named->second == held) named_.erase(named);
+         }
          gone->doRemountSelf(nullptr);
          return;
       }

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <sys/uio.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -94,7 +95,7 @@ void Link::mountIs(Ptr<Entity> const& root, Access access) {
       bits.bitsIs(StreamFlag::readOnlyProxy, access == Access::readOnly);
       Ptr<StreamAdapter> const adapter = root->vyrNboAttrLogSaIs(bits, 0, out_, nullptr);
       adapter->flagIs(StreamFlag::readOnlyProxy, access == Access::readOnly);
-      mounts_.push_back(root);
+      if (std::find(mounts_.begin(), mounts_.end(), root) == mounts_.end()) mounts_.push_back(root);
       demuxer_->mountedIs(access == Access::readOnly);
       adapter->doSerializeOrphan();
       demuxer_->waitersWake();
