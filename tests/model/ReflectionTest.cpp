@@ -170,6 +170,23 @@ TEST(EntityValues, AClientReadsAndWritesADeviceByName) {
    EXPECT_EQ(refusal([&] { gi->attributeId("noSuchAttribute"); }), "unknown attribute: noSuchAttribute");
 }
 
+// An element's described key reads as its key, under its own id or its
+// name, for a plain and an extended element type; nothing writes it.
+TEST(EntityValues, AnElementsKeyReadsAsTheKeyItIsHeldUnder) {
+   auto const device = Vyr::make<PS::Device>(3, 0, 0, nullptr, Fru::GenerationId(1));
+   auto const fan = device->fanIs(PS::FanId(5), nullptr, nullptr);
+   auto const config = Vyr::make<Slot::SlotConfig>("slot1", Fru::SlotId(1), nullptr, nullptr, nullptr, false);
+   auto const status = Vyr::make<Slot::SlotStatus>("slot1", config);
+   for (auto const& [gi, key] :
+        {std::pair{reflect(fan), "5"}, std::pair{reflect(device), "3"}, std::pair{reflect(status), "\"slot1\""}}) {
+      SCOPED_TRACE(key);
+      EXPECT_EQ(gi->attributeId("fwkKey"), 0);
+      EXPECT_EQ(strRep(op(gi, "fwkKey", get)), key);
+      EXPECT_EQ(refusal([&] { op(gi, 0, set, nullptr, text("x")); }),
+                "not supported: operation 128 not supported on fwkKey");
+   }
+}
+
 // Each interface reads what it is given through that value's own type, and
 // hands its const flag to what it returns.
 TEST(EntityValues, ConstFlagTravelsToEveryInterfaceHandedOut) {

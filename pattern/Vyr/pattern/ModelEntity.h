@@ -171,6 +171,8 @@ class VYR_EXPORT PlainEntity : public ModelEntity<T> {
 
 // What every collection element type derives from, to be told apart.
 struct CollectionElementBase {};
+// The attribute that stands for an element's key in its type's description.
+inline constexpr AttributeId fwkKeyId = 0;
 
 template <class T, class K>
 class VYR_EXPORT CollectionElement : public CollectionElementBase {

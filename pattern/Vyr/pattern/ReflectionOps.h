@@ -163,6 +163,15 @@ Ptr<GenericIf> rowOperation(Row const& row, typename Row::Entity& e, Op const& o
 template <class T>
 bool EntityGenericIf<T>::rowOp(T& e, AttributeOp const& op, Ptr<GenericIf const> const& index,
                                Ptr<GenericIf> const& value, Ptr<GenericIf>& result) {
+   // An element's described key reads as its key; nothing changes it.
+   if constexpr (std::is_base_of_v<CollectionElementBase, T>) {
+      if (op.attributeId == fwkKeyId) {
+         detail::refuseIndex(index, "fwkKey");
+         if (op.operationCode != AttributeOp::get) detail::refuseOp("fwkKey", op);
+         result = wrapValue(vyrMapKey(e), isConst());
+         return true;
+      }
+   }
    return T::Attributes::all.any([&](auto const& row) {
       if (row.id != op.attributeId) return false;
       result = detail::rowOperation<typename T::GenericIf_>(row, e, op, index, value, isConst());

@@ -51,7 +51,6 @@ inline constexpr std::uint32_t collectionSetting = 0x22;
 }  // namespace Flags
 
 inline constexpr AttributeId vyrHasAttrLogInterfaceId = 154;
-inline constexpr AttributeId fwkKeyId = 0;
 
 // The name the registry knows a value or entity type by.
 template <class V>
