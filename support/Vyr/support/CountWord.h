@@ -7,8 +7,9 @@
 //    bit 31     marked for deletion
 //
 // Updates are plain while `enableThreadSafePointers` is off and atomic while it
-// is on; the switch is read anew at every update, so a program may turn it on
-// before it starts sharing objects between threads.
+// is on; the switch is read anew at every update, so a program turns it on
+// before a second thread uses the library: besides what the program shares,
+// the type objects and the table of links are every thread's.
 #pragma once
 
 #include <atomic>
