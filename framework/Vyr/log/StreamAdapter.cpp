@@ -126,10 +126,12 @@ void StreamAdapter::handleSyncMode(SyncMode mode) {
    Ptr<StreamAdapter> const self(this);
    Ptr<Entity> const entity = entityHeld();
    if (!entity) return;
-   for (auto it = NboAttrLog::globalNboAttrLogDemuxerManager().nboDemuxerIterator(); it; ++it) {
-      if (it->handover()->elsewhere()) continue;
-      Ptr<StreamAdapter> const found = it->reactor(id);
-      if (!found || found->entityHeld() != entity) continue;
+   // The entity's own adapters, one on each link that knows it: as many as
+   // it has links, however many links the process has.
+   for (Ptr<StreamAdapter> const& found : entity->vyrWeakStreamAdapters()) {
+      NboAttrLog::Demuxer* const demuxer = found->streamDemuxer();
+      if (!demuxer || demuxer->handover()->elsewhere()) continue;
+      if (demuxer->reactor(id) != found || found->entityHeld() != entity) continue;
       struct SyncGuard {
          StreamAdapter& adapter;
          explicit SyncGuard(StreamAdapter& a) : adapter(a) { adapter.flagIs(StreamFlag::syncGuard, true); }

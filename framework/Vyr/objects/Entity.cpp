@@ -89,6 +89,15 @@ std::uint64_t Entity::vyrSerial() const {
    return serial_;
 }
 
+std::vector<Ptr<StreamAdapter>> Entity::vyrWeakStreamAdapters() const {
+   std::vector<Ptr<StreamAdapter>> found;
+   for (PtrInterface::NotifieeConst* r = weakReactors_; r; r = r->weakNext_) {
+      if (r->isStreamAdapter() && r->referencesIncIfLive())
+         found.push_back(Ptr<StreamAdapter>::adopt(static_cast<StreamAdapter*>(r)));
+   }
+   return found;
+}
+
 std::size_t Entity::liveCount() { return liveEntities.load(std::memory_order_relaxed); }
 
 bool Entity::isLive(std::uint64_t serial) {

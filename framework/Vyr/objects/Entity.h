@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Vyr {
 
@@ -24,6 +25,7 @@ using EntityId = std::uint64_t;
 template <class T>
 class ValidPtr;
 class VyrAttr;
+class StreamAdapter;
 namespace NboAttrLog {
 class Out;
 }
@@ -90,6 +92,10 @@ class VYR_EXPORT Entity : public PtrInterface {
    static std::size_t liveCount();
    // Whether the entity of that serial number still lives.
    static bool isLive(std::uint64_t serial);
+
+   // The stream adapters that hold the entity weakly, each counted: those of
+   // this end's own entity, one on each link that knows it.
+   std::vector<Ptr<StreamAdapter>> vyrWeakStreamAdapters() const;
 
    std::uint32_t changeCount() const noexcept { return changeCount_; }
    std::uint32_t accessCount() const noexcept {
