@@ -78,20 +78,26 @@ TEST(SocketTransfer, AWholeRootAndItsChangesCrossBothWays) {
    EXPECT_EQ(s.root->powerSupply(2)->fan(FanId(1))->maxRpm(), 77u);
 }
 
-// What arrived before the peer closed is applied; the end says so on the
-// call after.
+// What arrived before the peer closed is applied, whether or not this end
+// has bytes of its own that can no longer go; the end says so on the call
+// after.
 TEST(SocketTransfer, APeerThatClosesEndsTheTransfersAfterItsLastBytes) {
-   OverASocket s;
-   s.root->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1))->fanIs(FanId(1), nullptr, nullptr);
-   s.owner->mountIs(s.root);
-   s.drain();
-   s.root->powerSupply(1)->fan(FanId(1))->maxRpmIs(1234);
-   ASSERT_TRUE(s.owner->transfer(s.socket.end(0)));
-   s.socket.closeEnd(0);
-   bool open = true;
-   for (int i = 0; i < 3 && open; ++i) open = s.mirror->transfer(s.socket.end(1));
-   EXPECT_FALSE(open);
-   EXPECT_EQ(s.mirror->mirror<PS::Config>("psu")->powerSupply(1)->fan(FanId(1))->maxRpm(), 1234u);
+   for (bool const ownOutput : {false, true}) {
+      SCOPED_TRACE(ownOutput ? "with output of its own" : "with nothing to send");
+      OverASocket s;
+      s.root->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1))->fanIs(FanId(1), nullptr, nullptr);
+      s.owner->mountIs(s.root);
+      s.drain();
+      s.root->powerSupply(1)->fan(FanId(1))->maxRpmIs(1234);
+      ASSERT_TRUE(s.owner->transfer(s.socket.end(0)));
+      s.socket.closeEnd(0);
+      auto const copy = s.mirror->mirror<PS::Config>("psu");
+      if (ownOutput) copy->powerSupply(1)->readyIs(true);
+      bool open = true;
+      for (int i = 0; i < 3 && open; ++i) open = s.mirror->transfer(s.socket.end(1));
+      EXPECT_FALSE(open);
+      EXPECT_EQ(copy->powerSupply(1)->fan(FanId(1))->maxRpm(), 1234u);
+   }
 }
 
 }  // namespace

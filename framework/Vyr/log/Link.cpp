@@ -144,6 +144,7 @@ bool Link::transfer(int socket) {
    Call call(*this);
    return call.run([&] {
       // Sent from the output in place: what the socket does not accept stays queued.
+      bool peerClosed = false;
       for (;;) {
          while (out_->queued() < socketChunk && demuxer_->flowOutPasses()) {
          }
@@ -152,8 +153,12 @@ bool Link::transfer(int socket) {
          ssize_t const sent = ::send(socket, queued.data(), queued.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
          if (sent < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) break;
-            if (errno == EPIPE || errno == ECONNRESET) return false;
-            throwInternalException(String8("link: send failed: ") + std::strerror(errno));
+            if (errno != EPIPE && errno != ECONNRESET) {
+               throwInternalException(String8("link: send failed: ") + std::strerror(errno));
+            }
+            // What the peer sent before it went may still wait to be read.
+            peerClosed = true;
+            break;
          }
          out_->taken(static_cast<std::size_t>(sent));
          if (static_cast<std::size_t>(sent) < queued.size()) break;  // the socket is full
@@ -179,7 +184,7 @@ bool Link::transfer(int socket) {
          demuxer_->deliver(*in_);
          if (static_cast<std::size_t>(got) < offered) break;
       }
-      return true;
+      return !peerClosed;
    });
 }
 
