@@ -172,6 +172,11 @@ TEST(HostilePeer, AnElementRecordIsCheckedWholeBeforeAnythingChanges) {
        {"device 1 made again under the id of another",
         [](Owner const& o) { return deviceRecord(o.rootId(), 1, 99, o.deviceId(2)); },
         "attribute log: entity id 5 is in use for another entity"},
+       {"device 1 announced again under its own id with other values",
+        [](Owner const& o) {
+           return deviceRecord(o.rootId(), 1, 99, o.deviceId(1), o.wireId(*o.end.root->udexDesc("bus0")));
+        },
+        "attribute log: entity id 11 announced again with other constructor values"},
        {"a new device under an id of this end's", [](Owner const& o) { return deviceRecord(o.rootId(), 7, 7, 40); },
         "attribute log: the peer announced entity id 41, which is this end's"},
        {"a new device without an id", [](Owner const& o) { return deviceRecord(o.rootId(), 7, 7, 0); },

@@ -126,11 +126,12 @@ void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool 
       return std::apply([&](auto const&... a) { return memberIsForPeer(row, owner, key, a...); }, args);
    };
    Ptr<M> element;
+   EntityId id = 0;
    try {
       Expect const guard(ExceptionIds::nameInUse);
       if (!own) return heard(row.id, &key);
       std::uint64_t const mark = in.position();
-      EntityId const id = in.nextEntityId();
+      id = in.nextEntityId();
       in.positionIs(mark);
       if (demuxer) demuxer->announcementCheck(id, member(row, owner, key).get());
       if (flag(StreamFlag::active) && demuxer) {
@@ -150,6 +151,14 @@ void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool 
       }
       if (flag(StreamFlag::active)) heard(row.id, &key);
    } catch (NameInUseException const&) {
+      // The member under the key differs from the one announced. Under the
+      // id that already names it, that is no entity the peer has: an
+      // entity's constructor values never change, and one made again comes
+      // with a new id.
+      if (demuxer && demuxer->reactor(id)) {
+         throwRangeException(format("attribute log: entity id %llu announced again with other constructor values",
+                                    static_cast<unsigned long long>(id)));
+      }
       memberDelForPeer(row, owner, key);
       flagIs(StreamFlag::active, true);
       element = insert();
