@@ -177,9 +177,10 @@ TEST(EntityValues, AnElementsKeyReadsAsTheKeyItIsHeldUnder) {
    auto const fan = device->fanIs(PS::FanId(5), nullptr, nullptr);
    auto const config = Vyr::make<Slot::SlotConfig>("slot1", Fru::SlotId(1), nullptr, nullptr, nullptr, false);
    auto const status = Vyr::make<Slot::SlotStatus>("slot1", config);
-   for (auto const& [gi, key] :
+   for (auto const& [reflected, key] :
         {std::pair{reflect(fan), "5"}, std::pair{reflect(device), "3"}, std::pair{reflect(status), "\"slot1\""}}) {
       SCOPED_TRACE(key);
+      auto const& gi = reflected;  // a lambda below takes it
       EXPECT_EQ(gi->attributeId("fwkKey"), 0);
       EXPECT_EQ(strRep(op(gi, "fwkKey", get)), key);
       EXPECT_EQ(refusal([&] { op(gi, 0, set, nullptr, text("x")); }),
