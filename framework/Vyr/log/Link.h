@@ -35,10 +35,11 @@ class VYR_EXPORT Link : public PtrInterface {
    explicit Link(Name peerName, std::size_t outputBytes = std::size_t{256} * 1024, Limits const& limits = Limits());
    ~Link() override;
 
-   // Send it, and every later change. The link holds the root until it
-   // ends; mounting it again sends it again. The peer may write nothing on a
-   // link whose mounts are all read-only, so such a mount is refused, and the
-   // link left open, while the link holds entities that the peer announced.
+   // Send it, and every later change. The link holds the root, once, until
+   // it ends; mounting it again announces it again. The peer may write
+   // nothing on a link whose mounts are all read-only, so such a mount is
+   // refused, and the link left open, while the link holds entities that the
+   // peer announced.
    void mountIs(Ptr<Entity> const& root, Access access = Access::readWrite);
    // An entity made from a name: when the peer mounts or refers to one of this
    // type and name, update this copy.
