@@ -120,7 +120,7 @@ class VYR_EXPORT Entity : public PtrInterface {
 
    // A member refers to its parent uncounted, so it hands out none while the
    // parent's destructor runs.
-   Entity* heldParent() const noexcept { return parent_ && parent_->vyrInDestruction() ? nullptr : parent_; }
+   Entity* heldParent() const noexcept { return holdable(parent_); }
 
    Name name_;
    mutable std::uint64_t serial_ = 0;

@@ -22,7 +22,7 @@ void Reactor::notifierIs(Ptr<PtrInterface const> const& n) { notifierRawIs(n.get
 void Reactor::notifierRawIs(PtrInterface const* n) noexcept {
    // Nothing can hold a notifier whose destructor runs: one given then
    // leaves the reactor unbound.
-   if (n && n->vyrInDestruction()) n = nullptr;
+   n = holdable(n);
    if (n == notifier_) return;
    if (weak_) {
       weakTrackingIs(false);

@@ -114,9 +114,7 @@ class PtrInterface::NotifieeConst : public PtrInterface {
    void notifierRawIs(PtrInterface const* n) noexcept;
    // The notifier as a counted pointer may take it: null while its
    // destructor runs, since nothing can keep it then.
-   PtrInterface const* heldNotifier() const noexcept {
-      return notifier_ && notifier_->vyrInDestruction() ? nullptr : notifier_;
-   }
+   PtrInterface const* heldNotifier() const noexcept { return holdable(notifier_); }
    void registeredFlagIs(bool registered) const noexcept { registered_ = registered; }
 
  private:

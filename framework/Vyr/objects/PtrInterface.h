@@ -94,6 +94,13 @@ class VYR_EXPORT PtrInterface : public VFPtrInterface {
    [[gnu::tls_model("initial-exec")]] static constinit thread_local Destruction const* destructions_;
 };
 
+// `p`, unless its destructor runs on this thread: then null. What code that
+// refers to an object uncounted hands out as a counted pointer.
+template <class T>
+T* holdable(T* p) noexcept {
+   return p && p->vyrInDestruction() ? nullptr : p;
+}
+
 // Makes a counted object; the result holds the reference it is born with.
 template <class T, class... Args>
 Ptr<T> make(Args&&... args) {

@@ -582,7 +582,7 @@ class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
    };
    // A walk may hold the entity and stand in its maps, unless the entity's
    // destructor runs: then nothing can keep either, and the walk is over.
-   bool walkable() const noexcept { return !entity()->vyrInDestruction(); }
+   bool walkable() const noexcept { return holdable(entity()) != nullptr; }
 
    template <class F>
    bool withWalk(AttributeIteratorConst const& it, F&& f) const {
