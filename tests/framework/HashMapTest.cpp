@@ -307,6 +307,9 @@ TEST(HashMap, ResumingAtAKeyLandsOnItOrOnWhatFollows) {
       EXPECT_EQ(it.get(), expected) << key;
       if (!expected) {
          EXPECT_EQ(it.stamp(), 0u) << key;
+         // A walk at its end stays there.
+         it.advance();
+         EXPECT_FALSE(it) << key;
          continue;
       }
       // Walking on from there gives the rest in map order.
@@ -318,7 +321,13 @@ TEST(HashMap, ResumingAtAKeyLandsOnItOrOnWhatFollows) {
    }
 
    Map empty;
-   EXPECT_FALSE(Map::IteratorConst(&empty, 5u));
+   Map::IteratorConst none(&empty, 5u);
+   EXPECT_FALSE(none);
+   none.advance();
+   EXPECT_FALSE(none);
+   Map::IteratorConst nowhere(nullptr, 5u);
+   nowhere.advance();
+   EXPECT_FALSE(nowhere);
 }
 
 TEST(HashMap, RemovedMemberStaysAliveUnderItsIteratorAndTheWalkGoesOn) {

@@ -100,6 +100,9 @@ TEST_F(ListRawTest, IteratorOnAnUnlinkedReactorGoesOnWithItsFollower) {
    EXPECT_EQ(it.get(), r(2));
    ++it;
    EXPECT_FALSE(it);
+   ++it;  // at the end it stays there
+   EXPECT_FALSE(it);
+   EXPECT_EQ(it.previous(), r(2));
 }
 
 TEST_F(ListRawTest, DeleteAllClearsEveryLinkAndMovesTheVersionOnce) {

@@ -272,6 +272,7 @@ TEST(BadInput, ANullWhereAnEntityIsNeededIsARangeErrorAndChangesNothing) {
    auto const out = Vyr::Ptr<Vyr::NboAttrLog::Out>(&end.links.owner->out());
    auto const heardDir = Vyr::make<Heard<PS::PowerStatusPtrDir>>(dir);
    auto const heardConfig = Vyr::make<Heard<PS::Config>>(end.root);
+   Vyr::Ptr<PS::Device> const member(end.root->powerSupply().find(1));
    struct Case {
       char const* what;
       std::function<void()> call;
@@ -286,6 +287,8 @@ TEST(BadInput, ANullWhereAnEntityIsNeededIsARangeErrorAndChangesNothing) {
         "null element for Hardware::PowerSupply::Config::powerSupply not allowed"},
        {"a root to mount", [&] { end.links.owner->mountIs(nullptr); }, "null ValidPtr"},
        {"a copy to mirror", [&] { end.links.mirror->mirrorIs(nullptr); }, "null ValidPtr"},
+       {"a member to mount", [&] { end.links.owner->mountIs(member); },
+        "a link mounts roots: " + str(member->fullName()) + " is a member"},
    };
    for (Case const& c : cases) {
       auto const dirChanges = dir->changeCount();

@@ -196,6 +196,39 @@ TEST(Replication, APeerThatMayOnlyReadCannotWriteNorEmptyACollection) {
    }
 }
 
+// An entity named by a read-only root and by a read-write root is read-only
+// to the peer, whichever of them was mounted first.
+TEST(Replication, AnEntityThatAReadOnlyRootNamesIsReadOnlyWhicheverRootWasMountedFirst) {
+   for (bool readOnlyFirst : {true, false}) {
+      SCOPED_TRACE(readOnlyFirst ? "read-only root first" : "read-write root first");
+      auto const shared = Vyr::make<Environment::Temperature::TempSensorStatus>("shared");
+      shared->temperatureIs(40);
+      auto const rootNaming = [&](char const* name) {
+         auto root = PS::configFactory(name);
+         root->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1))->tempSensorIs(TempSensorId(1), nullptr, shared);
+         return root;
+      };
+      auto const ro = rootNaming("ro");
+      auto const rw = rootNaming("rw");
+      LinkPair links;
+      using Access = Vyr::Link::Access;
+      if (readOnlyFirst) links.owner->mountIs(ro, Access::readOnly);
+      links.owner->mountIs(rw, Access::readWrite);
+      if (!readOnlyFirst) links.owner->mountIs(ro, Access::readOnly);
+      links.pump();
+      auto const copy = links.mirror->mirror<PS::Config>("rw");
+      ASSERT_TRUE(copy);
+      copy->powerSupply(1)->tempSensor(TempSensorId(1))->tempSensorEnvStatus()->temperatureIs(99);
+      try {
+         links.pump();
+         ADD_FAILURE() << "the write was taken";
+      } catch (Vyr::Exception const& e) {
+         EXPECT_EQ(std::string(e.what()), "write-update from readonly proxy: shared peerName: mirror");
+      }
+      EXPECT_EQ(shared->temperature(), 40);
+   }
+}
+
 TEST(Replication, TwoMirrorsOfOneRootAndAMirrorOfAMirrorAllFollow) {
    auto config = sampleRoot();
    LinkPair first;
@@ -305,6 +338,43 @@ TEST(Replication, ChurnLeavesNothingBehindAtEitherEnd) {
    EXPECT_EQ(links.owner->demuxer().reactors(), owned);
    EXPECT_EQ(links.mirror->demuxer().reactors(), mirrored);
    EXPECT_EQ(differenceOf(*config, *copy), "");
+}
+
+// Whichever end makes a device and whichever end deletes it, it dies at both,
+// and the peer is told: the copy's own members are held only by its root.
+TEST(Replication, AMemberMadeAtEitherEndAndDeletedAtEitherEndLeavesNothingBehind) {
+   for (int maker : {0, 1}) {
+      for (int deleter : {0, 1}) {
+         SCOPED_TRACE("made at " + std::string(maker ? "mirror" : "owner") + ", deleted at " +
+                      (deleter ? "mirror" : "owner"));
+         Mirrored<PS::Config> end(sampleRoot());
+         auto& [config, links, copy] = end;
+         PS::Config* const ends[] = {config.get(), copy.get()};
+         auto const sizesOf = [&](Vyr::Link const& l) {
+            auto const s = l.sizes();
+            return std::vector<std::size_t>{s.adapters, s.peerEntities, s.named};
+         };
+         auto const owned = sizesOf(*links.owner);
+         auto const mirrored = sizesOf(*links.mirror);
+         std::size_t const live = Vyr::Entity::liveCount();
+         for (int round = 0; round < 20; ++round) {
+            auto status = Vyr::make<Environment::Temperature::TempSensorStatus>(
+                Vyr::Name(("named-" + std::to_string(round)).c_str()));
+            auto device = ends[maker]->powerSupplyIs(7, 1, 2, nullptr, Fru::GenerationId(1));
+            device->tempSensorIs(TempSensorId(1), nullptr, status);
+            device->fanIs(FanId(1), nullptr, nullptr);
+            device = nullptr;
+            status = nullptr;
+            links.pump();
+            ends[deleter]->powerSupplyDel(7);
+            links.pump();
+         }
+         EXPECT_EQ(Vyr::Entity::liveCount(), live);
+         EXPECT_EQ(sizesOf(*links.owner), owned);
+         EXPECT_EQ(sizesOf(*links.mirror), mirrored);
+         EXPECT_EQ(differenceOf(*config, *copy), "");
+      }
+   }
 }
 
 // A root with much to send does not hold back another that changes meanwhile.

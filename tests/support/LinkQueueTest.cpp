@@ -88,6 +88,13 @@ TEST_F(LinkQueueTest, UnchangedQueueIsWalkedOnceInOrder) {
    Queue empty;
    EXPECT_FALSE(empty.iterator());
    EXPECT_FALSE(Queue::IteratorConst(nullptr));
+
+   // A walk at its end stays there and has no value.
+   auto ended = q.iterator();
+   (void)rest(ended);
+   ended.advance();
+   EXPECT_FALSE(ended);
+   EXPECT_EQ(ended.ptr(), nullptr);
 }
 
 // The queue changes while the walk stands on one entry; the walk goes on

@@ -161,7 +161,7 @@ void Demuxer::announcementCheck(EntityId id, Entity const* present) const {
 }
 
 void Demuxer::mountCheck(bool readOnly) const {
-   if (!readOnly || readWriteMounts_ > 0 || peerEntities_ == 0) return;
+   if (!readOnly || readWriteMounted_ || peerEntities_ == 0) return;
    throwRangeException(
        format("a read-only mount on a link that holds %u entities of the peer's: the peer would be "
               "refused what it sends of them",

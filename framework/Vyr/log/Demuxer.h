@@ -116,8 +116,8 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    void limitsIs(Limits const& limits) noexcept { limits_ = limits; }
    // A root this end mounted, and what the peer may do with it. A peer given
    // read-only mounts alone may send nothing that this end would keep.
-   void mountedIs(bool readOnly) noexcept { ++(readOnly ? readOnlyMounts_ : readWriteMounts_); }
-   bool peerReadOnly() const noexcept { return readOnlyMounts_ > 0 && readWriteMounts_ == 0; }
+   void mountedIs(bool readOnly) noexcept { (readOnly ? readOnlyMounted_ : readWriteMounted_) = true; }
+   bool peerReadOnly() const noexcept { return readOnlyMounted_ && !readWriteMounted_; }
    // Refuses, before anything changes, a mount that would leave the peer
    // read-only while this end holds entities of its: it could no longer
    // change nor destroy them.
@@ -225,8 +225,9 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    Limits limits_;
    std::uint32_t peerEntities_ = 0;
    std::size_t partialBytes_ = 0;
-   std::uint32_t readOnlyMounts_ = 0;
-   std::uint32_t readWriteMounts_ = 0;
+   // Whether a root was ever mounted so: remounts leave them as they are.
+   bool readOnlyMounted_ = false;
+   bool readWriteMounted_ = false;
    std::deque<Ptr<StreamAdapter>> scheduled_;
    // Entries of adapters whose entity has gone, skipped when their turn comes.
    std::size_t unqueued_ = 0;

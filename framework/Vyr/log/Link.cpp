@@ -87,6 +87,9 @@ void Link::rethrow() const {
 // A caller's null is refused before the call begins: it does not close the link.
 void Link::mountIs(Ptr<Entity> const& root, Access access) {
    (void)nonNull(root, "null ValidPtr");
+   // A member travels with its root; sent alone, its id would clash with
+   // the one its parent's record gives it.
+   if (root->parent()) throwRangeException(String8("a link mounts roots: ") + root->fullName() + " is a member");
    Call call(*this);
    // Refused before anything changes, like a null: the link stays open.
    demuxer_->mountCheck(access == Access::readOnly);

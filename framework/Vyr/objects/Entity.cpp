@@ -137,7 +137,22 @@ EntityId Entity::entityId(Ptr<NboAttrLog::Out> const& out, bool, bool, bool) con
    if (!out) throwInternalException("attribute log: an entity id asked for without a log");
    auto* const self = const_cast<Entity*>(this);
    Ptr<VyrNboAttrLogSa> present = self->vyrNboAttrLogSa(out);
-   if (present && present->entityIdInitialized()) return present->entityId();
+   // Whether the record that names it now is of an entity the peer may only read.
+   auto const namedReadOnly = [&] {
+      NboAttrLog::Demuxer* const demuxer = out->demuxer();
+      Ptr<StreamAdapter> const naming =
+          out->recordOpen() && demuxer ? demuxer->reactor(out->recordEntityId()) : nullptr;
+      return naming && naming->flag(StreamFlag::readOnlyProxy);
+   };
+   if (present && present->entityIdInitialized()) {
+      // An entity of this end without an owner is read-only to the peer once
+      // a read-only root names it, whichever root named it first.
+      if (!parent_ && NboAttrLog::Demuxer::isOwnId(present->entityId()) && !present->flag(StreamFlag::readOnlyProxy) &&
+          namedReadOnly()) {
+         present->flagIs(StreamFlag::readOnlyProxy, true);
+      }
+      return present->entityId();
+   }
    // An announcement ends the record being written; with none begun, it cuts nothing.
    bool const cuts = out->recordOpen();
    // The owner as it stands, on its way out too: this end may still write of it.
@@ -163,10 +178,7 @@ EntityId Entity::entityId(Ptr<NboAttrLog::Out> const& out, bool, bool, bool) con
    } else {
       // What the peer may do with it is what it may do with the entity that names it.
       PtrInterface::NotifieeConst::Vyr_BitSet bits(StreamFlag::writing | StreamFlag::weak);
-      NboAttrLog::Demuxer* const demuxer = out->demuxer();
-      Ptr<StreamAdapter> const naming =
-          out->recordOpen() && demuxer ? demuxer->reactor(out->recordEntityId()) : nullptr;
-      bits.bitsIs(StreamFlag::readOnlyProxy, naming && naming->flag(StreamFlag::readOnlyProxy));
+      bits.bitsIs(StreamFlag::readOnlyProxy, namedReadOnly());
       present = self->vyrNboAttrLogSaIs(bits, 0, out, nullptr);
       present->doSerializeOrphan();
    }

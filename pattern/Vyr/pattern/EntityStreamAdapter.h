@@ -153,6 +153,14 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
 
    T* typedEntity() const noexcept { return const_cast<T*>(static_cast<T const*>(rawNotifier())); }
    Bits childBits() const noexcept { return Bits(vyr_bitSet().word() & StreamFlag::elementMask); }
+   // The bits of an element that this end announces. Where the root is a
+   // copy held counted, a new adapter still holds the element weakly: only
+   // this end can say it was destroyed, and its collection decides when.
+   template <class E>
+   Bits announcedChildBits(Bits bits, E const& element, Ptr<NboAttrLog::Out> const& out) const {
+      if (!bits.has(StreamFlag::weak) && !element.vyrNboAttrLogSa(out)) bits.bitsIs(StreamFlag::weak, true);
+      return bits;
+   }
    void deferTo(AttributeId id);
    // Refuses a write of the attribute `name` to a read-only log, with the
    // record that the type's start-up kept for it.

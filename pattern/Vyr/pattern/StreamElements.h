@@ -112,7 +112,11 @@ bool EntityStreamAdapter<T>::writeElement(KeyOf<RowAt<T, Id>> const& key, Ptr<Me
    }
    Ptr<Entity::VyrNboAttrLogSa> adapter;
    if (!writeOrWait(
-           row.id, [&] { adapter = complete().vyrAdapterIs(RowTag<Id>(), childBits(), e, 1u, out, msgChannel()); },
+           row.id,
+           [&] {
+              adapter = complete().vyrAdapterIs(RowTag<Id>(), announcedChildBits(childBits(), *e, out), e, 1u, out,
+                                                msgChannel());
+           },
            [&](auto& fo) { owe<Id>(fo, key, announcedHere<Row>(*e)); })) {
       return false;
    }
@@ -233,9 +237,11 @@ void EntityStreamAdapter<T>::childAttrLogIs(AttributeId id, Ptr<Entity> const& e
          auto* const e = dynamic_cast<Member<Row>*>(element.get());
          if (!e) throwRangeException(String8("attribute log: ") + element->fullName() + " is no member of " + row.name);
          found = true;
-         Bits const bits(vyr_bitSet().word() & Bits::notificationBitMask() & ~StreamFlag::attachKept);
+         Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
+         Bits const bits = announcedChildBits(
+             Bits(vyr_bitSet().word() & Bits::notificationBitMask() & ~StreamFlag::attachKept), *e, out);
          (void)complete().vyrAdapterIs(RowTag<detail::rowIdAt<T, decltype(index)::value>>(), bits, Ptr<Member<Row>>(e),
-                                       1u, nboAttrLogOut(), msgChannel());
+                                       1u, out, msgChannel());
       }
    });
    if (!found)

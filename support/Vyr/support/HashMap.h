@@ -153,6 +153,7 @@ class VYR_EXPORT HashMapOver {
       }
       // Where a walk resumes at `key`: its member, or the one that follows.
       IteratorConst(HashMapOver const* map, K const& key) noexcept : map_(map) {
+         if (!map_) return;
          current_ = Ptr<V>(cast(map_->engine_.startAtHash(&key, hashOf(key), &bucket_)));
          stamp_ = bucket_ < static_cast<std::int32_t>(map_->engine_.bucketCount()) ? map_->stamp() : 0;
       }
@@ -164,7 +165,9 @@ class VYR_EXPORT HashMapOver {
       std::int32_t bucket() const noexcept { return bucket_; }
       std::uint32_t stamp() const noexcept { return stamp_; }
 
+      // A walk at its end stays there.
       void advance() noexcept {
+         if (!current_) return;
          Engine const& e = map_->engine_;
          if (stamp_ == e.stamp()) {
             V* next = cast(e.table()->next(current_.get()));

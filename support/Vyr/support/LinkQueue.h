@@ -120,14 +120,15 @@ class LinkQueue : public BaseRefCollection<Entry> {
                                      : queue ? queue->head()
                                              : nullptr) {}
 
-      // The current entry's value; it must not be at the end.
-      Value* ptr() const noexcept { return this->current()->value.get(); }
+      // The current entry's value; null at the end.
+      Value* ptr() const noexcept { return this->current() ? this->current()->value.get() : nullptr; }
       // Whether the current entry carries a key to find it again by.
       virtual bool hasBookmark() const noexcept { return this->current() && this->current()->fwkQkey() != Key(); }
 
-      // Moves to the next entry; it must not be at the end.
+      // Moves to the next entry; at the end it stays there.
       void advance() noexcept {
          Entry* const at = this->current();
+         if (!at) return;
          LinkQueue const* const q = this->queue();
          Entry* next;
          if (!q || q->version() == this->version_) {

@@ -131,7 +131,9 @@ class ListRaw : public BaseRefCollection<R> {
     public:
       using LrIteratorConst::LrIteratorConst;
       R* previous() const noexcept { return previous_.get(); }
+      // At the end it stays there.
       LrIterator& operator++() noexcept {
+         if (!this->current()) return *this;
          previous_.ptrAssign(this->current());
          this->positionIs(next(this->current()));
          return *this;
