@@ -23,11 +23,11 @@ namespace Slot = Hardware::PowerSupplySlot;
 
 template <class Root>
 Vyr::Ptr<SmbusUdex::UdexDesc> descriptorIs(Root& root, Vyr::Ptr<Hardware::SmbusDevice> const& device,
-                                           Hardware::SmbusTimeout timeout) {
+                                           Hardware::SmbusTimeout timeout, char const* name = "bus0") {
    AccessValues v;
    v.busTimeout = timeout;
    v.addrSize = timeout.value() == 35 ? v.addrSize : Hardware::SmbusAddrSize::addrSize4;
-   return root.udexDescIs("bus0", device, v.kytalAccelId, v.busId, v.deviceId, v.addrSize, v.writeNoStopReadCurrent,
+   return root.udexDescIs(name, device, v.kytalAccelId, v.busId, v.deviceId, v.addrSize, v.writeNoStopReadCurrent,
                           v.writeDelay, v.readDelay, v.bug30005ExtraDelays, v.busTimeout, v.smbusAgentId);
 }
 
@@ -392,6 +392,64 @@ TEST(HookAction, AMirroredSupplyTakenOutWhileAReconnectSweepsItIsSweptWhole) {
    EXPECT_FALSE(watch->notifier());
    EXPECT_FALSE(copy->powerSupply(1));
    EXPECT_EQ(differenceOf(*config, *copy), "");
+}
+
+// A reconnect sends the copy's descriptor again with a value the owner
+// changed meanwhile. What the copy's reactor of it does while that value is
+// set is the copy's own change: it reaches the owner, the record's id names
+// no other member, and both ends follow every later change.
+TEST(HookAction, WhatAReactorDoesWhileAReconnectSetsAValueIsTheCopysOwnChange) {
+   using Hardware::SmbusTimeout;
+   struct Case {
+      char const* what;
+      std::function<void(PS::Config&)> act;
+   };
+   Case const cases[] = {
+       {"takes it out", [](PS::Config& copy) { copy.udexDescDel("bus0"); }},
+       {"puts another in", [](PS::Config& copy) { descriptorIs(copy, nullptr, SmbusTimeout(35), "bus9"); }},
+       {"takes it out and puts another in",
+        [](PS::Config& copy) {
+           copy.udexDescDel("bus0");
+           descriptorIs(copy, nullptr, SmbusTimeout(35), "bus9");
+        }},
+       {"takes it out and puts it back with other values",
+        [](PS::Config& copy) {
+           copy.udexDescDel("bus0");
+           descriptorIs(copy, nullptr, SmbusTimeout(35));
+        }},
+   };
+   for (auto const& c : cases) {
+      SCOPED_TRACE(c.what);
+      auto const config = PS::configFactory("psu");
+      descriptorIs(*config, nullptr, SmbusTimeout(35));
+      descriptorIs(*config, nullptr, SmbusTimeout(35), "bus1");
+      auto const copy = Mirrored<PS::Config>(config).copy;  // over a link that then goes
+      ASSERT_TRUE(copy);
+      config->udexDesc("bus0")->busTimeoutIs(SmbusTimeout(50));
+      auto const watch = Vyr::make<UdexDescRecorder>();
+      bool acted = false;
+      watch->during = [&](std::string const& hook) {
+         if (hook == "busTimeout" && !std::exchange(acted, true)) c.act(*copy);
+      };
+      watch->isWeakReferenceIs(true);
+      watch->isRegisteredNotifieeIs(true);
+      watch->notifierIs(copy->udexDesc("bus0"));
+
+      LinkPair again;
+      again.mirror->mirrorIs(copy);
+      again.owner->mountIs(config);
+      again.pump();
+      EXPECT_TRUE(acted);
+      EXPECT_EQ(differenceOf(*config, *copy), "");
+      for (char const* name : {"bus0", "bus9"}) {
+         if (auto const d = config->udexDesc(name)) d->busTimeoutIs(SmbusTimeout(60));
+         again.pump();
+         EXPECT_EQ(differenceOf(*config, *copy), "") << "after the owner changed " << name;
+         if (auto const d = copy->udexDesc(name)) d->busTimeoutIs(SmbusTimeout(70));
+         again.pump();
+         EXPECT_EQ(differenceOf(*config, *copy), "") << "after the copy changed " << name;
+      }
+   }
 }
 
 }  // namespace

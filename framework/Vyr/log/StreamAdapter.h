@@ -136,6 +136,15 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    // Whether the adapter applies an arriving value of `id` and has not heard it yet.
    bool handlingFlowInFor(AttributeId id) const noexcept { return flowInFor_ != 0 && flowInFor_ == id; }
    void flowInForIs(AttributeId id) noexcept { flowInFor_ = id; }
+   // While an element record is applied: its collection and key, and
+   // whether a reactor took that member over meanwhile (see the writers).
+   struct ApplyingElement {
+      AttributeId row = 0;
+      void const* key = nullptr;
+      bool takenOver = false;
+   };
+   ApplyingElement applyingElement() const noexcept { return applying_; }
+   void applyingElementIs(ApplyingElement applying) noexcept { applying_ = applying; }
    // Refuses a write to a read-only log of the attribute that `attr`
    // describes; a null record names none.
    [[noreturn]] void doThrowReadOnly(Ptr<VyrAttr const> const& attr) const;
@@ -246,6 +255,7 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    SyncMode syncMode_ = 0;
    AttributeId flowInFor_ = 0;
    std::uint64_t heardAt_ = transferClockNow();
+   ApplyingElement applying_;
    bool entityIdInitialized_ = false;
    bool done_ = false;
    // The demultiplexer's: whether the adapter is in its queue of output

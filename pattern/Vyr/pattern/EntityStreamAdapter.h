@@ -153,6 +153,27 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
 
    T* typedEntity() const noexcept { return const_cast<T*>(static_cast<T const*>(rawNotifier())); }
    Bits childBits() const noexcept { return Bits(vyr_bitSet().word() & StreamFlag::elementMask); }
+   // Whether a hook heard while a record of the peer's is applied is this
+   // end's own change rather than the record's echo. While an element record
+   // is applied only its own member's insertion is the echo: a reactor's
+   // change of a value or of another member is its own, and so is a removal
+   // of that member, after which the member is the reactor's, not the peer's.
+   // With no key, the hook is a value's.
+   template <class Key = void>
+   bool ownChangeWhileApplying(AttributeId id, Key const* key = nullptr, bool removal = false) noexcept {
+      if (!flag(StreamFlag::active)) return false;
+      auto applying = applyingElement();
+      if (!applying.key) return false;
+      if constexpr (!std::is_void_v<Key>) {
+         // Row ids are the type's own, so the row names the key's type.
+         if (applying.row == id && *static_cast<Key const*>(applying.key) == *key) {
+            if (!removal && !applying.takenOver) return false;
+            applying.takenOver = true;
+            applyingElementIs(applying);
+         }
+      }
+      return true;
+   }
    // The bits of an element that this end announces. Where the root is a
    // copy held counted, a new adapter still holds the element weakly: only
    // this end can say it was destroyed, and its collection decides when.
@@ -271,16 +292,38 @@ class VYR_EXPORT EntityStreamAdapter<T>::VyrNboAttrLogSaAdapter_ : public OwnerR
 // Clears the active flag on every way out of a writer that consumed it.
 class ActiveConsumed {
  public:
-   explicit ActiveConsumed(StreamAdapter& adapter) noexcept : adapter_(adapter) {}
+   // A hook that is no echo of the record being applied consumes nothing.
+   explicit ActiveConsumed(StreamAdapter& adapter, bool consumes = true) noexcept
+       : adapter_(consumes ? &adapter : nullptr) {}
    ~ActiveConsumed() {
-      adapter_.flagIs(StreamFlag::active, false);
-      adapter_.flowInForIs(0);
+      if (!adapter_) return;
+      adapter_->flagIs(StreamFlag::active, false);
+      adapter_->flowInForIs(0);
    }
    ActiveConsumed(ActiveConsumed const&) = delete;
    ActiveConsumed& operator=(ActiveConsumed const&) = delete;
 
  private:
+   StreamAdapter* adapter_;
+};
+
+// Names the element record an adapter applies while its insert runs.
+class ApplyingElementScope {
+ public:
+   template <class Key>
+   ApplyingElementScope(StreamAdapter& adapter, AttributeId row, Key const& key) noexcept
+       : adapter_(adapter), saved_(adapter.applyingElement()) {
+      adapter_.applyingElementIs({row, &key, false});
+   }
+   ~ApplyingElementScope() { adapter_.applyingElementIs(saved_); }
+   // Whether a reactor removed the record's member meanwhile.
+   bool takenOver() const noexcept { return adapter_.applyingElement().takenOver; }
+   ApplyingElementScope(ApplyingElementScope const&) = delete;
+   ApplyingElementScope& operator=(ApplyingElementScope const&) = delete;
+
+ private:
    StreamAdapter& adapter_;
+   StreamAdapter::ApplyingElement const saved_;
 };
 
 // Sets a flag of an adapter for a scope and clears it after.

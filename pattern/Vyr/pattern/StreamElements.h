@@ -40,9 +40,10 @@ void EntityStreamAdapter<T>::elementWriter(KeyOf<RowAt<T, Id>> const& key, P con
    using Row = RowAt<T, Id>;
    static_assert(detail::isKeyedRow<Row>, "the row listed as a collection is none: list it by its kind");
    if (flag(StreamFlag::syncGuard)) return;
-   bool const active = flag(StreamFlag::active);
-   if (!active && handlingFlowInFor(row.id)) return;
-   ActiveConsumed const consumed(*this);
+   bool const own = ownChangeWhileApplying(row.id, &key, !e);
+   bool const active = flag(StreamFlag::active) && !own;
+   if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return;
+   ActiveConsumed const consumed(*this, !own);
    if (!active && (flag(StreamFlag::suppressed) || !flag(StreamFlag::writing))) return;
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
    if (!out) return;

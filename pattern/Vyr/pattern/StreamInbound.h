@@ -125,6 +125,24 @@ void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool 
    auto const insert = [&] {
       return std::apply([&](auto const&... a) { return memberIsForPeer(row, owner, key, a...); }, args);
    };
+   // The insert, with the record named so that the writers tell its echo
+   // from what reactors do meanwhile. When one took the member over, the
+   // record's id still names the member it made or found, which has left
+   // the collection: the peer hears of the removal and ends it.
+   auto const insertApplying = [&] {
+      Ptr<M> made;
+      bool takenOver = false;
+      {
+         ApplyingElementScope const applying(*this, row.id, key);
+         made = insert();
+         takenOver = applying.takenOver();
+      }
+      if (takenOver && flag(StreamFlag::active)) {
+         ActiveConsumed const consumed(*this);
+         attachElement(row, made, nboAttrLogOut());
+      }
+      return made;
+   };
    Ptr<M> element;
    EntityId id = 0;
    try {
@@ -147,7 +165,7 @@ void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool 
          Ptr<M> const present = member(row, owner, key);
          // The setters a repeated record calls are no change of the peer's to send back.
          FlagScope const quiet(present ? elementAdapter<Row>(*present).get() : nullptr, StreamFlag::syncGuard);
-         element = insert();
+         element = insertApplying();
       }
       if (flag(StreamFlag::active)) heard(row.id, &key);
    } catch (NameInUseException const&) {
@@ -161,7 +179,7 @@ void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool 
       }
       memberDelForPeer(row, owner, key);
       flagIs(StreamFlag::active, true);
-      element = insert();
+      element = insertApplying();
    }
    if (element) element->vyrMarkedForDeletionIs(false);
 }

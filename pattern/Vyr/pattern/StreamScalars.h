@@ -30,10 +30,11 @@ void EntityStreamAdapter<T>::scalarWriter() {
                  "the row listed as a value is none: list it by its kind");
    if (flag(StreamFlag::syncGuard)) return;
    if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return;
-   ActiveConsumed const consumed(*this);
+   bool const own = ownChangeWhileApplying(row.id);
+   ActiveConsumed const consumed(*this, !own);
    // Mostly the change is the peer's own value being applied: decided here,
    // in the hook, before any of the writer's work.
-   if (flag(StreamFlag::active | StreamFlag::suppressed) || !flag(StreamFlag::writing)) return;
+   if ((flag(StreamFlag::active) && !own) || flag(StreamFlag::suppressed) || !flag(StreamFlag::writing)) return;
    scalarWritten<Id>();
 }
 
@@ -119,8 +120,9 @@ bool EntityStreamAdapter<T>::stringWriter() {
    using NboAttrLog::TransactToken;
    if (flag(StreamFlag::syncGuard)) return false;
    if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return false;
-   ActiveConsumed const consumed(*this);
-   if (flag(StreamFlag::active | StreamFlag::suppressed) || !flag(StreamFlag::writing)) {
+   bool const own = ownChangeWhileApplying(row.id);
+   ActiveConsumed const consumed(*this, !own);
+   if ((flag(StreamFlag::active) && !own) || flag(StreamFlag::suppressed) || !flag(StreamFlag::writing)) {
       return true;
    }
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
