@@ -74,7 +74,6 @@ class Dropper {
    std::thread thread_;
 };
 
-// Devices made, changed and removed from a root mounted on two links; the
 // One root mounted on two pairs of links, and the adapters each end holds
 // for it once the mount has gone out.
 struct TwoPairs {
@@ -105,6 +104,7 @@ struct TwoPairs {
    }
 };
 
+// Devices made, changed and removed from a root mounted on two links; the
 // last pointer to each goes on another thread while the links run here.
 TEST_F(ThreadedLinksTest, ADeviceReleasedLastOnAnotherThreadIsForgottenByEveryLinkOnItsOwn) {
    auto config = PS::configFactory("psu");
@@ -126,6 +126,37 @@ TEST_F(ThreadedLinksTest, ADeviceReleasedLastOnAnotherThreadIsForgottenByEveryLi
       }
    }
    pairs.expectEveryDeviceForgotten();
+}
+
+// A link handed to another thread is that thread's from its first call
+// there: what the old thread still releases meanwhile reaches the link
+// before that call or through its hand-over, never beside it.
+TEST_F(ThreadedLinksTest, ALinkHandedToAnotherThreadTakesWhatTheOldOneStillReleases) {
+   for (int round = 0; round < 20; ++round) {
+      auto const config = PS::configFactory("psu");
+      LinkPair links;
+      links.owner->mountIs(config);
+      links.pump();
+      std::size_t const owned = links.owner->demuxer().reactors();
+      std::vector<Vyr::Ptr<PS::Device>> devices;
+      for (unsigned slot = 0; slot < 16; ++slot) {
+         devices.push_back(config->powerSupplyIs(slot, 1, 1, nullptr, Fru::GenerationId(1)));
+         devices.back()->fanIs(FanId(1), nullptr, nullptr)->maxRpmIs(slot);
+      }
+      links.pump();
+      for (unsigned slot = 0; slot < 16; ++slot) config->powerSupplyDel(slot);
+      std::latch handed(1);
+      std::thread runner([&] {
+         handed.wait();
+         for (int i = 0; i < 50; ++i) links.pump();
+      });
+      handed.count_down();
+      devices.clear();
+      runner.join();
+      links.pump();
+      EXPECT_EQ(links.owner->demuxer().reactors(), owned);
+      EXPECT_EQ(differenceOf(*config, *links.mirror->mirror<PS::Config>("psu")), "");
+   }
 }
 
 // Fans that each name a config of their own, an outside entity that each

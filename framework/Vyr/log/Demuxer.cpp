@@ -32,6 +32,18 @@ char const* typeNameOf(Entity const& e) {
 Handover::Handover() noexcept = default;
 Handover::~Handover() = default;
 
+void Handover::threadIs(std::thread::id thread) noexcept {
+   // Only this thread stores its own id: seen, it is still the link's.
+   if (thread_.load(std::memory_order_relaxed) == thread) return;
+   auto const claimed = claim();
+   thread_.store(thread, std::memory_order_relaxed);
+}
+
+std::unique_lock<std::recursive_mutex> Handover::claim() {
+   if (!VFPtrInterface::enableThreadSafePointers.load(std::memory_order_relaxed)) return {};
+   return std::unique_lock(claim_);
+}
+
 void Handover::goneIs(StreamAdapter* adapter, std::uint64_t serial) {
    std::lock_guard lock(mutex_);
    if (closed_) return;

@@ -64,9 +64,16 @@ class VYR_EXPORT Handover : public PtrInterface {
    Handover() noexcept;
    ~Handover() override;
 
-   // The link's thread: the one that made it or that called it last.
-   void threadIs(std::thread::id thread) noexcept { thread_.store(thread, std::memory_order_relaxed); }
+   // The link's thread: the one that made it or that called it last. It
+   // changes under the claim, and a release decides under the claim whether
+   // to write to the link itself or to hand over: a link handed to another
+   // thread is that thread's from its first call there, and a release on
+   // the old thread meanwhile is either done before that call or handed over.
+   void threadIs(std::thread::id thread) noexcept;
    bool elsewhere() const noexcept { return thread_.load(std::memory_order_relaxed) != std::this_thread::get_id(); }
+   // Held by a release that may write to the link, and taken by the link's
+   // calls; empty while no other thread can be.
+   std::unique_lock<std::recursive_mutex> claim();
 
    // Keeps the adapter of an entity gone for the link; nothing once closed.
    void goneIs(StreamAdapter* adapter, std::uint64_t serial);
@@ -82,6 +89,7 @@ class VYR_EXPORT Handover : public PtrInterface {
  private:
    std::atomic<std::thread::id> thread_{std::this_thread::get_id()};
    std::atomic<bool> pending_{false};
+   std::recursive_mutex claim_;  // taken before mutex_, never after
    std::mutex mutex_;
    bool closed_ = false;
    std::vector<Gone> gone_;

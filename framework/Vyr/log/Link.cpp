@@ -71,6 +71,8 @@ Link::Link(Name peerName, std::size_t outputBytes, Limits const& limits) {
 }
 
 Link::~Link() {
+   // The end is this thread's use of the link, as a call is.
+   demuxer_->handover()->threadIs(std::this_thread::get_id());
    // No message for every log reaches one that is closing.
    NboAttrLog::globalNboAttrLogDemuxerManager().demuxerDel(demuxer_.get());
    demuxer_->shutdown();

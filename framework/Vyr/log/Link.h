@@ -10,7 +10,9 @@
 //
 // An error closes the link: the current or the next take, give or transfer
 // throws it. Entities stay valid, and a new link with mirrorIs brings the
-// copy back in step. A link belongs to one thread.
+// copy back in step. A link belongs to one thread; it may move to another,
+// whose it is from its first call there, which comes before that thread
+// changes what the link carries.
 #pragma once
 
 #include <Vyr/log/Demuxer.h>

@@ -166,6 +166,10 @@ void StreamAdapter::onNotificationException(AttributeId) {
 void StreamAdapter::onZeroReferences() {
    Entity const* const e = vyrNotifierEntity();
    std::uint64_t const serial = e ? e->vyrSerialGiven() : 0;
+   // Let go of after the claim: what the adapter's end releases may reach
+   // other links.
+   Ptr<StreamAdapter> const keep(this);
+   auto const claimed = handover_ ? handover_->claim() : std::unique_lock<std::recursive_mutex>();
    if (handover_ && handover_->elsewhere() && isWeakReference()) {
       // The entity's teardown here still reaches the adapter; its link has it
       // once the entity has let go of it (handOverIfDue).
