@@ -417,6 +417,9 @@ TEST(HookAction, WhatAReactorDoesWhileAReconnectSetsAValueIsTheCopysOwnChange) {
            copy.udexDescDel("bus0");
            descriptorIs(copy, nullptr, SmbusTimeout(35));
         }},
+       {"changes another of its values",
+        [](PS::Config& copy) { copy.udexDesc("bus0")->addrSizeIs(Hardware::SmbusAddrSize::addrSize2); }},
+       {"changes that value again", [](PS::Config& copy) { copy.udexDesc("bus0")->busTimeoutIs(SmbusTimeout(40)); }},
    };
    for (auto const& c : cases) {
       SCOPED_TRACE(c.what);
@@ -450,6 +453,42 @@ TEST(HookAction, WhatAReactorDoesWhileAReconnectSetsAValueIsTheCopysOwnChange) {
          EXPECT_EQ(differenceOf(*config, *copy), "") << "after the copy changed " << name;
       }
    }
+}
+
+// The owner made a descriptor again with another device while the link was
+// down; a reactor of the copy that hears the reconnect take its descriptor
+// out puts one of its own back. The link closes with an error that says so,
+// the copy stays whole, and the next link brings it back in step.
+TEST(HookAction, AReactorThatPutsAMemberBackWhileThePeerMakesItAgainClosesTheLinkSayingSo) {
+   auto const config = PS::configFactory("psu");
+   descriptorIs(*config, nullptr, Hardware::SmbusTimeout(35));
+   auto const copy = Mirrored<PS::Config>(config).copy;
+   ASSERT_TRUE(copy);
+   config->udexDescDel("bus0");
+   descriptorIs(*config, smbusDevice("sd9"), Hardware::SmbusTimeout(35));
+   auto const watch = Vyr::make<ConfigRecorder>();
+   watch->during = [&](std::string const&) {
+      if (!copy->udexDesc("bus0")) descriptorIs(*copy, nullptr, Hardware::SmbusTimeout(35));
+   };
+   watch->isRegisteredNotifieeIs(true);
+   watch->notifierIs(copy);
+
+   LinkPair again;
+   again.mirror->mirrorIs(copy);
+   again.owner->mountIs(config);
+   try {
+      again.pump();
+      ADD_FAILURE() << "the link took it";
+   } catch (Vyr::RangeException const& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "attribute log: a reactor put psu/bus0 back while the peer's record made it again");
+   }
+   watch->notifierIs(nullptr);
+   LinkPair later;
+   later.mirror->mirrorIs(copy);
+   later.owner->mountIs(config);
+   later.pump();
+   EXPECT_EQ(differenceOf(*config, *copy), "");
 }
 
 }  // namespace

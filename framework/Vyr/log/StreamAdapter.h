@@ -145,6 +145,16 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    };
    ApplyingElement applyingElement() const noexcept { return applying_; }
    void applyingElementIs(ApplyingElement applying) noexcept { applying_ = applying; }
+   // While a peer's element record sets the values of a member that is
+   // already here: whether the member's value `id` is now the record's.
+   // A hook of such a value is the setter's echo; any other is this end's.
+   struct RepeatedValues {
+      bool (*same)(void const* record, AttributeId id) noexcept;
+      void const* record;
+   };
+   bool repeatsRecord(AttributeId id) const noexcept { return repeated_ && repeated_->same(repeated_->record, id); }
+   void repeatedValuesIs(RepeatedValues const* repeated) noexcept { repeated_ = repeated; }
+   RepeatedValues const* repeatedValues() const noexcept { return repeated_; }
    // Refuses a write to a read-only log of the attribute that `attr`
    // describes; a null record names none.
    [[noreturn]] void doThrowReadOnly(Ptr<VyrAttr const> const& attr) const;
@@ -256,6 +266,7 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    AttributeId flowInFor_ = 0;
    std::uint64_t heardAt_ = transferClockNow();
    ApplyingElement applying_;
+   RepeatedValues const* repeated_ = nullptr;
    bool entityIdInitialized_ = false;
    bool done_ = false;
    // The demultiplexer's: whether the adapter is in its queue of output

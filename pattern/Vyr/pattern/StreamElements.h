@@ -39,7 +39,7 @@ void EntityStreamAdapter<T>::elementWriter(KeyOf<RowAt<T, Id>> const& key, P con
    static constexpr auto const& row = rowAt<T, Id>;
    using Row = RowAt<T, Id>;
    static_assert(detail::isKeyedRow<Row>, "the row listed as a collection is none: list it by its kind");
-   if (flag(StreamFlag::syncGuard)) return;
+   if (flag(StreamFlag::syncGuard) || repeatsRecord(row.id)) return;
    bool const own = ownChangeWhileApplying(row.id, &key, !e);
    bool const active = flag(StreamFlag::active) && !own;
    if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return;

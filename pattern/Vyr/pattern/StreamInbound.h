@@ -23,6 +23,7 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Vyr {
@@ -96,6 +97,58 @@ void EntityStreamAdapter<T>::dropPartial(AttributeId id) {
    demuxer->flowInDel(entityId());
 }
 
+// Whether a member's constructor values are the given ones, as the insert
+// that finds it present requires; read without counting an access.
+template <class M, class Args>
+bool sameConstructorValues(M const& member, Args const& args) noexcept {
+   bool same = true;
+   detail::eachParam<M>(args, [&](auto const& param, auto const& arg) {
+      if constexpr (std::remove_cvref_t<decltype(param)>::kind == RowKind::constructorValue) {
+         same = same && member.*param.field == arg;
+      }
+   });
+   return same;
+}
+
+// Names, on a member's adapter, the values that a peer's record sets on it
+// again while its insert runs.
+template <class M, class Args>
+class RepeatedValuesScope {
+ public:
+   // With no member or no adapter of it, nothing is named.
+   RepeatedValuesScope(StreamAdapter* adapter, M const* member, Args const& args) noexcept
+       : adapter_(member ? adapter : nullptr), record_(member, &args), repeated_{&same, &record_} {
+      if (!adapter_) return;
+      saved_ = adapter_->repeatedValues();
+      adapter_->repeatedValuesIs(&repeated_);
+   }
+   ~RepeatedValuesScope() {
+      if (adapter_) adapter_->repeatedValuesIs(saved_);
+   }
+   RepeatedValuesScope(RepeatedValuesScope const&) = delete;
+   RepeatedValuesScope& operator=(RepeatedValuesScope const&) = delete;
+
+ private:
+   using Record = std::pair<M const*, Args const*>;
+   static bool same(void const* record, AttributeId id) noexcept {
+      // Named, not bound: the lambda below takes them.
+      M const* const member = static_cast<Record const*>(record)->first;
+      Args const& args = *static_cast<Record const*>(record)->second;
+      bool same = false;
+      detail::eachParam<M>(args, [&](auto const& param, auto const& arg) {
+         if constexpr (std::remove_cvref_t<decltype(param)>::kind == RowKind::mutableValue) {
+            if (param.id == id) same = member->*param.field == arg;
+         }
+      });
+      return same;
+   }
+
+   Ptr<StreamAdapter> adapter_;
+   Record record_;
+   StreamAdapter::RepeatedValues repeated_;
+   StreamAdapter::RepeatedValues const* saved_ = nullptr;
+};
+
 template <class T>
 template <class Row>
 void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool own, std::uint32_t elementLength,
@@ -160,11 +213,15 @@ void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool 
             flagIs(StreamFlag::active, true);
          }
       }
+      Ptr<M> const present = member(row, owner, key);
+      // A member that is here already is the record's echo at once: its
+      // adapter then hears what a reactor changes while its values are set
+      // again, and those values are no change of the peer's to send back.
+      if (present && flag(StreamFlag::active) && sameConstructorValues<M>(*present, args)) heard(row.id, &key);
       {
          MsgChannel::DeserializingEidAnchor const deserializing(id, &owner);
-         Ptr<M> const present = member(row, owner, key);
-         // The setters a repeated record calls are no change of the peer's to send back.
-         FlagScope const quiet(present ? elementAdapter<Row>(*present).get() : nullptr, StreamFlag::syncGuard);
+         RepeatedValuesScope<M, std::remove_cvref_t<decltype(args)>> const quiet(
+             present ? elementAdapter<Row>(*present).get() : nullptr, present.get(), args);
          element = insertApplying();
       }
       if (flag(StreamFlag::active)) heard(row.id, &key);
@@ -179,7 +236,15 @@ void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool 
       }
       memberDelForPeer(row, owner, key);
       flagIs(StreamFlag::active, true);
-      element = insertApplying();
+      try {
+         element = insertApplying();
+      } catch (NameInUseException const&) {
+         // A reactor that heard the removal put a member of its own back.
+         Ptr<M> const there = member(row, owner, key);
+         throwRangeException(String8("attribute log: a reactor put ") +
+                             (there ? there->fullName() : String8(row.name)) +
+                             " back while the peer's record made it again");
+      }
    }
    if (element) element->vyrMarkedForDeletionIs(false);
 }

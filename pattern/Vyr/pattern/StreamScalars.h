@@ -28,7 +28,7 @@ void EntityStreamAdapter<T>::scalarWriter() {
    static constexpr auto const& row = rowAt<T, Id>;
    static_assert(detail::isScalarRow<RowAt<T, Id>> && !detail::isStringRow<RowAt<T, Id>>,
                  "the row listed as a value is none: list it by its kind");
-   if (flag(StreamFlag::syncGuard)) return;
+   if (flag(StreamFlag::syncGuard) || repeatsRecord(row.id)) return;
    if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return;
    bool const own = ownChangeWhileApplying(row.id);
    ActiveConsumed const consumed(*this, !own);
@@ -118,7 +118,7 @@ bool EntityStreamAdapter<T>::stringWriter() {
    using Row = RowAt<T, Id>;
    static_assert(detail::isStringRow<Row>, "the row listed as a string is none: list it by its kind");
    using NboAttrLog::TransactToken;
-   if (flag(StreamFlag::syncGuard)) return false;
+   if (flag(StreamFlag::syncGuard) || repeatsRecord(row.id)) return false;
    if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return false;
    bool const own = ownChangeWhileApplying(row.id);
    ActiveConsumed const consumed(*this, !own);
