@@ -22,7 +22,8 @@ inline std::string differenceOf(Hardware::PowerSupply::Config const& owner, Hard
       auto const c = copy.udexDesc(d->name());
       if (!c) return "descriptor " + std::string(d->name().view()) + " missing";
       if (name(c->device()) != name(d->device()) || c->busTimeout() != d->busTimeout() ||
-          c->kytalAccelId() != d->kytalAccelId() || c->addrSize() != d->addrSize()) {
+          c->kytalAccelId() != d->kytalAccelId() || c->addrSize() != d->addrSize() ||
+          c->writeDelay() != d->writeDelay() || c->smbusAgentId() != d->smbusAgentId()) {
          return "descriptor " + std::string(d->name().view()) + " differs";
       }
    }

@@ -420,6 +420,9 @@ TEST(HookAction, WhatAReactorDoesWhileAReconnectSetsAValueIsTheCopysOwnChange) {
        {"changes another of its values",
         [](PS::Config& copy) { copy.udexDesc("bus0")->addrSizeIs(Hardware::SmbusAddrSize::addrSize2); }},
        {"changes that value again", [](PS::Config& copy) { copy.udexDesc("bus0")->busTimeoutIs(SmbusTimeout(40)); }},
+       // The record sets that value after this one: the peer's stands.
+       {"changes a value the record sets later",
+        [](PS::Config& copy) { copy.udexDesc("bus0")->smbusAgentIdIs(Hardware::KytalAgentId(9)); }},
    };
    for (auto const& c : cases) {
       SCOPED_TRACE(c.what);

@@ -146,13 +146,14 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    ApplyingElement applyingElement() const noexcept { return applying_; }
    void applyingElementIs(ApplyingElement applying) noexcept { applying_ = applying; }
    // While a peer's element record sets the values of a member that is
-   // already here: whether the member's value `id` is now the record's.
-   // A hook of such a value is the setter's echo; any other is this end's.
+   // already here: whether it sets the value `id`. A hook of such a value is
+   // the setter's echo, and what a reactor leaves changed goes when the
+   // insert is done; a hook of any other is this end's own change.
    struct RepeatedValues {
-      bool (*same)(void const* record, AttributeId id) noexcept;
+      bool (*sets)(void const* record, AttributeId id) noexcept;
       void const* record;
    };
-   bool repeatsRecord(AttributeId id) const noexcept { return repeated_ && repeated_->same(repeated_->record, id); }
+   bool repeatsRecord(AttributeId id) const noexcept { return repeated_ && repeated_->sets(repeated_->record, id); }
    void repeatedValuesIs(RepeatedValues const* repeated) noexcept { repeated_ = repeated; }
    RepeatedValues const* repeatedValues() const noexcept { return repeated_; }
    // Refuses a write to a read-only log of the attribute that `attr`

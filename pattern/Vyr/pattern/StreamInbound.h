@@ -111,42 +111,56 @@ bool sameConstructorValues(M const& member, Args const& args) noexcept {
 }
 
 // Names, on a member's adapter, the values that a peer's record sets on it
-// again while its insert runs.
+// again while its insert runs: their hooks are the setters' echo, and a
+// reactor's change of one of them may still be set over by the record. What
+// a reactor leaves different from the record once the insert is done is this
+// end's own change, which end() sends.
 template <class M, class Args>
 class RepeatedValuesScope {
  public:
    // With no member or no adapter of it, nothing is named.
    RepeatedValuesScope(StreamAdapter* adapter, M const* member, Args const& args) noexcept
-       : adapter_(member ? adapter : nullptr), record_(member, &args), repeated_{&same, &record_} {
+       : adapter_(member ? adapter : nullptr), member_(member), args_(args), repeated_{&sets, &args} {
       if (!adapter_) return;
       saved_ = adapter_->repeatedValues();
       adapter_->repeatedValuesIs(&repeated_);
    }
-   ~RepeatedValuesScope() {
-      if (adapter_) adapter_->repeatedValuesIs(saved_);
-   }
+   ~RepeatedValuesScope() { restore(); }
    RepeatedValuesScope(RepeatedValuesScope const&) = delete;
    RepeatedValuesScope& operator=(RepeatedValuesScope const&) = delete;
 
- private:
-   using Record = std::pair<M const*, Args const*>;
-   static bool same(void const* record, AttributeId id) noexcept {
-      // Named, not bound: the lambda below takes them.
-      M const* const member = static_cast<Record const*>(record)->first;
-      Args const& args = *static_cast<Record const*>(record)->second;
-      bool same = false;
-      detail::eachParam<M>(args, [&](auto const& param, auto const& arg) {
+   void end() {
+      if (!restore()) return;
+      detail::eachParam<M>(args_, [&](auto const& param, auto const& arg) {
          if constexpr (std::remove_cvref_t<decltype(param)>::kind == RowKind::mutableValue) {
-            if (param.id == id) same = member->*param.field == arg;
+            if (!(member_->*param.field == arg)) adapter_->doNotification(param.id, nullptr);
          }
       });
-      return same;
+   }
+
+ private:
+   bool restore() noexcept {
+      if (!adapter_ || ended_) return false;
+      adapter_->repeatedValuesIs(saved_);
+      ended_ = true;
+      return true;
+   }
+   static bool sets(void const* record, AttributeId id) noexcept {
+      bool sets = false;
+      detail::eachParam<M>(*static_cast<Args const*>(record), [&](auto const& param, auto const&) {
+         if constexpr (std::remove_cvref_t<decltype(param)>::kind == RowKind::mutableValue) {
+            sets = sets || param.id == id;
+         }
+      });
+      return sets;
    }
 
    Ptr<StreamAdapter> adapter_;
-   Record record_;
+   M const* member_;
+   Args const& args_;
    StreamAdapter::RepeatedValues repeated_;
    StreamAdapter::RepeatedValues const* saved_ = nullptr;
+   bool ended_ = false;
 };
 
 template <class T>
@@ -216,13 +230,14 @@ void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool 
       Ptr<M> const present = member(row, owner, key);
       // A member that is here already is the record's echo at once: its
       // adapter then hears what a reactor changes while its values are set
-      // again, and those values are no change of the peer's to send back.
+      // again.
       if (present && flag(StreamFlag::active) && sameConstructorValues<M>(*present, args)) heard(row.id, &key);
       {
          MsgChannel::DeserializingEidAnchor const deserializing(id, &owner);
-         RepeatedValuesScope<M, std::remove_cvref_t<decltype(args)>> const quiet(
+         RepeatedValuesScope<M, std::remove_cvref_t<decltype(args)>> quiet(
              present ? elementAdapter<Row>(*present).get() : nullptr, present.get(), args);
          element = insertApplying();
+         quiet.end();
       }
       if (flag(StreamFlag::active)) heard(row.id, &key);
    } catch (NameInUseException const&) {
