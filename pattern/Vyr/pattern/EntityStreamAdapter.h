@@ -307,25 +307,6 @@ class ActiveConsumed {
    StreamAdapter* adapter_;
 };
 
-// Names the element record an adapter applies while its insert runs.
-class ApplyingElementScope {
- public:
-   template <class Key>
-   ApplyingElementScope(StreamAdapter& adapter, AttributeId row, Key const& key) noexcept
-       : adapter_(adapter), saved_(adapter.applyingElement()) {
-      adapter_.applyingElementIs({row, &key, false});
-   }
-   ~ApplyingElementScope() { adapter_.applyingElementIs(saved_); }
-   // Whether a reactor removed the record's member meanwhile.
-   bool takenOver() const noexcept { return adapter_.applyingElement().takenOver; }
-   ApplyingElementScope(ApplyingElementScope const&) = delete;
-   ApplyingElementScope& operator=(ApplyingElementScope const&) = delete;
-
- private:
-   StreamAdapter& adapter_;
-   StreamAdapter::ApplyingElement const saved_;
-};
-
 // Sets a flag of an adapter for a scope and clears it after.
 class FlagScope {
  public:

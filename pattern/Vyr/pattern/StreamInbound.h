@@ -97,6 +97,25 @@ void EntityStreamAdapter<T>::dropPartial(AttributeId id) {
    demuxer->flowInDel(entityId());
 }
 
+// Names the element record an adapter applies while its insert runs.
+class ApplyingElementScope {
+ public:
+   template <class Key>
+   ApplyingElementScope(StreamAdapter& adapter, AttributeId row, Key const& key) noexcept
+       : adapter_(adapter), saved_(adapter.applyingElement()) {
+      adapter_.applyingElementIs({row, &key, false});
+   }
+   ~ApplyingElementScope() { adapter_.applyingElementIs(saved_); }
+   // Whether a reactor removed the record's member meanwhile.
+   bool takenOver() const noexcept { return adapter_.applyingElement().takenOver; }
+   ApplyingElementScope(ApplyingElementScope const&) = delete;
+   ApplyingElementScope& operator=(ApplyingElementScope const&) = delete;
+
+ private:
+   StreamAdapter& adapter_;
+   StreamAdapter::ApplyingElement const saved_;
+};
+
 // Whether a member's constructor values are the given ones, as the insert
 // that finds it present requires; read without counting an access.
 template <class M, class Args>
