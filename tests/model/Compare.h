@@ -18,15 +18,21 @@ inline std::string differenceOf(Hardware::PowerSupply::Config const& owner, Hard
              std::to_string(copy.powerSupply().size());
    }
    if (owner.udexDesc().size() != copy.udexDesc().size()) return "descriptor count";
+   auto const sameDescriptor = [&](SmbusUdex::UdexDesc const& d, SmbusUdex::UdexDesc const& c) {
+      return name(c.device()) == name(d.device()) && c.busTimeout() == d.busTimeout() &&
+             c.kytalAccelId() == d.kytalAccelId() && c.addrSize() == d.addrSize() && c.writeDelay() == d.writeDelay() &&
+             c.smbusAgentId() == d.smbusAgentId();
+   };
    for (SmbusUdex::UdexDesc* d : owner.udexDesc()) {
       auto const c = copy.udexDesc(d->name());
       if (!c) return "descriptor " + std::string(d->name().view()) + " missing";
-      if (name(c->device()) != name(d->device()) || c->busTimeout() != d->busTimeout() ||
-          c->kytalAccelId() != d->kytalAccelId() || c->addrSize() != d->addrSize() ||
-          c->writeDelay() != d->writeDelay() || c->smbusAgentId() != d->smbusAgentId()) {
-         return "descriptor " + std::string(d->name().view()) + " differs";
-      }
+      if (!sameDescriptor(*d, *c)) return "descriptor " + std::string(d->name().view()) + " differs";
    }
+   // Whether a reference names its root's member of that name, or an entity
+   // that has left the root.
+   auto const inRoot = [](Hardware::PowerSupply::Config const& root, auto const& desc) {
+      return desc && root.udexDesc(desc->name()).get() == desc.get();
+   };
    for (Hardware::PowerSupply::Device* d : owner.powerSupply()) {
       auto const slot = std::to_string(d->slot());
       auto const c = copy.powerSupply(d->slot());
@@ -36,8 +42,12 @@ inline std::string differenceOf(Hardware::PowerSupply::Config const& owner, Hard
           c->ready() != d->ready() || name(c->powerSupplyEnvStatus()) != name(d->powerSupplyEnvStatus())) {
          return "device " + slot + " differs";
       }
-      if (c->udexDesc() && c->udexDesc().get() != copy.udexDesc(c->udexDesc()->name()).get()) {
-         return "device " + slot + " names a descriptor outside its root";
+      if (inRoot(owner, d->udexDesc()) != inRoot(copy, c->udexDesc())) {
+         return "device " + slot + " names a descriptor " + (inRoot(owner, d->udexDesc()) ? "in" : "outside") +
+                " its root at the owner, not at the copy";
+      }
+      if (d->udexDesc() && !sameDescriptor(*d->udexDesc(), *c->udexDesc())) {
+         return "device " + slot + " names a descriptor that differs";
       }
       if (c->tempSensor().size() != d->tempSensor().size() || c->fan().size() != d->fan().size()) {
          return "device " + slot + " has " + std::to_string(c->tempSensor().size()) + " sensors and " +

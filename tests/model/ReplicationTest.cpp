@@ -573,3 +573,39 @@ TEST(Replication, KeysHeldBackAndDeletedOweThePeerNothing) {
    ASSERT_TRUE(copy->powerSupply(3));
    EXPECT_EQ(copy->powerSupply().size(), config->powerSupply().size());
 }
+
+// A descriptor that supplies name is announced by their records before its
+// own record goes; deleted then, the peer still hears of its removal, and at
+// both ends the supplies name a descriptor that has left the root. So
+// wherever the reader stopped taking.
+TEST(Replication, AMemberThePeerHeardOfThroughAReferenceIsRemovedThereToo) {
+   for (unsigned takes : {0u, 170u, 800u, 1600u}) {
+      SCOPED_TRACE(std::to_string(takes) + " takes of 200 bytes");
+      LinkPair links{Vyr::make<Vyr::Link>("mirror", 64 * 1024), Vyr::make<Vyr::Link>("owner")};
+      auto config = PS::configFactory("psu");
+      links.owner->mountIs(config);
+      links.pump();
+      auto copy = links.mirror->mirror<PS::Config>("psu");
+      ASSERT_TRUE(copy);
+      for (unsigned slot = 1000; slot < 4000; ++slot) config->powerSupplyIs(slot, 1, 1, nullptr, Fru::GenerationId(1));
+      auto n0 = descriptorIn(*config, "n0");
+      for (unsigned slot = 5000; slot < 5010; ++slot) config->powerSupplyIs(slot, 1, 1, n0, Fru::GenerationId(1));
+      std::vector<std::byte> buffer(200);
+      for (unsigned k = 0; k < takes; ++k) {
+         if (std::size_t const n = links.owner->take(buffer)) links.mirror->give({buffer.data(), n});
+      }
+      config->udexDescDel("n0");
+      links.pump();
+      EXPECT_FALSE(copy->udexDesc("n0"));
+      EXPECT_EQ(differenceOf(*config, *copy), "");
+      // Named again once it has left, and made again under its name.
+      config->powerSupplyIs(6000, 1, 1, n0, Fru::GenerationId(1));
+      auto const again = descriptorIn(*config, "n0");
+      config->powerSupplyIs(6001, 1, 1, again, Fru::GenerationId(1));
+      links.pump();
+      EXPECT_EQ(differenceOf(*config, *copy), "");
+      ASSERT_TRUE(copy->powerSupply(6000) && copy->powerSupply(6001));
+      EXPECT_EQ(copy->powerSupply(6000)->udexDesc(), copy->powerSupply(5000)->udexDesc());
+      EXPECT_EQ(copy->powerSupply(6001)->udexDesc(), copy->udexDesc("n0"));
+   }
+}

@@ -193,6 +193,9 @@ Ptr<Entity::VyrNboAttrLogSa> EntityStreamAdapter<T>::elementAdapterIs(Bits bits,
       out->announcesIs(adapter.get());
       *out << adapter->entityId() << TransactToken::end;
    });
+   // Announced, through its own record or a reference's: the peer holds it
+   // now, and its removal is owed even while its key waits.
+   if (auto const fo = ownFlowOut()) fo->template heldByPeerIs<Id>(vyrMapKey(*e));
    return adapter;
 }
 

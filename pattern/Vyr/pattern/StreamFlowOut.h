@@ -54,22 +54,12 @@ class DirtyMap : public HashMap<DirtyEntry<K>, K> {
    ~DirtyMap() {
       for (typename DirtyMap::Iterator it(this); it; it.advance()) this->deleteMember(it.get());
    }
-   // Once the peer may hold the key, it may until the key's record is sent.
-   void dirtyIs(K const& key, bool peerMayHold) {
-      if (DirtyEntry<K>* const present = this->find(key)) return present->flagIs(present->flag() || peerMayHold);
-      this->newMember(make<DirtyEntry<K>>(key, peerMayHold).get());
-   }
    bool dirtyDel(K const& key) noexcept {
       DirtyEntry<K>* const present = this->find(key);
       if (!present) return false;
       Ptr<DirtyEntry<K>> const hold(present);
       this->deleteMember(present);
       return hold->flag();
-   }
-   // Forgets a key the peer cannot hold; whether it was one.
-   bool unheardDel(K const& key) noexcept {
-      DirtyEntry<K> const* const present = this->find(key);
-      return present && !present->flag() && (dirtyDel(key), true);
    }
 };
 namespace detail {
@@ -221,6 +211,12 @@ class VYR_EXPORT EntityFlowOut : public NboAttrLog::FlowOut {
    template <AttributeId Id>
    bool dirtyDel(KeyOf<RowAt<T, Id>> const& key) noexcept {
       return dirtyMap<Id>().dirtyDel(key);
+   }
+   // The peer has been told of a member under the key, by whatever record:
+   // it may hold one until the key's record is sent.
+   template <AttributeId Id>
+   void heldByPeerIs(KeyOf<RowAt<T, Id>> const& key) noexcept {
+      if (auto* const present = dirtyMap<Id>().find(key)) present->flagIs(true);
    }
    template <AttributeId Id>
    bool dirtyDelAt(typename DirtyMap<KeyOf<RowAt<T, Id>>>::Iterator const& it) noexcept {
