@@ -643,3 +643,29 @@ TEST(Adapter, AStringOutsideAPassGoesAtOnceOnlyWithRoomToSpare) {
 }
 
 }  // namespace
+
+// Instantiating sends each collection whole; a transfer that has to wait
+// parks its next key, and the collection after it never takes that key for
+// one of its own, whatever the key's type.
+TEST(Adapter, InstantiatingResumesEachCollectionOnlyFromItsOwnParkedKey) {
+   auto config = PS::configFactory("psu");
+   udexDescIs(*config, "bus0", smbusDevice());
+   for (unsigned slot : {1u, 2u}) {
+      auto device = config->powerSupplyIs(slot, 1, 1, nullptr, Fru::GenerationId(1));
+      for (unsigned char k = 1; k <= 3; ++k) device->tempSensorIs(PS::TempSensorId(k), nullptr, nullptr);
+      device->fanIs(FanId(4), nullptr, nullptr)->maxRpmIs(4000);
+   }
+   LinkPair links;
+   links.owner->mountIs(config);
+   config->vyrNboAttrLogSa(logOf(*links.owner))->vyrInstantiateSerialize();
+   links.pump();
+   auto copy = links.mirror->mirror<PS::Config>("psu");
+   ASSERT_TRUE(copy);
+   EXPECT_EQ(differenceOf(*config, *copy), "");
+   auto device = config->powerSupply(1);
+   device->vyrNboAttrLogSa(logOf(*links.owner))->vyrInstantiateSerialize();
+   links.pump();
+   EXPECT_EQ(differenceOf(*config, *copy), "");
+   ASSERT_TRUE(copy->powerSupply(1)->fan(FanId(4)));
+   EXPECT_EQ(copy->powerSupply(1)->fan(FanId(4))->maxRpm(), 4000u);
+}

@@ -95,6 +95,10 @@ class VYR_EXPORT FlowOut : public PtrInterface {
    // Takes the parked key and how to destroy it; null empties the slot
    // without destroying what was there, which the caller took back.
    virtual void bookmarkIs(void* key, Destroy destroy = nullptr);
+   // The collection whose transfer the parked key resumes; 0 when none is
+   // parked. Only that collection's pass may take it.
+   AttributeId bookmarkAttr() const noexcept { return bookmark_ ? bookmarkAttr_ : 0; }
+   void bookmarkAttrIs(AttributeId id) noexcept { bookmarkAttr_ = id; }
 
    String8::IteratorConst* valueIter() const noexcept { return valueIter_; }
    virtual void valueIterIs(String8::IteratorConst* position);
@@ -111,6 +115,7 @@ class VYR_EXPORT FlowOut : public PtrInterface {
    std::vector<AttributeId> pendingAborts_;
    void* bookmark_ = nullptr;
    Destroy destroyBookmark_ = nullptr;
+   AttributeId bookmarkAttr_ = 0;
    String8::IteratorConst* valueIter_ = nullptr;
    AttributeId valueIterAttr_ = 0;
 };

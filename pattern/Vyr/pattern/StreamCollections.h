@@ -59,6 +59,10 @@ bool EntityStreamAdapter<T>::collectionPass() {
    }
    auto const fo = ownFlowOut();
    if (fo && ((fo->vyrDataBits() & FlowOutBit::keyedOnly) != 0 || fo->template bit<Id>())) return keyedPass<Id>(fo);
+   // The parked key is another collection's, whose transfer is under way:
+   // read as this one's key it would resume nowhere, or past members never
+   // sent. This transfer waits for its turn in the flow-out.
+   if (fo && fo->bookmark() && fo->bookmarkAttr() != row.id) return false;
    // Walked, not looked up: the whole transfer counts no access.
    auto const& map = owner->*row.map;
    typename Row::MapType::IteratorConst it(&map);
@@ -68,19 +72,23 @@ bool EntityStreamAdapter<T>::collectionPass() {
       // Resumes at the bookmarked element, or the next one when it has gone.
       it = typename Row::MapType::IteratorConst(&map, NboAttrLog::vyrFlowOutBookmarkDeq<K>(fo));
    }
+   auto const park = [&](K const& key) {
+      NboAttrLog::vyrFlowOutBookmarkEnq(StreamAdapter::flowOut(), key);
+      fo->bookmarkAttrIs(row.id);
+   };
    for (; it; it.advance()) {
       K const key = vyrMapKey(*it);
       // Room for the next element is asked for before it, so that no element
       // is left owing while the transfer goes past it. The element writer
       // keeps the key's dirty entry: it drops it when the record goes out.
       if (fo && !continueFlowOut()) {
-         NboAttrLog::vyrFlowOutBookmarkEnq(StreamAdapter::flowOut(), key);
+         park(key);
          return false;
       }
       complete().vyrSerializeSing(RowTag<Id>(), key, currentAt(row, it));
       if (fo && fo->interrupted()) {
          // Waits for an entity id; written again on resume.
-         NboAttrLog::vyrFlowOutBookmarkEnq(StreamAdapter::flowOut(), key);
+         park(key);
          return false;
       }
    }
