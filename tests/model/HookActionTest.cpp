@@ -494,4 +494,56 @@ TEST(HookAction, AReactorThatPutsAMemberBackWhileThePeerMakesItAgainClosesTheLin
    EXPECT_EQ(differenceOf(*config, *copy), "");
 }
 
+// While the peer's whole state arrives, at the first mount or at a
+// reconnect, a reactor of the copy's root that hears a supply come changes
+// the copy: the supply's own value, another supply, or all of them. That is
+// the copy's own change, as at any other insert: it reaches the owner, and
+// what the owner sent before it heard of it is not applied over it.
+TEST(HookAction, WhatACopysReactorDoesWhileTheWholeStateArrivesReachesTheOwner) {
+   struct Case {
+      char const* what;
+      std::function<void(PS::Config&, unsigned)> act;
+   };
+   Case const cases[] = {
+       {"sets the supply's value", [](PS::Config& copy, unsigned slot) { copy.powerSupply(slot)->readyIs(true); }},
+       {"takes another supply out", [](PS::Config& copy, unsigned slot) { copy.powerSupplyDel(slot == 1 ? 2 : 1); }},
+       {"takes every supply out", [](PS::Config& copy, unsigned) { copy.powerSupplyDelAll(); }},
+   };
+   for (bool reconnect : {false, true}) {
+      for (auto const& c : cases) {
+         SCOPED_TRACE(std::string(c.what) + (reconnect ? ", at a reconnect" : ", at the first mount"));
+         auto const config = PS::configFactory("psu");
+         for (unsigned slot : {1u, 2u, 3u}) config->powerSupplyIs(slot, 0, 0, nullptr, Fru::GenerationId(1));
+         auto const copy = Vyr::make<PS::Config>("psu");
+         if (reconnect) {
+            LinkPair first;
+            first.mirror->mirrorIs(copy);
+            first.owner->mountIs(config);
+            first.pump();
+            config->powerSupplyDel(3);
+            config->powerSupplyIs(4, 0, 0, nullptr, Fru::GenerationId(1));
+         }
+         auto const watch = watching<ConfigRecorder>(copy, true);
+         bool acted = false;
+         watch->during = [&](std::string const& hook) {
+            unsigned const slot = static_cast<unsigned>(std::stoul(hook.substr(hook.find(' ') + 1)));
+            if (!acted && copy->powerSupply(slot)) {
+               acted = true;
+               c.act(*copy, slot);
+            }
+         };
+         LinkPair links;
+         links.mirror->mirrorIs(copy);
+         links.owner->mountIs(config);
+         links.pump();
+         EXPECT_TRUE(acted);
+         EXPECT_EQ(differenceOf(*config, *copy), "");
+         watch->notifierIs(nullptr);
+         config->powerSupplyIs(9, 0, 0, nullptr, Fru::GenerationId(1))->readyIs(true);
+         links.pump();
+         EXPECT_EQ(differenceOf(*config, *copy), "") << "after the owner changed it again";
+      }
+   }
+}
+
 }  // namespace

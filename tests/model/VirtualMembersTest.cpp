@@ -226,4 +226,48 @@ TEST(VirtualMembers, AnOverrideThatThrowsRefusesOrSubstitutesClosesTheLink) {
    }
 }
 
+// A copy whose class sets a second value with the one that its setter is
+// given: applied from the peer's record, at the first mount and at a
+// reconnect, the second value is the copy's own change and reaches the
+// owner, whether the owner's record of it comes before or after.
+TEST(VirtualMembers, AValueThatAnOverriddenSetterSetsWithAPeersReachesThePeer) {
+   using Hardware::HxmStatus;
+   struct Setting : HxmStatus {
+      using HxmStatus::HxmStatus;
+      void lastPresentTimeIs(double const& seconds) override {
+         HxmStatus::lastPresentTimeIs(seconds);
+         confirmFieldLenIs(static_cast<unsigned>(seconds));  // a row after
+      }
+      void confirmFieldOffsetIs(unsigned offset) override {
+         hxmErrorIs(HxmError::checksumFailed);  // a row before
+         HxmStatus::confirmFieldOffsetIs(offset);
+      }
+   };
+   auto const same = [](HxmStatus const& a, HxmStatus const& b) {
+      return a.lastPresentTime() == b.lastPresentTime() && a.confirmFieldLen() == b.confirmFieldLen() &&
+             a.hxmError() == b.hxmError() && a.confirmFieldOffset() == b.confirmFieldOffset();
+   };
+   auto const owner = Vyr::make<HxmStatus>("fru");
+   owner->confirmFieldOffsetIs(5);
+   auto const copy = Vyr::make<Setting>("fru");
+   for (double seconds : {12.0, 30.0}) {
+      SCOPED_TRACE(seconds == 12.0 ? "at the first mount" : "at a reconnect");
+      // What the link sends: what the copy has not.
+      owner->lastPresentTimeIs(seconds);
+      owner->confirmFieldLenIs(4);
+      owner->hxmErrorIs(HxmStatus::HxmError::none);
+      LinkPair links;
+      links.mirror->mirrorIs(copy);
+      links.owner->mountIs(owner);
+      links.pump();
+      EXPECT_EQ(copy->confirmFieldLen(), static_cast<unsigned>(seconds));
+      EXPECT_EQ(copy->hxmError(), HxmStatus::HxmError::checksumFailed);
+      EXPECT_TRUE(same(*owner, *copy));
+      owner->lastPresentTimeIs(seconds + 1);
+      links.pump();
+      EXPECT_EQ(owner->confirmFieldLen(), static_cast<unsigned>(seconds + 1));
+      EXPECT_TRUE(same(*owner, *copy)) << "after the owner changed it";
+   }
+}
+
 }  // namespace

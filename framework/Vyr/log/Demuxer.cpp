@@ -475,8 +475,11 @@ void Demuxer::wholeEntity(In& in) {
    announcementCheck(id, nullptr);
    std::pair<std::string, std::string> const key{typeName.charPtr(), made->name().charPtr()};
    if (auto const given = mirrors_.find(key); given != mirrors_.end()) made = given->second;
+   bool const fresh = !made->vyrNboAttrLogSa(Ptr<Out const>(out_));
    Ptr<StreamAdapter> const adapter = made->vyrNboAttrLogSaIs(bits, 0, out_, nullptr);
    adapter->doAssignEntityId(id, this, true);
+   // The entity's whole state follows its announcement.
+   if (fresh) adapter->peerSendsWholeState();
    if (!made->name().empty()) named_[key] = made;
 }
 

@@ -136,6 +136,12 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    // Whether the adapter applies an arriving value of `id` and has not heard it yet.
    bool handlingFlowInFor(AttributeId id) const noexcept { return flowInFor_ != 0 && flowInFor_ == id; }
    void flowInForIs(AttributeId id) noexcept { flowInFor_ = id; }
+   AttributeId flowInFor() const noexcept { return flowInFor_; }
+   // Whether a record of the peer's for another attribute than `id` is being
+   // applied; a removal's record names its collection negated.
+   bool appliesOtherRow(AttributeId id) const noexcept {
+      return flowInFor_ != 0 && flowInFor_ != id && flowInFor_ != -id;
+   }
    // While an element record is applied: its collection and key, and
    // whether a reactor took that member over meanwhile (see the writers).
    struct ApplyingElement {
@@ -197,6 +203,9 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
       (void)key;
    }
    virtual void syncModeIs(SyncMode mode) { syncMode_ = mode; }
+   // The peer sends the entity's whole state next, as it does for one it
+   // has just announced.
+   virtual void peerSendsWholeState() {}
    // The peer switched this entity to `mode`: every adapter of it that stands
    // under this end's id on a log of this thread takes the mode, with its
    // sync guard set meanwhile. A log of another thread is that thread's.

@@ -18,12 +18,14 @@
 #include <Vyr/pattern/ModelEntity.h>
 #include <Vyr/pattern/Reactor.h>
 #include <Vyr/pattern/Rows.h>
+#include <Vyr/pattern/StreamPeerState.h>
 #include <Vyr/pattern/StreamRows.h>
 #include <Vyr/reflection/Type.h>
 #include <Vyr/support/Export.h>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 
 namespace Vyr {
@@ -68,6 +70,10 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    void doNotification(AttributeId id, void const* key) override;
    void syncModeIs(SyncMode mode) override;
    void doRemountSelf(Ptr<NboAttrLog::Out> const& out) override;
+   void peerSendsWholeState() override {
+      peerState_ = std::make_unique<PeerState<T>>(PeerState<T>::wholeState);
+      peerStateTidy();
+   }
 
    // A change of attribute `id` (and, for a collection, of the member under
    // `key`), heard through the companion.
@@ -162,6 +168,9 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    template <class Key = void>
    bool ownChangeWhileApplying(AttributeId id, Key const* key = nullptr, bool removal = false) noexcept {
       if (!flag(StreamFlag::active)) return false;
+      // A hook of another row than the record's: a setter that a subclass
+      // overrides may set more than the record gave it.
+      if (appliesOtherRow(id)) return true;
       auto applying = applyingElement();
       if (!applying.key) return false;
       if constexpr (!std::is_void_v<Key>) {
@@ -183,6 +192,47 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
       return bits;
    }
    void deferTo(AttributeId id);
+   // Whether the peer sends collection `id` whole now, or has yet to.
+   bool peerSendsWhole(AttributeId id) const noexcept {
+      return (peerState_ && peerState_->owes(id)) || transfersBegan_[detail::keyedIndexOf(fullTable<T>, id)] != 0;
+   }
+   // This end changed a value: one whose record from the peer is still to
+   // come crosses it (see PeerState).
+   void ownValueChanged(AttributeId id) noexcept {
+      if (peerState_ && peerState_->owes(id)) peerState_->valueChanged(id);
+   }
+   // This end changed the member under `key` of collection Row.
+   template <class Row>
+   void ownKeyChanged(Row const& row, typename Row::Key const& key) {
+      if (!peerSendsWhole(row.id)) return;
+      if (!peerState_) peerState_ = std::make_unique<PeerState<T>>(PeerState<T>::nothingOwed);
+      peerState_->keyChanged(row, key);
+   }
+   // A record of the peer's for row `id` came, the row's last when `whole`:
+   // whether this end changed that value first, so that the record is
+   // passed over.
+   bool peerValueArrived(AttributeId id, bool whole) noexcept {
+      if (!peerState_ || !peerState_->owes(id)) return false;
+      peerState_->reached(id);
+      if (!whole) return false;
+      peerState_->passed(id);
+      bool const changedHere = peerState_->valueChangedDel(id);
+      peerStateTidy();
+      return changedHere;
+   }
+   // Whether a record of the peer's for the member under `key` is one that
+   // this end's change crossed; it is passed over. The key stays noted until
+   // the transfer ends, which then does not sweep the member away.
+   template <class Row>
+   bool peerKeyCrossed(Row const& row, typename Row::Key const& key) const noexcept {
+      return peerState_ && peerSendsWhole(row.id) && peerState_->keyChangedHere(row, key);
+   }
+   void peerStateTidy() noexcept {
+      if (peerState_ && peerState_->empty()) peerState_.reset();
+   }
+   // Sends the value of `id` again as this end's own change, from inside a
+   // record of the peer's whose value it passed over.
+   void sendAgain(AttributeId id);
    // Refuses a write of the attribute `name` to a read-only log, with the
    // record that the type's start-up kept for it.
    [[noreturn]] void refuseReadOnly(char const* name) const {
@@ -276,6 +326,9 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    // How many reference entries had been made when the peer last learnt one
    // of this entity's: an entry made later was never sent.
    std::uint64_t referencesToldAt_ = 0;
+   // While the peer sends the entity whole, or this end changed a member
+   // while it sent a collection whole; null otherwise.
+   std::unique_ptr<PeerState<T>> peerState_;
 };
 
 template <class T>

@@ -138,9 +138,23 @@ void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
    if (type == transactionBegin ? open : !open) return;
    if (type == transactionBegin) {
       opened = transferClockTick();
+      if (peerState_) peerState_->reached(row.id);
       return;
    }
    std::uint64_t const began = std::exchange(opened, 0);
+   // Whatever the peer sent of the collection has come: what this end
+   // changed meanwhile is no longer crossed.
+   struct Ended {
+      EntityStreamAdapter& adapter;
+      Row const& row;
+      bool whole;
+      ~Ended() {
+         if (!adapter.peerState_) return;
+         adapter.peerState_->keysDel(row);
+         if (whole) adapter.peerState_->passed(row.id);
+         adapter.peerStateTidy();
+      }
+   } const ended{*this, row, type == transactionEnd};
    if (type == transactionAbort) return;
    auto& map = owner->*row.map;
    owner->accessCountInc();
@@ -148,6 +162,8 @@ void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
    do {
       stamp = map.stamp();
       for (typename Row::MapType::Iterator it(&map); it; it.advance()) {
+         // Changed here while the peer sent the collection: the peer has it.
+         if (peerState_ && peerState_->keyChangedHere(row, vyrMapKey(*it))) continue;
          if constexpr (detail::isCollectionRow<Row>) {
             // A member without an adapter here was never sent here.
             Ptr<MemberAdapter<Row>> const adapter = elementAdapter<Row>(*it);

@@ -82,6 +82,7 @@ void EntityStreamAdapter<T>::elementWriter(KeyOf<RowAt<T, Id>> const& key, P con
          DirtyEntry<KeyOf<Row>> const* const present = fo->template dirtyMap<Id>().find(key);
          if (present && !present->flag()) return (void)fo->vyrKeyDel(RowTag<Id>(), key);
       }
+      ownKeyChanged(row, key);
       if (prepareImmediateTransmission(row.id, false) && sufficient) {
          (void)fo->vyrKeyDel(RowTag<Id>(), key);
          (void)write();
@@ -91,6 +92,7 @@ void EntityStreamAdapter<T>::elementWriter(KeyOf<RowAt<T, Id>> const& key, P con
       streamDemuxer()->scheduledIs(Ptr<StreamAdapter>(this));
       return;
    }
+   ownKeyChanged(row, key);
    if (flag(StreamFlag::scheduledFlowOut) || (sufficient && !flag(StreamFlag::alwaysDefer))) {
       // The record carries the member as it is now: the key is owed no more.
       if (auto const fo = ownFlowOut()) (void)fo->vyrKeyDel(RowTag<Id>(), key);
@@ -256,14 +258,17 @@ void EntityStreamAdapter<T>::childAttrLogIs(AttributeId id, Ptr<Entity> const& e
 // the id the peer gave it, which ends the record being applied.
 template <class T>
 template <class Row>
-void EntityStreamAdapter<T>::attachElement(Row const&, Ptr<Member<Row>> const& e, Ptr<NboAttrLog::Out> const& out) {
+void EntityStreamAdapter<T>::attachElement(Row const& row, Ptr<Member<Row>> const& e, Ptr<NboAttrLog::Out> const& out) {
    if (!e) return;
    Ptr<NboAttrLog::In> const in = out->reverseLog();
    if (!in) return;
+   bool const fresh = !e->vyrNboAttrLogSa(out);
    Ptr<Entity::VyrNboAttrLogSa> const adapter = e->vyrNboAttrLogSaIs(childBits(), 1, out, msgChannel());
    std::uint64_t const mark = in->position();
    EntityId const id = in->nextEntityId();
    adapter->doEntityIdIs(id, NboAttrLog::demuxFor(in.get()), true);
+   // Announced in a whole transfer, a member's own whole state follows.
+   if (fresh && peerSendsWhole(row.id)) adapter->peerSendsWholeState();
    if (!NboAttrLog::Demuxer::isOwnId(entityId())) {
       std::byte own[8];
       for (int i = 0; i < 8; ++i) own[i] = static_cast<std::byte>(entityId() >> (8 * (7 - i)));
@@ -320,6 +325,7 @@ void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
    }
    StreamAdapter::doRemountSelf(out);
    transfersBegan_.fill(0);
+   peerState_.reset();
 }
 
 }  // namespace Vyr

@@ -33,6 +33,7 @@ template <class Row>
 void EntityStreamAdapter<T>::scalarIn(Row const& row, NboAttrLog::In& in, bool own) {
    auto const value = logRead<typename Row::Value>(in, streamDemuxer(), (row.options & unknownKept) != 0);
    if (own) {
+      if (peerValueArrived(row.id, true)) return sendAgain(row.id);
       write(row, static_cast<typename Row::Entity&>(*typedEntity()), value);
    } else if ((row.options & notReplayed) == 0) {
       // Foreign input: the value is dropped and the row's own hook runs.
@@ -75,9 +76,12 @@ void EntityStreamAdapter<T>::stringIn(Row const& row, NboAttrLog::In& in, bool o
    if (offset + n != total && demuxer) demuxer->partialBytesInc(n);
    std::string bytes(n, '\0');
    in.nextBytes(std::span<std::byte>(reinterpret_cast<std::byte*>(bytes.data()), n));
-   if (offset + n == total) {
+   bool const completes = offset + n == total;
+   bool const changedHere = peerValueArrived(row.id, completes);
+   if (completes) {
       String8 const whole = receiving ? String8(flowIn->received() + bytes) : String8(bytes);
       dropPartial(row.id);
+      if (changedHere) return sendAgain(row.id);
       write(row, static_cast<typename Row::Entity&>(*typedEntity()), whole);
       return;
    }
@@ -86,6 +90,31 @@ void EntityStreamAdapter<T>::stringIn(Row const& row, NboAttrLog::In& in, bool o
    keep->aidIs(row.id);
    keep->expectedIs(total);
    keep->received() += bytes;
+}
+
+template <class T>
+void EntityStreamAdapter<T>::sendAgain(AttributeId id) {
+   // Outside the record's scope: what goes now is this end's own.
+   class Own {
+    public:
+      explicit Own(StreamAdapter& adapter) noexcept
+          : adapter_(adapter), active_(adapter.flag(StreamFlag::active)), applying_(adapter.flowInFor()) {
+         adapter_.flagIs(StreamFlag::active, false);
+         adapter_.flowInForIs(0);
+      }
+      ~Own() {
+         adapter_.flagIs(StreamFlag::active, active_);
+         adapter_.flowInForIs(applying_);
+      }
+      Own(Own const&) = delete;
+      Own& operator=(Own const&) = delete;
+
+    private:
+      StreamAdapter& adapter_;
+      bool const active_;
+      AttributeId const applying_;
+   } const own(*this);
+   heard(id, nullptr);
 }
 
 template <class T>
@@ -208,6 +237,11 @@ void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool 
       in.nextBytes(elementLength - consumed);
    }
    T& owner = *typedEntity();
+   // Crossed by this end's change of that member: the peer has ours.
+   if (own && peerKeyCrossed(row, key)) {
+      (void)in.nextEntityId();
+      return;
+   }
    auto const insert = [&] {
       return std::apply([&](auto const&... a) { return memberIsForPeer(row, owner, key, a...); }, args);
    };
@@ -288,6 +322,7 @@ template <class Row>
 void EntityStreamAdapter<T>::removalIn(Row const& row, NboAttrLog::In& in, bool own) {
    auto const key = logRead<typename Row::Key>(in, streamDemuxer());
    if (!own) return heard(row.id, &key);
+   if (peerKeyCrossed(row, key)) return;
    if constexpr (detail::isCollectionRow<Row>) {
       memberDelForPeer(row, *typedEntity(), key);
    } else {
@@ -313,9 +348,11 @@ void EntityStreamAdapter<T>::referenceIn(Row const& row, NboAttrLog::In& in, boo
    if constexpr (keyedByTargetName<Row>) {
       if (!target) throwRangeException(row.nullRefusedText);
       if (!own) return heard(row.id, &static_cast<typename Row::Key const&>(target->name()));
+      if (peerKeyCrossed(row, typename Row::Key(target->name()))) return;
       referenceIs(row, owner, target);
    } else {
       if (!own) return heard(row.id, &key);
+      if (peerKeyCrossed(row, key)) return;
       referenceIs(row, owner, key, target);
    }
    referencesToldAt_ = refEntriesMade();
@@ -364,6 +401,8 @@ void EntityStreamAdapter<T>::handleAttrDeserialization(AttributeId id, Deseriali
             if (consumed > block) throwRangeException("attribute log: a wrapper longer than its block");
             reader->nextBytes(block - consumed);
             id = inner;
+            // The record applied is the one inside.
+            if (flowInFor() != 0) flowInForIs(id);
             break;
          }
       }

@@ -48,6 +48,7 @@ void EntityStreamAdapter<T>::scalarWritten() {
    if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
       refuseReadOnly(row.name);
    }
+   ownValueChanged(row.id);
    bool const sufficient = out->hasSufficientBuffer() && entityIdInitialized();
    if (flag(StreamFlag::noFlowOut)) {
       if (flag(StreamFlag::scheduledFlowOut) || (sufficient && !flag(StreamFlag::alwaysDefer))) {
@@ -130,6 +131,7 @@ bool EntityStreamAdapter<T>::stringWriter() {
    if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
       refuseReadOnly(row.name);
    }
+   ownValueChanged(row.id);
    // Looked at without counting: a transfer reads it when its first part goes.
    typename Row::Entity const& e = *typedEntity();
    String8 const value = e.*row.field;

@@ -1,0 +1,130 @@
+// What a peer still owes of an entity's whole state while it sends it, and
+// what this end changed of it meanwhile.
+//
+// A peer sends an entity's whole state once on each link that learns of the
+// entity: row by row in id order, a value as one record, a collection whole
+// between its markers. What this end changes of a row still to come crosses
+// the peer's record of that row in flight. The peer applies this end's
+// change whenever it arrives, so the record that it sent before is not
+// applied here:
+// - a value's is passed over, and this end's value is sent again, which also
+//   brings back here what the peer's reactors made of it;
+// - a member's record in its collection's transfer is passed over, and the
+//   member is not swept at the transfer's end.
+//
+//    PeerState<Device> state(PeerState<Device>::wholeState);
+//    state.owes(266);            // true: ready has not come yet
+//    state.passed(266);          // its record came
+//
+// Owned by one stream adapter; used on its link's thread.
+#pragma once
+
+#include <Vyr/pattern/Rows.h>
+#include <Vyr/pattern/StreamKeys.h>
+#include <Vyr/pattern/StreamRows.h>
+
+#include <cstdint>
+#include <type_traits>
+
+namespace Vyr {
+
+template <class T>
+class PeerState {
+   using Table = std::remove_cvref_t<decltype(fullTable<T>)>;
+   static_assert(Table::size <= 64, "a value's change is noted by its row's bit in one 64-bit word");
+
+ public:
+   enum Owed { nothingOwed, wholeState };
+   explicit PeerState(Owed owed) noexcept : from_(owed == wholeState ? firstAfter(0) : 0) {}
+
+   // Whether the row's part of the whole state is still to come: a value
+   // until its record, a collection until its transfer's end.
+   bool owes(AttributeId id) const noexcept { return from_ != 0 && from_ <= id; }
+   // A record of the row came; those before it have all come.
+   void reached(AttributeId id) noexcept {
+      if (from_ != 0 && from_ < id) from_ = id;
+   }
+   // The row's part came whole.
+   void passed(AttributeId id) noexcept {
+      if (owes(id)) from_ = firstAfter(id);
+   }
+
+   // This end changed a value whose record is still to come.
+   void valueChanged(AttributeId id) noexcept { values_ |= bitOf(id); }
+   // Whether it had; it is forgotten.
+   bool valueChangedDel(AttributeId id) noexcept {
+      bool const was = (values_ & bitOf(id)) != 0;
+      values_ &= ~bitOf(id);
+      return was;
+   }
+
+   // This end changed the member under `key` while the peer sends the
+   // collection whole, or before it began to.
+   template <class Row>
+   void keyChanged(Row const& row, typename Row::Key const& key) {
+      withKeys(row, [&](auto& keys) {
+         if (!keys.find(key)) keys.newMember(make<DirtyEntry<typename Row::Key>>(key, true).get());
+      });
+   }
+   template <class Row>
+   bool keyChangedHere(Row const& row, typename Row::Key const& key) const noexcept {
+      bool found = false;
+      const_cast<PeerState*>(this)->withKeys(row, [&](auto& keys) { found = keys.find(key) != nullptr; });
+      return found;
+   }
+   // The transfer has ended: nothing more of it comes.
+   template <class Row>
+   void keysDel(Row const& row) noexcept {
+      withKeys(row, [](auto& keys) {
+         for (typename std::remove_reference_t<decltype(keys)>::Iterator it(&keys); it; it.advance()) {
+            keys.deleteMember(it.get());
+         }
+      });
+   }
+
+   // Whether nothing is owed nor noted: the state can go.
+   bool empty() const noexcept {
+      bool none = from_ == 0 && values_ == 0;
+      detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+         if constexpr (detail::isKeyedRow<std::remove_cvref_t<decltype(row)>>) {
+            none = none && std::get<decltype(index)::value>(keys_).empty();
+         }
+      });
+      return none;
+   }
+
+ private:
+   // The first row after `id` that a whole state carries: a collection, or a
+   // value that travels and is not given at construction. 0 when none is.
+   static AttributeId firstAfter(AttributeId id) noexcept {
+      AttributeId next = 0;
+      detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+         using Row = std::remove_cvref_t<decltype(row)>;
+         constexpr bool carried = detail::isKeyedRow<Row> || (detail::isScalarRow<Row> && !ConstructorParamRow<Row> &&
+                                                              detail::travels<T, decltype(index)::value>);
+         if constexpr (carried) {
+            if (next == 0 && row.id > id) next = row.id;
+         }
+      });
+      return next;
+   }
+   static std::uint64_t bitOf(AttributeId id) noexcept {
+      std::size_t const index = detail::rowIndexOf<T>(id);
+      return index < Table::size ? std::uint64_t{1} << index : 0;
+   }
+   template <class Row, class F>
+   void withKeys(Row const& row, F&& f) {
+      detail::eachRowIndexed(fullTable<T>, [&](auto const& r, auto index) {
+         using R = std::remove_cvref_t<decltype(r)>;
+         if constexpr (detail::isKeyedRow<R> && std::is_same_v<R, Row>) {
+            if (r.id == row.id) f(std::get<decltype(index)::value>(keys_));
+         }
+      });
+   }
+
+   AttributeId from_;
+   std::uint64_t values_ = 0;
+   typename detail::DirtyMapsOf<Table>::type keys_;
+};
+
+}  // namespace Vyr
