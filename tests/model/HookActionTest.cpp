@@ -546,4 +546,42 @@ TEST(HookAction, WhatACopysReactorDoesWhileTheWholeStateArrivesReachesTheOwner) 
    }
 }
 
+// While the owner sends its supplies whole at a reconnect, the copy's reactor
+// takes every supply out, and the owner's reactor puts back each one that the copy's
+// removal takes from it. What the owner makes then reaches the copy after the
+// transfer, not in it, where the copy would pass it over as crossed.
+TEST(HookAction, WhatTheOwnersReactorMakesOfTheCopysChangeDuringTheTransferReachesTheCopy) {
+   auto const config = PS::configFactory("psu");
+   for (unsigned slot = 1; slot <= 3000; ++slot) config->powerSupplyIs(slot, 0, 0, nullptr, Fru::GenerationId(1));
+   auto const copy = Vyr::make<PS::Config>("psu");
+   {
+      LinkPair first;
+      first.mirror->mirrorIs(copy);
+      first.owner->mountIs(config);
+      first.pump();
+   }
+   // Made again while the link is down: the reconnect sends them anew.
+   config->powerSupplyDelAll();
+   for (unsigned slot = 1; slot <= 3000; ++slot) config->powerSupplyIs(slot, 0, 0, nullptr, Fru::GenerationId(3));
+   auto const takeAll = watching<ConfigRecorder>(copy, true);
+   bool emptied = false;
+   takeAll->during = [&](std::string const&) {
+      if (!std::exchange(emptied, true)) copy->powerSupplyDelAll();
+   };
+   auto const putBack = watching<ConfigRecorder>(config, true);
+   putBack->during = [&](std::string const& hook) {
+      unsigned const slot = static_cast<unsigned>(std::stoul(hook.substr(hook.find(' ') + 1)));
+      if (!config->powerSupply(slot)) config->powerSupplyIs(slot, 1, 1, nullptr, Fru::GenerationId(2));
+   };
+   LinkPair links{Vyr::make<Vyr::Link>("mirror", 64 * 1024), Vyr::make<Vyr::Link>("owner")};
+   links.mirror->mirrorIs(copy);
+   links.owner->mountIs(config);
+   links.pump(600);
+   EXPECT_TRUE(emptied);
+   takeAll->notifierIs(nullptr);
+   putBack->notifierIs(nullptr);
+   EXPECT_EQ(config->powerSupply().size(), 3000u);
+   EXPECT_EQ(differenceOf(*config, *copy), "");
+}
+
 }  // namespace

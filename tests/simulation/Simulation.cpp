@@ -2,8 +2,16 @@
 // talk over links whose outputs are kept near full, whose bytes are cut
 // anywhere, and which stall, drop and come back. Reactors throw, leave, and
 // on the end that writes a root change it from inside a hook. Whenever the
-// links are idle each mirror must equal its owner; at the end nothing may be
-// left alive.
+// links are idle each mirror must equal its owner, and every reference name
+// the same entity at both ends: its collection's member under that key, or
+// one that has left its collection, with the same values. At the end nothing
+// may be left alive.
+//
+// While a mount or a reconnect sends a's whole state, a reactor on b's copy
+// of a's supplies changes it from its hooks: the supply it hears come, its
+// fans, other supplies, or all of them. b's copy of a's FRU data overrides
+// setters so that one value sets another. Descriptors that supplies name are
+// taken out and made again while the outputs are full.
 //
 // With --hostile, reactors on both ends also remove what they hear about,
 // make it again with other values, add members while their owner is
@@ -41,6 +49,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -96,6 +105,71 @@ struct Clamp : PS::Fan::Notifiee {
    }
 };
 
+// Which entity each reference names at an owner and at its copy: the same
+// one every time, a member of its root at both ends or at neither, and one
+// outside its root with the same values.
+class SameEntities {
+ public:
+   void check(Vyr::Entity const* owned, bool ownedInRoot, Vyr::Entity const* copied, bool copiedInRoot,
+              std::string const& what) {
+      if (!owned != !copied) fail(what + " names an entity at one end only");
+      if (!owned) return;
+      if (ownedInRoot != copiedInRoot) {
+         fail(what + " names a member of its root at " + (ownedInRoot ? "the owner" : "the copy") + " only");
+      }
+      auto const [at, made] = there_.try_emplace(owned, copied);
+      auto const [back, madeBack] = back_.try_emplace(copied, owned);
+      if (at->second != copied || back->second != owned) fail(what + " names another entity than it did before");
+      if (made && !ownedInRoot) {
+         Vyr::Ptr<Vyr::Entity> const o(const_cast<Vyr::Entity*>(owned));
+         Vyr::Ptr<Vyr::Entity> const c(const_cast<Vyr::Entity*>(copied));
+         if (snapshot({o}) != snapshot({c})) fail(what + " names an entity outside its root whose values differ");
+      }
+   }
+
+ private:
+   [[noreturn]] static void fail(std::string const& why) { throw std::runtime_error(why); }
+   std::map<Vyr::Entity const*, Vyr::Entity const*> there_;
+   std::map<Vyr::Entity const*, Vyr::Entity const*> back_;
+};
+
+// The descriptors that a root's supplies name, at the owner and at a copy.
+void sameDescriptors(PS::Config const& owner, PS::Config const& copy, std::string const& what) {
+   SameEntities same;
+   auto const inRoot = [](PS::Config const& root, SmbusUdex::UdexDesc const* d) {
+      return d && root.udexDesc(d->name()).get() == d;
+   };
+   for (SmbusUdex::UdexDesc* d : owner.udexDesc()) {
+      same.check(d, true, copy.udexDesc(d->name()).get(), true, what + " descriptor " + std::string(d->name().view()));
+   }
+   for (PS::Device* d : owner.powerSupply()) {
+      auto const c = copy.powerSupply(d->slot());
+      if (!c) throw std::runtime_error(what + " lacks supply " + std::to_string(d->slot()));
+      auto const o = d->udexDesc();
+      auto const m = c->udexDesc();
+      same.check(o.get(), inRoot(owner, o.get()), m.get(), inRoot(copy, m.get()),
+                 what + " supply " + std::to_string(d->slot()) + "'s descriptor");
+   }
+}
+
+// The slot configurations that slot statuses name, at the owner of the
+// statuses and at its copy; each names a member of its end's slots root.
+void sameConfigs(Slot::Status const& owner, Slot::Config const& ownerSlots, Slot::Status const& copy,
+                 Slot::Config const& copySlots, std::string const& what) {
+   SameEntities same;
+   auto const inRoot = [](Slot::Config const& root, Slot::SlotConfig const* s) {
+      return s && root.slotConfig(s->name()).get() == s;
+   };
+   for (Slot::SlotStatus* s : owner.slotStatus()) {
+      auto const c = copy.slotStatus(s->name());
+      if (!c) throw std::runtime_error(what + " lacks status " + std::string(s->name().view()));
+      auto const o = s->config();
+      auto const m = c->config();
+      same.check(o.get(), inRoot(ownerSlots, o.get()), m.get(), inRoot(copySlots, m.get()),
+                 what + " status " + std::string(s->name().view()) + "'s configuration");
+   }
+}
+
 class World;
 
 // The hostile reactors. Each holds what it watches counted, so that when it
@@ -134,6 +208,28 @@ struct SlotTaker : Slot::SlotConfig::Notifiee {
    void onSlotCoolingIndependent() override;
 };
 
+// On b's copy of a's supplies: while a's whole state arrives, changes the copy
+// as it hears supplies come.
+struct CopyMeddler : PS::Config::Notifiee {
+   World* world = nullptr;
+   using PS::Config::Notifiee::onPowerSupply;
+   void onPowerSupply(unsigned int slot) override;
+};
+
+// b's copy of a's FRU data: a value it is given sets another with it, one
+// that a never sets itself, so that only the copy writes it.
+struct LinkedFru : Hardware::HxmStatus {
+   using HxmStatus::HxmStatus;
+   void lastPresentTimeIs(double const& seconds) override {
+      HxmStatus::lastPresentTimeIs(seconds);
+      confirmFieldLenIs(static_cast<unsigned>(seconds * 8));  // a later row
+   }
+   void confirmFieldOffsetIs(unsigned int offset) override {
+      hxmErrorIs(static_cast<HxmError>(offset % 4));  // an earlier row
+      HxmStatus::confirmFieldOffsetIs(offset);
+   }
+};
+
 struct End {
    char const* name;
    std::vector<Vyr::Ptr<Vyr::Entity>> own;
@@ -156,7 +252,8 @@ class World {
       cells_ = Vyr::make<PS::CellConfig>("cells");
       cli_ = PS::cliConfigFactory("cli");
       slots_ = Slot::configFactory("slots");
-      a_.own = {psu_, cells_, cli_, slots_};
+      fru_ = Vyr::make<Hardware::HxmStatus>("fru");
+      a_.own = {psu_, cells_, cli_, slots_, fru_};
       statuses_ = Slot::statusFactory("statuses");
       fixed_ = Fixed::configFactory("fixed");
       dir_ = PS::powerStatusPtrDirFactory("dir");
@@ -164,7 +261,7 @@ class World {
       a_.copies = {Vyr::make<Slot::Status>("statuses"), Vyr::make<Fixed::Config>("fixed"),
                    Vyr::make<PS::PowerStatusPtrDir>("dir")};
       b_.copies = {Vyr::make<PS::Config>("psu"), Vyr::make<PS::CellConfig>("cells"), Vyr::make<PS::CliConfig>("cli"),
-                   Vyr::make<Slot::Config>("slots")};
+                   Vyr::make<Slot::Config>("slots"), Vyr::make<LinkedFru>("fru")};
       // A third end mirrors two of a's roots over a link of its own.
       c_.name = "c";
       if (options_.peer) c_.copies = {Vyr::make<PS::Config>("psu"), Vyr::make<PS::CellConfig>("cells")};
@@ -174,7 +271,8 @@ class World {
          d->fanIs(PS::FanId(1), nullptr, nullptr)->maxRpmIs(slot);
       }
       if (options_.hostile) hostile<RootMeddler>(a_, psu_);
-      connect();
+      hostile<CopyMeddler>(b_, b_.copies[0]);
+      mount();
    }
 
    // One step of the world; the number of idle comparisons made so far.
@@ -204,8 +302,17 @@ class World {
       } else if (roll < 99) {
          drain();
       } else {
-         connect();
+         mount();
       }
+   }
+
+   // Connects afresh and lets the whole state arrive, with nothing changed
+   // meanwhile but what reactors do from their hooks; then the ends must agree.
+   void mount() {
+      connect();
+      mounting_ = true;
+      settle();
+      mounting_ = false;
    }
 
    // Runs the links until idle and compares. Ends left unsettled, by an act
@@ -298,6 +405,34 @@ class World {
                           Hardware::SmbusDelay(r % 1000), Hardware::SmbusDelay(1), false, Hardware::SmbusTimeout(5),
                           Hardware::KytalAgentId(0));
    }
+   // Whether b's copy of a's supplies may be changed from a reactor now: a's
+   // whole state arrives, and the copy is b's to write.
+   bool copyMeddles() const noexcept { return mounting_ && !a_.readOnly[0]; }
+   // b's copy changes as one of its supplies arrives: the supply, its fans,
+   // another supply, or all of them.
+   void meddleWithCopy(unsigned slot) {
+      // With a's hostile reactors acting meanwhile, two ends write a's root.
+      if (options_.hostile) unsettled_ = true;
+      auto& copy = static_cast<PS::Config&>(*b_.copies[0]);
+      unsigned const r = static_cast<unsigned>(random_());
+      auto const device = copy.powerSupply(r % 4 == 0 ? r / 4 % 40 : slot);
+      switch (r % 16) {
+         case 0:
+         case 1:
+            copy.powerSupplyDel(r / 16 % 40);
+            break;
+         case 2:
+            if (r / 16 % 32 == 0) copy.powerSupplyDelAll();
+            break;
+         case 3:
+         case 4:
+         case 5:
+            if (device) device->fanIs(PS::FanId(1 + r / 16 % 4), nullptr, nullptr)->maxRpmIs(r / 64 % 30000);
+            break;
+         default:
+            if (device) device->readyIs(r / 16 % 2 != 0);
+      }
+   }
    // Something the end of the reactor owns changes.
    void changeOwn(bool mirrored, unsigned r) {
       if (!mirrored) {
@@ -384,6 +519,8 @@ class World {
       end.readOnly.assign(end.own.size(), false);
       if (!options_.peer) return;
       for (std::size_t i = 0; i < end.own.size(); ++i) end.readOnly[i] = below(random_, 3) == 0;
+      // The copy of a's FRU data writes what its setters set with a's values.
+      if (&end == &a_) end.readOnly[4] = false;
       if (std::find(end.readOnly.begin(), end.readOnly.end(), false) == end.readOnly.end()) end.readOnly.back() = false;
    }
    static Vyr::Link::Access access(End const& end, std::size_t i) {
@@ -587,6 +724,10 @@ class World {
       if (options_.peer && snapshot({a_.own.begin(), a_.own.begin() + 2}) != snapshot(c_.copies)) {
          fail("a mirror on a second link differs from its owner");
       }
+      sameDescriptors(*psu_, static_cast<PS::Config const&>(*b_.copies[0]), "b's copy of psu");
+      if (options_.peer) sameDescriptors(*psu_, static_cast<PS::Config const&>(*c_.copies[0]), "c's copy of psu");
+      sameConfigs(*statuses_, static_cast<Slot::Config const&>(*b_.copies[3]),
+                  static_cast<Slot::Status const&>(*a_.copies[0]), *slots_, "a's copy of statuses");
    }
 
    void change() {
@@ -619,7 +760,12 @@ class World {
             }
             break;
          case 2:
-            if (auto d = psu.powerSupply(r % 40)) {
+            if (r % 7 == 0) {
+               // Never the values that b's copy sets with these.
+               fru_->lastPresentTimeIs(r % 100 / 4.0);
+               fru_->confirmFieldOffsetIs(r % 50);
+               if (r % 3 == 0) fru_->prehxmIs(Vyr::String8(std::string(r % 3000, 'p')));
+            } else if (auto d = psu.powerSupply(r % 40)) {
                auto status = Vyr::make<Environment::Temperature::TempSensorStatus>(nameAt("t", r % 50));
                status->temperatureIs(r % 90);
                if (r % 3) {
@@ -635,6 +781,9 @@ class World {
                if (options_.hostile) {
                   if (auto desc = psu.udexDesc(nameAt("bus", r % 3))) hostile<DescriptorTaker>(a_, desc);
                }
+            } else if (r % 8 == 2 && !options_.peer) {
+               // Out of the root while supplies name it; made again later.
+               if (auto desc = psu.udexDesc(nameAt("bus", r / 8 % 3))) psu.udexDescDel(desc->name());
             } else {
                cells_->psuPresentGpoIs(Fru::SlotId(r % 9), Vyr::make<Fru::Gpo>(nameAt("g", r % 4)));
             }
@@ -755,6 +904,8 @@ class World {
    Random random_;
    Options options_;
    bool calm_ = false;
+   // While a mount's whole state arrives, with nothing changed but by reactors.
+   bool mounting_ = false;
    bool unsettled_ = false;
    int acting_ = 0;
    int linkFailures_ = 0;
@@ -775,6 +926,7 @@ class World {
    Vyr::Ptr<PS::CellConfig> cells_;
    Vyr::Ptr<PS::CliConfig> cli_;
    Vyr::Ptr<Slot::Config> slots_;
+   Vyr::Ptr<Hardware::HxmStatus> fru_;
    Vyr::Ptr<Slot::Status> statuses_;
    Vyr::Ptr<Fixed::Config> fixed_;
    Vyr::Ptr<PS::PowerStatusPtrDir> dir_;
@@ -863,6 +1015,12 @@ void SlotTaker::onSlotCoolingIndependent() {
    if (!slot) return;
    world->slots().slotConfigDel(slot->name());
    notifierIs(nullptr);
+}
+
+void CopyMeddler::onPowerSupply(unsigned int slot) {
+   if (!world->copyMeddles() || !world->acts(3)) return;
+   World::Acting const acting(*world);
+   world->meddleWithCopy(slot);
 }
 
 // What the runs did, summed over seeds.

@@ -220,6 +220,26 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
       peerStateTidy();
       return changedHere;
    }
+   // The peer changed the member under `key`: while this end sends the
+   // collection whole, or has yet to, the transfer leaves it out.
+   template <class Row>
+   void peerKeyChanged(Row const& row, typename Row::Key const& key) {
+      if (!sendsWhole(row.id)) return;
+      if (!peerState_) peerState_ = std::make_unique<PeerState<T>>(PeerState<T>::nothingOwed);
+      peerState_->keyLeftOut(row, key);
+   }
+   // Whether this end's flow-out owes collection `id` whole.
+   bool sendsWhole(AttributeId id) const noexcept {
+      auto const fo = ownFlowOut();
+      bool owes = false;
+      if (!fo) return false;
+      detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+         if constexpr (detail::isKeyedRow<std::remove_cvref_t<decltype(row)>>) {
+            if (row.id == id) owes = !fo->template bit<detail::rowIdAt<T, decltype(index)::value>>();
+         }
+      });
+      return owes;
+   }
    // Whether a record of the peer's for the member under `key` is one that
    // this end's change crossed; it is passed over. The key stays noted until
    // the transfer ends, which then does not sweep the member away.
@@ -309,6 +329,9 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    }
    template <AttributeId Id, class F>
    bool keyedPass(F const& fo);
+   // Closes this end's whole transfer of collection Id.
+   template <AttributeId Id, class F>
+   void transferEnded(F& fo);
    template <class Row>
    void elementIn(Row const& row, NboAttrLog::In& in, bool own, std::uint32_t elementLength,
                   std::uint32_t consumedBefore);

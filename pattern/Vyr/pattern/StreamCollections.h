@@ -78,6 +78,9 @@ bool EntityStreamAdapter<T>::collectionPass() {
    };
    for (; it; it.advance()) {
       K const key = vyrMapKey(*it);
+      // Changed by the peer meanwhile: it has the member as it is, and what
+      // this end made of its change goes after the transfer (see PeerState).
+      if (peerState_ && peerState_->leftOut(row, key)) continue;
       // Room for the next element is asked for before it, so that no element
       // is left owing while the transfer goes past it. The element writer
       // keeps the key's dirty entry: it drops it when the record goes out.
@@ -94,11 +97,20 @@ bool EntityStreamAdapter<T>::collectionPass() {
    }
    if (!fo) return true;
    // Whatever attribute the flow-out stands at, the transfer begun is closed.
-   if (!fo->template bit<Id>()) {
-      fo->template bitIs<Id>(true);
-      sendTransactionMarker(row.id, transactionEnd, 0);
-   }
+   if (!fo->template bit<Id>()) transferEnded<Id>(*fo);
    return keyedPass<Id>(fo);
+}
+
+template <class T>
+template <AttributeId Id, class F>
+void EntityStreamAdapter<T>::transferEnded(F& fo) {
+   static constexpr auto const& row = rowAt<T, Id>;
+   fo.template bitIs<Id>(true);
+   sendTransactionMarker(row.id, transactionEnd, 0);
+   if (peerState_) {
+      peerState_->leftOutDel(row);
+      peerStateTidy();
+   }
 }
 
 template <class T>
@@ -106,10 +118,7 @@ template <AttributeId Id, class F>
 bool EntityStreamAdapter<T>::keyedPass(F const& fo) {
    static constexpr auto const& row = rowAt<T, Id>;
    if (fo->attrId() != row.id) return true;
-   if (!fo->template bit<Id>()) {
-      fo->template bitIs<Id>(true);
-      sendTransactionMarker(row.id, transactionEnd, 0);
-   }
+   if (!fo->template bit<Id>()) transferEnded<Id>(*fo);
    auto& dirty = fo->template dirtyMap<Id>();
    for (typename std::remove_reference_t<decltype(dirty)>::Iterator it(&dirty); it;) {
       if (!continueFlowOut()) return false;

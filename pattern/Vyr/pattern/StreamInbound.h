@@ -242,6 +242,7 @@ void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool 
       (void)in.nextEntityId();
       return;
    }
+   if (own) peerKeyChanged(row, key);
    auto const insert = [&] {
       return std::apply([&](auto const&... a) { return memberIsForPeer(row, owner, key, a...); }, args);
    };
@@ -323,6 +324,7 @@ void EntityStreamAdapter<T>::removalIn(Row const& row, NboAttrLog::In& in, bool 
    auto const key = logRead<typename Row::Key>(in, streamDemuxer());
    if (!own) return heard(row.id, &key);
    if (peerKeyCrossed(row, key)) return;
+   peerKeyChanged(row, key);
    if constexpr (detail::isCollectionRow<Row>) {
       memberDelForPeer(row, *typedEntity(), key);
    } else {
@@ -348,11 +350,14 @@ void EntityStreamAdapter<T>::referenceIn(Row const& row, NboAttrLog::In& in, boo
    if constexpr (keyedByTargetName<Row>) {
       if (!target) throwRangeException(row.nullRefusedText);
       if (!own) return heard(row.id, &static_cast<typename Row::Key const&>(target->name()));
-      if (peerKeyCrossed(row, typename Row::Key(target->name()))) return;
+      typename Row::Key const named(target->name());
+      if (peerKeyCrossed(row, named)) return;
+      peerKeyChanged(row, named);
       referenceIs(row, owner, target);
    } else {
       if (!own) return heard(row.id, &key);
       if (peerKeyCrossed(row, key)) return;
+      peerKeyChanged(row, key);
       referenceIs(row, owner, key, target);
    }
    referencesToldAt_ = refEntriesMade();

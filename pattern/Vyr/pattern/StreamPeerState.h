@@ -11,6 +11,9 @@
 //   brings back here what the peer's reactors made of it;
 // - a member's record in its collection's transfer is passed over, and the
 //   member is not swept at the transfer's end.
+// At the end that sends a collection whole, a member that the peer changed
+// meanwhile is left out of the transfer: what this end's reactors make of
+// the peer's change goes after the transfer's end, where the peer applies it.
 //
 //    PeerState<Device> state(PeerState<Device>::wholeState);
 //    state.owes(266);            // true: ready has not come yet
@@ -75,11 +78,27 @@ class PeerState {
    // The transfer has ended: nothing more of it comes.
    template <class Row>
    void keysDel(Row const& row) noexcept {
-      withKeys(row, [](auto& keys) {
-         for (typename std::remove_reference_t<decltype(keys)>::Iterator it(&keys); it; it.advance()) {
-            keys.deleteMember(it.get());
-         }
+      withKeys(row, [](auto& keys) { clear(keys); });
+   }
+
+   // The peer changed the member under `key` while this end sends the
+   // collection whole, or before it began to: the transfer leaves it out.
+   template <class Row>
+   void keyLeftOut(Row const& row, typename Row::Key const& key) {
+      withKeys(row, [&](auto&, auto& left) {
+         if (!left.find(key)) left.newMember(make<DirtyEntry<typename Row::Key>>(key, true).get());
       });
+   }
+   template <class Row>
+   bool leftOut(Row const& row, typename Row::Key const& key) const noexcept {
+      bool found = false;
+      const_cast<PeerState*>(this)->withKeys(row, [&](auto&, auto& left) { found = left.find(key) != nullptr; });
+      return found;
+   }
+   // This end's transfer has ended.
+   template <class Row>
+   void leftOutDel(Row const& row) noexcept {
+      withKeys(row, [](auto&, auto& left) { clear(left); });
    }
 
    // Whether nothing is owed nor noted: the state can go.
@@ -87,7 +106,8 @@ class PeerState {
       bool none = from_ == 0 && values_ == 0;
       detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
          if constexpr (detail::isKeyedRow<std::remove_cvref_t<decltype(row)>>) {
-            none = none && std::get<decltype(index)::value>(keys_).empty();
+            none = none && std::get<decltype(index)::value>(keys_).empty() &&
+                   std::get<decltype(index)::value>(left_).empty();
          }
       });
       return none;
@@ -112,19 +132,33 @@ class PeerState {
       std::size_t const index = detail::rowIndexOf<T>(id);
       return index < Table::size ? std::uint64_t{1} << index : 0;
    }
+   // Calls f(keys) or f(keys, left) with the row's two maps.
    template <class Row, class F>
    void withKeys(Row const& row, F&& f) {
       detail::eachRowIndexed(fullTable<T>, [&](auto const& r, auto index) {
          using R = std::remove_cvref_t<decltype(r)>;
          if constexpr (detail::isKeyedRow<R> && std::is_same_v<R, Row>) {
-            if (r.id == row.id) f(std::get<decltype(index)::value>(keys_));
+            if (r.id != row.id) return;
+            auto& keys = std::get<decltype(index)::value>(keys_);
+            if constexpr (std::is_invocable_v<F&, decltype(keys)&>) {
+               f(keys);
+            } else {
+               f(keys, std::get<decltype(index)::value>(left_));
+            }
          }
       });
+   }
+   template <class Map>
+   static void clear(Map& map) noexcept {
+      for (typename Map::Iterator it(&map); it; it.advance()) map.deleteMember(it.get());
    }
 
    AttributeId from_;
    std::uint64_t values_ = 0;
+   // Per keyed row: what this end changed while the peer sends it whole, and
+   // what the peer changed while this end does.
    typename detail::DirtyMapsOf<Table>::type keys_;
+   typename detail::DirtyMapsOf<Table>::type left_;
 };
 
 }  // namespace Vyr
