@@ -49,7 +49,7 @@ class VYR_EXPORT Link : public PtrInterface {
    // The root that the peer mounted, or null.
    template <class T>
    Ptr<T> mirror(Name const& name) const {
-      return dynamicPtrCast<T>(demuxer_->mirror(T::_fwkType()->qualifiedName().charPtr(), name));
+      return dynamicPtrCast<T>(demuxer_->mirror(T::_fwkType()->qualifiedName(), name));
    }
 
    std::size_t take(std::span<std::byte> into);  // bytes for the peer; resumes deferred output; 0 when none
