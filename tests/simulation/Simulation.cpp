@@ -40,13 +40,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <latch>
 #include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace PS = Hardware::PowerSupply;
 namespace Slot = Hardware::PowerSupplySlot;
@@ -243,6 +248,102 @@ class World {
       for (auto& link : links_) link = nullptr;
       a_.reactors.clear();
       b_.reactors.clear();
+   }
+
+   // Threaded: the steps run in stretches, each on a thread of its own, so
+   // the links move. A new thread's first call on each link is one public
+   // member, the next in turn at each move, while the thread it took over
+   // from lets go of devices that only it still held: their ends reach the
+   // links as that call is made. A link that cannot take the member then
+   // (a mount on the ends of the second link) is first called by the steps.
+   void runMoving(int steps, int done = 0, unsigned move = 0) {
+      int const stretch = std::min(25, steps - done);
+      for (int i = 0; i < stretch; ++i) step();
+      if (done + stretch >= steps) return;
+      std::vector<Vyr::Ptr<PS::Device>> held;
+      for (unsigned slot = 700; slot < 704; ++slot) {
+         auto const d = writer().powerSupplyIs(slot, slot, slot, nullptr, Fru::GenerationId(slot));
+         d->fanIs(PS::FanId(1), nullptr, nullptr)->maxRpmIs(slot);
+         held.push_back(d);
+         writer().powerSupplyDel(slot);
+      }
+      std::latch handed(1);
+      std::exception_ptr error;
+      std::thread next([&] {
+         handed.wait();
+         try {
+            for (int i = 0; i < 4; ++i) {
+               if (links_[i]) firstCall(i, move % 11);
+            }
+            runMoving(steps, done + stretch, move + 1);
+         } catch (...) {
+            error = std::current_exception();
+         }
+      });
+      handed.count_down();
+      held.clear();
+      next.join();
+      if (error) std::rethrow_exception(error);
+   }
+
+   void firstCall(int i, unsigned member) {
+      Vyr::Link& link = *links_[i];
+      try {
+         switch (member) {
+            case 0:
+               (void)link.idle();
+               break;
+            case 1:
+               (void)link.sizes();
+               break;
+            case 2:
+               (void)link.peerName();
+               break;
+            case 3:
+               (void)link.demuxer().reactors();
+               break;
+            case 4:
+               (void)link.out().queued();
+               break;
+            case 5:
+               (void)link.mirror<PS::Config>("psu");
+               break;
+            case 6:
+               link.mirrorIs(Vyr::make<PS::Status>("unmirrored"));
+               break;
+            case 7:
+               if (i < 2) link.mountIs((i == 0 ? a_ : b_).sensors[0]);
+               break;
+            case 8:
+               link.give({});
+               break;
+            case 9:
+               pass(i, i ^ 1, 700);
+               break;
+            default: {
+               // Through a socket whose other end is read here and given on.
+               int ends[2];
+               if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) fail("no socket pair");
+               bool const open = link.transfer(ends[0]);
+               std::vector<std::byte> buffer(64 * 1024);
+               for (ssize_t n; (n = ::recv(ends[1], buffer.data(), buffer.size(), MSG_DONTWAIT)) > 0;) {
+                  auto const end = buffer.begin() + n;
+                  if (options_.peer && i < 2 && sent_[i].size() < tapBytes)
+                     sent_[i].insert(sent_[i].end(), buffer.begin(), end);
+                  if (links_[i ^ 1]) links_[i ^ 1]->give({buffer.data(), static_cast<std::size_t>(n)});
+               }
+               ::close(ends[0]);
+               ::close(ends[1]);
+               if (!open) fail("a link's transfer saw its peer close");
+            }
+         }
+      } catch (Vyr::Exception const& e) {
+         // As in pass: what a lie or a hostile reactor brought about.
+         if (!options_.hostile && !forged_) throw;
+         ++linkFailures_;
+         if (std::getenv("SIMULATION_VERBOSE")) std::fprintf(stderr, "link failed: %s\n", e.what());
+         connect();
+      }
    }
 
    int comparisons() const noexcept { return comparisons_; }
@@ -880,7 +981,11 @@ bool simulate(unsigned seed, int steps, Options const& options, Tally& tally) {
    std::size_t const before = Vyr::Entity::liveCount();
    try {
       auto world = std::make_unique<World>(seed, options);
-      for (int i = 0; i < steps; ++i) world->step();
+      if (threaded) {
+         world->runMoving(steps);
+      } else {
+         for (int i = 0; i < steps; ++i) world->step();
+      }
       world->finish();
       tally.comparisons += world->comparisons();
       tally.hostileActs += world->hostileActs();
