@@ -472,8 +472,8 @@ TEST_F(HeldBack, TheKeyHandedOverStaysWhileTheClientChangesTheEntity) {
    auto const client = Vyr::make<Changing>();
    gi_->clientIs(client);
    for (auto const& [what, change] : std::initializer_list<std::pair<char const*, std::function<void()>>>{
-            {"a fan", [&] { device_->fanIs(PS::FanId(7), nullptr, nullptr); }},
-            {"another sensor", [&] { device_->tempSensorIs(PS::TempSensorId(8), nullptr, nullptr); }}}) {
+            {"a fan", [&] { device_->fanIs(PS::FanId(4), nullptr, nullptr); }},
+            {"another sensor", [&] { device_->tempSensorIs(PS::TempSensorId(4), nullptr, nullptr); }}}) {
       SCOPED_TRACE(what);
       activity_.defersIs(true);
       device_->tempSensorIs(PS::TempSensorId(2), nullptr, nullptr);
