@@ -133,34 +133,44 @@ TEST_F(ThreadedLinksTest, ADeviceReleasedLastOnAnotherThreadIsForgottenByEveryLi
    pairs.expectEveryDeviceForgotten();
 }
 
+// A root mounted on a pair of links, with sixteen devices that went out and
+// were taken out again, held here alone: `moved` runs the links on another
+// thread while this one lets go of the devices. Then the owner's end holds
+// what it held after the mount, and the copy matches the root.
+void releasedWhileTheLinksMove(std::function<void(LinkPair&, Vyr::Ptr<PS::Config> const&)> const& moved) {
+   auto const config = PS::configFactory("psu");
+   LinkPair links;
+   links.owner->mountIs(config);
+   links.pump();
+   std::size_t const owned = links.owner->demuxer().reactors();
+   std::vector<Vyr::Ptr<PS::Device>> devices;
+   for (unsigned slot = 0; slot < 16; ++slot) {
+      devices.push_back(config->powerSupplyIs(slot, 1, 1, nullptr, Fru::GenerationId(1)));
+      devices.back()->fanIs(FanId(1), nullptr, nullptr)->maxRpmIs(slot);
+   }
+   links.pump();
+   for (unsigned slot = 0; slot < 16; ++slot) config->powerSupplyDel(slot);
+   std::latch handed(1);
+   std::thread runner([&] {
+      handed.wait();
+      moved(links, config);
+   });
+   handed.count_down();
+   devices.clear();
+   runner.join();
+   links.pump();
+   EXPECT_EQ(links.owner->demuxer().reactors(), owned);
+   EXPECT_EQ(differenceOf(*config, *links.mirror->mirror<PS::Config>("psu")), "");
+}
+
 // A link handed to another thread is that thread's from its first call
 // there: what the old thread still releases meanwhile reaches the link
 // before that call or through its hand-over, never beside it.
 TEST_F(ThreadedLinksTest, ALinkHandedToAnotherThreadTakesWhatTheOldOneStillReleases) {
    for (int round = 0; round < 20; ++round) {
-      auto const config = PS::configFactory("psu");
-      LinkPair links;
-      links.owner->mountIs(config);
-      links.pump();
-      std::size_t const owned = links.owner->demuxer().reactors();
-      std::vector<Vyr::Ptr<PS::Device>> devices;
-      for (unsigned slot = 0; slot < 16; ++slot) {
-         devices.push_back(config->powerSupplyIs(slot, 1, 1, nullptr, Fru::GenerationId(1)));
-         devices.back()->fanIs(FanId(1), nullptr, nullptr)->maxRpmIs(slot);
-      }
-      links.pump();
-      for (unsigned slot = 0; slot < 16; ++slot) config->powerSupplyDel(slot);
-      std::latch handed(1);
-      std::thread runner([&] {
-         handed.wait();
+      releasedWhileTheLinksMove([](LinkPair& links, auto const&) {
          for (int i = 0; i < 50; ++i) links.pump();
       });
-      handed.count_down();
-      devices.clear();
-      runner.join();
-      links.pump();
-      EXPECT_EQ(links.owner->demuxer().reactors(), owned);
-      EXPECT_EQ(differenceOf(*config, *links.mirror->mirror<PS::Config>("psu")), "");
    }
 }
 
@@ -197,30 +207,10 @@ TEST_F(ThreadedLinksTest, EveryMemberOfAMovedLinkIsSafeAsItsFirstCallThere) {
    for (auto const& [member, first] : firsts) {
       SCOPED_TRACE(member);
       for (int round = 0; round < 8; ++round) {
-         auto const config = PS::configFactory("psu");
-         LinkPair links;
-         links.owner->mountIs(config);
-         links.pump();
-         std::size_t const owned = links.owner->demuxer().reactors();
-         std::vector<Vyr::Ptr<PS::Device>> devices;
-         for (unsigned slot = 0; slot < 16; ++slot) {
-            devices.push_back(config->powerSupplyIs(slot, 1, 1, nullptr, Fru::GenerationId(1)));
-            devices.back()->fanIs(FanId(1), nullptr, nullptr)->maxRpmIs(slot);
-         }
-         links.pump();
-         for (unsigned slot = 0; slot < 16; ++slot) config->powerSupplyDel(slot);
-         std::latch handed(1);
-         std::thread runner([&, first = first] {
-            handed.wait();
+         releasedWhileTheLinksMove([&first = first](LinkPair& links, Vyr::Ptr<PS::Config> const& config) {
             first(links, config);
             for (int i = 0; i < 20; ++i) links.pump();
          });
-         handed.count_down();
-         devices.clear();
-         runner.join();
-         links.pump();
-         EXPECT_EQ(links.owner->demuxer().reactors(), owned);
-         EXPECT_EQ(differenceOf(*config, *links.mirror->mirror<PS::Config>("psu")), "");
       }
    }
 }
