@@ -11,6 +11,7 @@
 #include <Ostrel/Config.h>
 #include <Ostrel/PowerStatusPtrDir.h>
 #include <Ostrel/StartUp.h>
+#include <Ostrel/VoltageSensor.h>
 #include <OstrelSlot/SlotStatus.h>
 #include <OstrelSlot/Status.h>
 #include <Vyr/log/StreamAdapter.h>
@@ -19,10 +20,13 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
 using namespace EntityFixtures;
+namespace Slot = Hardware::PowerSupplySlot;
 
 // A mirror in step with its owner, and a way to hand it bytes of our making.
 // The owner's root has id 3 on the wire, its one device 5.
@@ -312,6 +316,101 @@ TEST(BadInput, ANullThatTheModelTakesAsNoEntityStaysAllowed) {
    EXPECT_EQ(rangeErrorOf([&] { device->powerSupplyEnvStatusIs(nullptr); }), "accepted");
    EXPECT_EQ(rangeErrorOf([&] { device->fanIs(PS::FanId(1), nullptr, nullptr); }), "accepted");
    EXPECT_EQ(device->udexDesc(), nullptr);
+}
+
+// A key or value that the peer's reader would refuse is refused here before
+// anything changes, with that reader's own range error, however it is given:
+// an insert, a generic insert of an identifier taken as it is, a descriptor
+// made or set again, a mutator. The mounted root's link stays open, and its
+// copy in step.
+TEST(BadInput, AValueNoLinkCouldCarryIsRefusedBeforeAnythingChanges) {
+   using Hardware::KytalAccelId;
+   using Hardware::SmbusId;
+   auto const config = PS::configFactory("psu");
+   auto const descriptorIs = [&](char const* name, KytalAccelId accel, SmbusId bus) {
+      return config->udexDescIs(name, smbusDevice(), accel, bus, Hardware::SmbusDeviceId(3),
+                                Hardware::SmbusAddrSize::addrSize1, true, Hardware::SmbusDelay(10),
+                                Hardware::SmbusDelay(20), false, Hardware::SmbusTimeout(30), Hardware::KytalAgentId(4));
+   };
+   auto const desc = descriptorIs("bus0", KytalAccelId(1), SmbusId(2));
+   auto const device = config->powerSupplyIs(1, 1, 1, desc, Fru::GenerationId(1));
+   device->fanIs(PS::FanId(1), nullptr, nullptr);
+   Mirrored<PS::Config> end(config);
+   auto const slots = Slot::statusFactory("statuses");
+   auto const slot = slots->slotStatusIs("s1", nullptr);
+   auto const deviceIf = Reflective::reflect(device);
+   PS::TempSensorId const sensor5(5);
+   PS::FanId const fan7(7);
+   auto const genericInsert = [&](char const* collection, Vyr::VyrType const* keyType, void const* key) {
+      Reflective::op(deviceIf, collection, Reflective::set, nullptr,
+                     Reflective::list({keyType->genericIf(key, false), nullptr, nullptr}));
+   };
+   std::string const fanText = "FanId::value < FanId::min or > FanId::max not allowed";
+   std::string const accelText = "KytalAccelId::value > 0x7f not allowed";
+   struct Case {
+      char const* what;
+      std::function<void()> call;
+      std::string error;
+   };
+   Case const cases[] = {
+       {"a fan's key", [&] { device->fanIs(PS::FanId(9), nullptr, nullptr); }, fanText},
+       {"a sensor's key through a generic insert",
+        [&] { genericInsert("tempSensor", PS::TempSensorId::_fwkType(), &sensor5); },
+        "TempSensorId::value < TempSensorId::min or > TempSensorId::max not allowed"},
+       {"a fan's key through a generic insert", [&] { genericInsert("fan", PS::FanId::_fwkType(), &fan7); }, fanText},
+       {"a new descriptor's value", [&] { descriptorIs("bus1", KytalAccelId(0x80), SmbusId(2)); }, accelText},
+       {"a descriptor set again, a good value before the bad one",
+        [&] { descriptorIs("bus0", KytalAccelId(5), SmbusId(0x80)); }, "SmbusId::value > 0x7f not allowed"},
+       {"a descriptor's mutator", [&] { desc->kytalAccelIdIs(KytalAccelId(0x80)); }, accelText},
+       {"a slot's state", [&] { slot->stateIs(static_cast<Slot::SlotStatus::SlotState>(9)); }, "SlotStatus::SlotState"},
+   };
+   auto const heard =
+       std::make_tuple(Vyr::make<Heard<PS::Config>>(config), Vyr::make<Heard<PS::Device>>(device),
+                       Vyr::make<Heard<SmbusUdex::UdexDesc>>(desc), Vyr::make<Heard<Slot::SlotStatus>>(slot));
+   auto const heardCount = [&] { return std::apply([](auto const&... h) { return (h->count + ...); }, heard); };
+   auto const changes = [&] {
+      return std::vector<std::uint32_t>{config->changeCount(), device->changeCount(), desc->changeCount(),
+                                        slot->changeCount()};
+   };
+   for (Case const& c : cases) {
+      auto const before = changes();
+      EXPECT_EQ(rangeErrorOf(c.call), c.error) << c.what;
+      EXPECT_EQ(changes(), before) << c.what;
+      EXPECT_EQ(heardCount(), 0) << c.what;
+   }
+   EXPECT_EQ(device->fan().size(), 1u);
+   EXPECT_EQ(device->tempSensor().size(), 0u);
+   EXPECT_EQ(config->udexDesc().size(), 1u);
+   EXPECT_EQ(desc->kytalAccelId(), KytalAccelId(1));
+   EXPECT_EQ(desc->busId(), SmbusId(2));
+   EXPECT_EQ(slot->state(), Slot::SlotStatus::SlotState::unknown);
+   end.links.pump();
+   EXPECT_EQ(differenceOf(*config, *end.copy), "");
+}
+
+// Made outside any collection, an entity refuses the same values: a sensor
+// to mount on its own, a fan; nothing of it is left. A value that its row
+// keeps though this model does not know it, as the reader does, is taken.
+TEST(BadInput, AnEntityMadeWithAValueNoLinkCouldCarryIsRefused) {
+   std::size_t const live = Vyr::Entity::liveCount();
+   EXPECT_EQ(rangeErrorOf([] { Vyr::make<PS::VoltageSensor>(PS::VoltageSensorId(11)); }),
+             "VoltageSensorId::value < VoltageSensorId::min or > VoltageSensorId::max not allowed");
+   EXPECT_EQ(rangeErrorOf([] { Vyr::make<PS::Fan>(PS::FanId(0), nullptr, nullptr); }),
+             "FanId::value < FanId::min or > FanId::max not allowed");
+   EXPECT_EQ(Vyr::Entity::liveCount(), live);
+
+   auto const config = PS::configFactory("psu");
+   auto const unknownSize = static_cast<Hardware::SmbusAddrSize>(7);
+   EXPECT_EQ(rangeErrorOf([&] {
+                config->udexDescIs("bus0", nullptr, Hardware::KytalAccelId(1), Hardware::SmbusId(2),
+                                   Hardware::SmbusDeviceId(3), unknownSize, true, Hardware::SmbusDelay(10),
+                                   Hardware::SmbusDelay(20), false, Hardware::SmbusTimeout(30),
+                                   Hardware::KytalAgentId(4));
+             }),
+             "accepted");
+   Mirrored<PS::Config> const end(config);
+   ASSERT_TRUE(end.copy && end.copy->udexDesc("bus0"));
+   EXPECT_EQ(end.copy->udexDesc("bus0")->addrSize(), unknownSize);
 }
 
 // Owners with a member under key 1 each, and iterators standing on them.

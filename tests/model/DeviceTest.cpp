@@ -482,12 +482,15 @@ TEST_F(DeviceEntity, AccessorsAndLookUpsCountReadsNotChanges) {
    EXPECT_EQ(sensor->changeCount(), 1u);  // set once, when the map linked it
 }
 
-TEST_F(DeviceEntity, SensorMadeWithoutItsCollectionTakesAnyIdentifier) {
-   auto const sensor = Vyr::make<TempSensor>(TempSensorId(0), nullptr, nullptr);
-   EXPECT_EQ(sensor->id().value(), 0u);
+// Made without its collection, a sensor takes any identifier its log
+// takes, and refuses one no link could carry as its collection would.
+TEST_F(DeviceEntity, SensorMadeWithoutItsCollectionTakesTheIdentifiersItsLogTakes) {
+   auto const sensor = Vyr::make<TempSensor>(TempSensorId(4), nullptr, nullptr);
+   EXPECT_EQ(sensor->id().value(), 4u);
    EXPECT_FALSE(sensor->parent());
    EXPECT_EQ(sensor->changeCount(), 0u);
    EXPECT_EQ(sensor->name(), "");
+   EXPECT_THROW(Vyr::make<TempSensor>(TempSensorId(0), nullptr, nullptr), Vyr::RangeException);
 }
 
 TEST(DeviceAttributeNames, OwnIdsHaveTheirNamesAndOthersTheFrameworksText) {

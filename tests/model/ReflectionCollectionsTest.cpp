@@ -14,7 +14,9 @@
 #include <functional>
 #include <initializer_list>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -470,8 +472,8 @@ TEST_F(HeldBack, TheKeyHandedOverStaysWhileTheClientChangesTheEntity) {
    auto const client = Vyr::make<Changing>();
    gi_->clientIs(client);
    for (auto const& [what, change] : std::initializer_list<std::pair<char const*, std::function<void()>>>{
-            {"a fan", [&] { device_->fanIs(PS::FanId(7), nullptr, nullptr); }},
-            {"another sensor", [&] { device_->tempSensorIs(PS::TempSensorId(8), nullptr, nullptr); }}}) {
+            {"a fan", [&] { device_->fanIs(PS::FanId(4), nullptr, nullptr); }},
+            {"another sensor", [&] { device_->tempSensorIs(PS::TempSensorId(4), nullptr, nullptr); }}}) {
       SCOPED_TRACE(what);
       activity_.defersIs(true);
       device_->tempSensorIs(PS::TempSensorId(2), nullptr, nullptr);
@@ -519,6 +521,81 @@ TEST_F(HeldBack, EveryAttributeAsAWholeReportsEachCollectionWithoutAKey) {
    device_->tempSensorIs(PS::TempSensorId(2), nullptr, nullptr);
    gi_->pendingAttributeIdIs(GenericIf::allAttributesWhole);
    EXPECT_EQ(delivered(), (Lines{"263", "264", "265", "266"}));
+}
+
+// A client that throws from what it hears, the first `throws` times.
+struct Throwing : Hearing {
+   std::string message;
+   int throws = 1;
+   void onAttribute(GenericIf const& gi, Vyr::AttributeId id, Ptr<GenericIf const> const& key) override {
+      Hearing::onAttribute(gi, id, key);
+      if (throws == 0) return;
+      --throws;
+      throw std::runtime_error(message);
+   }
+};
+
+// The message of what `f` throws; empty when it throws nothing.
+std::string thrown(std::function<void()> const& f) {
+   try {
+      f();
+   } catch (std::exception const& e) {
+      return e.what();
+   }
+   return "";
+}
+
+// Clients that throw stop nobody else's delivery: every interface that
+// waited hears its change and waits for the next one again, and the first
+// client's error reaches the caller once all have heard.
+TEST_F(HeldBack, AThrowingClientDeafensNoOtherInterfaceOfTheActivity) {
+   std::vector<Ptr<PS::Device>> devices;
+   std::vector<Ptr<GenericIf>> interfaces;
+   std::vector<Ptr<Throwing>> clients;
+   for (unsigned slot : {1u, 2u, 3u}) {
+      devices.push_back(Vyr::make<PS::Device>(slot, 0, 0, nullptr, Fru::GenerationId(1)));
+      interfaces.push_back(reflect(devices.back()));
+      clients.push_back(Vyr::make<Throwing>());
+      clients.back()->message = "client " + std::to_string(slot);
+      clients.back()->throws = slot == 2 ? 0 : 1;
+      interfaces.back()->clientIs(clients.back());
+      interfaces.back()->activityIs(&activity_);
+   }
+   for (auto const& device : devices) device->tempSensorIs(PS::TempSensorId(2), nullptr, nullptr);
+   activity_.defersIs(false);
+   EXPECT_EQ(thrown([&] { activity_.deliver(); }), "client 1");
+   for (std::size_t i = 0; i < clients.size(); ++i) {
+      EXPECT_EQ(clients[i]->taken(), Lines{"263 2"}) << "client " << i + 1;
+      EXPECT_EQ(interfaces[i]->pendingAttributeId(), 0) << "client " << i + 1;
+   }
+   EXPECT_EQ(activity_.waiting(), 0u);
+
+   activity_.defersIs(true);
+   for (auto const& device : devices) device->fanIs(PS::FanId(3), nullptr, nullptr);
+   EXPECT_EQ(activity_.waiting(), 3u);
+   activity_.defersIs(false);
+   EXPECT_EQ(thrown([&] { activity_.deliver(); }), "");
+   for (auto const& client : clients) EXPECT_EQ(client->taken(), Lines{"264 3"});
+}
+
+// Within one interface's delivery of every attribute, a client that throws
+// still hears the rest, and no collection is left counting changes that
+// were delivered: the next one comes with its key.
+TEST_F(HeldBack, AClientThatThrowsStillHearsTheRestOfEveryAttribute) {
+   auto const client = Vyr::make<Throwing>();
+   client->message = "first";
+   gi_->clientIs(client);
+   device_->tempSensorIs(PS::TempSensorId(2), nullptr, nullptr);
+   device_->fanIs(PS::FanId(3), nullptr, nullptr);
+   activity_.defersIs(false);
+   EXPECT_EQ(thrown([&] { activity_.deliver(); }), "first");
+   EXPECT_EQ(client->taken(), (Lines{"263 2", "264 3", "265", "266"}));
+
+   activity_.defersIs(true);
+   device_->fanIs(PS::FanId(4), nullptr, nullptr);
+   activity_.defersIs(false);
+   activity_.deliver();
+   EXPECT_EQ(client->taken(), Lines{"264 4"});
 }
 
 // An extended type's inherited attributes come first, in their table's order.

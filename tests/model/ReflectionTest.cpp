@@ -174,11 +174,11 @@ TEST(EntityValues, AClientReadsAndWritesADeviceByName) {
 // name, for a plain and an extended element type; nothing writes it.
 TEST(EntityValues, AnElementsKeyReadsAsTheKeyItIsHeldUnder) {
    auto const device = Vyr::make<PS::Device>(3, 0, 0, nullptr, Fru::GenerationId(1));
-   auto const fan = device->fanIs(PS::FanId(5), nullptr, nullptr);
+   auto const fan = device->fanIs(PS::FanId(4), nullptr, nullptr);
    auto const config = Vyr::make<Slot::SlotConfig>("slot1", Fru::SlotId(1), nullptr, nullptr, nullptr, false);
    auto const status = Vyr::make<Slot::SlotStatus>("slot1", config);
    for (auto const& [reflected, key] :
-        {std::pair{reflect(fan), "5"}, std::pair{reflect(device), "3"}, std::pair{reflect(status), "\"slot1\""}}) {
+        {std::pair{reflect(fan), "4"}, std::pair{reflect(device), "3"}, std::pair{reflect(status), "\"slot1\""}}) {
       SCOPED_TRACE(key);
       auto const& gi = reflected;  // a lambda below takes it
       EXPECT_EQ(gi->attributeId("fwkKey"), 0);

@@ -120,6 +120,47 @@ TEST(Replication, ARootMountedAgainIsHeldOnce) {
    EXPECT_EQ(differenceOf(*config, *copy), "");
 }
 
+// A name is its whole bytes: two roots whose names differ only after a NUL
+// byte are two roots to the link, mirrored or given as copies, and a peer's
+// root so named takes nothing over from the other.
+TEST(Replication, RootsWhoseNamesDifferAfterANulByteAreTwoRoots) {
+   Vyr::Name const plain("psu");
+   Vyr::Name const longer(std::string_view("psu\0x", 5));
+   auto const first = PS::configFactory(plain);
+   auto const second = PS::configFactory(longer);
+   first->powerSupplyIs(1, 0, 0, nullptr, Fru::GenerationId(1));
+   second->powerSupplyIs(2, 0, 0, nullptr, Fru::GenerationId(2));
+   second->powerSupplyIs(3, 0, 0, nullptr, Fru::GenerationId(3));
+   for (bool const given : {false, true}) {
+      SCOPED_TRACE(given ? "copies given" : "copies made");
+      LinkPair links;
+      Vyr::Ptr<PS::Config> const copies[] = {Vyr::make<PS::Config>(plain), Vyr::make<PS::Config>(longer)};
+      if (given) {
+         for (auto const& copy : copies) links.mirror->mirrorIs(copy);
+      }
+      links.owner->mountIs(first);
+      links.owner->mountIs(second);
+      links.pump();
+      auto const a = links.mirror->mirror<PS::Config>(plain);
+      auto const b = links.mirror->mirror<PS::Config>(longer);
+      ASSERT_TRUE(a && b);
+      EXPECT_NE(a, b);
+      if (given) {
+         EXPECT_EQ(a, copies[0]);
+         EXPECT_EQ(b, copies[1]);
+      }
+      EXPECT_EQ(differenceOf(*first, *a), "");
+      EXPECT_EQ(differenceOf(*second, *b), "");
+   }
+   // Alone on its link, the longer name is no answer for the plain one.
+   Mirrored<PS::Config> const evil(PS::configFactory(Vyr::Name(std::string_view("psu\0evil", 8))));
+   ASSERT_TRUE(evil.copy);
+   EXPECT_FALSE(evil.links.mirror->mirror<PS::Config>(plain));
+   // The table of links names each after the whole of its peer's name.
+   auto const link = Vyr::make<Vyr::Link>(longer);
+   EXPECT_EQ(link->demuxer().name().view().substr(0, 6), std::string_view("psu\0x#", 6));
+}
+
 TEST(Replication, AWriteOnTheMirrorReachesTheOwnerAndIsNotSentBack) {
    Mirrored<PS::Config> end(sampleRoot());
    auto& [config, links, copy] = end;

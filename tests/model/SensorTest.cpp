@@ -1,9 +1,12 @@
 // The voltage and current sensors, known only by their ids: made directly,
-// they keep the id they were given and name their one attribute. Everything
+// they keep the id they were given, refuse one that no link could carry,
+// and name their one attribute. Everything
 // of the model is reached through its one include.
 #include <Ostrel/Ostrel.h>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -18,13 +21,23 @@ class IdentifiedSensorTest : public testing::Test {};
 using Sensors = testing::Types<VoltageSensor, CurrentSensor>;
 TYPED_TEST_SUITE(IdentifiedSensorTest, Sensors);
 
-TYPED_TEST(IdentifiedSensorTest, KeepsTheIdItIsGivenEvenOutsideTheRange) {
+TYPED_TEST(IdentifiedSensorTest, KeepsTheIdItIsGivenAndRefusesOneOutsideTheRange) {
    using Id = decltype(std::declval<TypeParam const&>().id());
-   for (unsigned n : {1u, 10u, 0u, 11u, 255u}) {
+   for (unsigned n : {1u, 10u}) {
       auto sensor = Vyr::make<TypeParam>(Id(static_cast<std::uint8_t>(n)));
       EXPECT_EQ(sensor->id().value(), n);
       EXPECT_EQ(sensor->name(), "");
       EXPECT_EQ(sensor->parent(), nullptr);
+   }
+   std::string const text =
+       std::string(Id::shortName) + "::value < " + Id::shortName + "::min or > " + Id::shortName + "::max not allowed";
+   for (unsigned n : {0u, 11u, 255u}) {
+      try {
+         Vyr::make<TypeParam>(Id(static_cast<std::uint8_t>(n)));
+         ADD_FAILURE() << n << " taken";
+      } catch (Vyr::RangeException const& e) {
+         EXPECT_EQ(e.what(), text) << n;
+      }
    }
 }
 

@@ -135,10 +135,14 @@ TEST_F(SlotStatusEntity, OwnValuesChangeOnlyForADifferentValue) {
    EXPECT_EQ(status_->identifierName(), "PSU-B");
    EXPECT_TRUE(status_->alternateBus());
 
-   // No state is ruled out, not even a number without a name.
+   // Any state may follow any other; a number without a name, which no
+   // link could carry, is refused and changes nothing.
    status_->stateIs(SlotState::unknown);
-   status_->stateIs(SlotState(9));
-   EXPECT_EQ(status_->state(), SlotState(9));
+   status_->stateIs(SlotState::identificationFailed);
+   auto const changes = status_->changeCount();
+   EXPECT_THROW(status_->stateIs(SlotState(9)), Vyr::RangeException);
+   EXPECT_EQ(status_->state(), SlotState::identificationFailed);
+   EXPECT_EQ(status_->changeCount(), changes);
    EXPECT_EQ(heard->taken(), (Lines{"state", "state"}));
 }
 

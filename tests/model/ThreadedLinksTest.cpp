@@ -12,12 +12,17 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <latch>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -128,34 +133,85 @@ TEST_F(ThreadedLinksTest, ADeviceReleasedLastOnAnotherThreadIsForgottenByEveryLi
    pairs.expectEveryDeviceForgotten();
 }
 
+// A root mounted on a pair of links, with sixteen devices that went out and
+// were taken out again, held here alone: `moved` runs the links on another
+// thread while this one lets go of the devices. Then the owner's end holds
+// what it held after the mount, and the copy matches the root.
+void releasedWhileTheLinksMove(std::function<void(LinkPair&, Vyr::Ptr<PS::Config> const&)> const& moved) {
+   auto const config = PS::configFactory("psu");
+   LinkPair links;
+   links.owner->mountIs(config);
+   links.pump();
+   std::size_t const owned = links.owner->demuxer().reactors();
+   std::vector<Vyr::Ptr<PS::Device>> devices;
+   for (unsigned slot = 0; slot < 16; ++slot) {
+      devices.push_back(config->powerSupplyIs(slot, 1, 1, nullptr, Fru::GenerationId(1)));
+      devices.back()->fanIs(FanId(1), nullptr, nullptr)->maxRpmIs(slot);
+   }
+   links.pump();
+   for (unsigned slot = 0; slot < 16; ++slot) config->powerSupplyDel(slot);
+   std::latch handed(1);
+   std::thread runner([&] {
+      handed.wait();
+      moved(links, config);
+   });
+   handed.count_down();
+   devices.clear();
+   runner.join();
+   links.pump();
+   EXPECT_EQ(links.owner->demuxer().reactors(), owned);
+   EXPECT_EQ(differenceOf(*config, *links.mirror->mirror<PS::Config>("psu")), "");
+}
+
 // A link handed to another thread is that thread's from its first call
 // there: what the old thread still releases meanwhile reaches the link
 // before that call or through its hand-over, never beside it.
 TEST_F(ThreadedLinksTest, ALinkHandedToAnotherThreadTakesWhatTheOldOneStillReleases) {
    for (int round = 0; round < 20; ++round) {
-      auto const config = PS::configFactory("psu");
-      LinkPair links;
-      links.owner->mountIs(config);
-      links.pump();
-      std::size_t const owned = links.owner->demuxer().reactors();
-      std::vector<Vyr::Ptr<PS::Device>> devices;
-      for (unsigned slot = 0; slot < 16; ++slot) {
-         devices.push_back(config->powerSupplyIs(slot, 1, 1, nullptr, Fru::GenerationId(1)));
-         devices.back()->fanIs(FanId(1), nullptr, nullptr)->maxRpmIs(slot);
-      }
-      links.pump();
-      for (unsigned slot = 0; slot < 16; ++slot) config->powerSupplyDel(slot);
-      std::latch handed(1);
-      std::thread runner([&] {
-         handed.wait();
+      releasedWhileTheLinksMove([](LinkPair& links, auto const&) {
          for (int i = 0; i < 50; ++i) links.pump();
       });
-      handed.count_down();
-      devices.clear();
-      runner.join();
-      links.pump();
-      EXPECT_EQ(links.owner->demuxer().reactors(), owned);
-      EXPECT_EQ(differenceOf(*config, *links.mirror->mirror<PS::Config>("psu")), "");
+   }
+}
+
+// Every public member of a link is safe as the first call on the thread it
+// moved to, while the old thread still releases what the link carries: the
+// release is done before that call or handed over, never beside it.
+TEST_F(ThreadedLinksTest, EveryMemberOfAMovedLinkIsSafeAsItsFirstCallThere) {
+   using First = std::function<void(LinkPair&, Vyr::Ptr<PS::Config> const&)>;
+   // Sent through a socket whose other end this test reads, and given on.
+   auto const overASocket = [](LinkPair& links, Vyr::Ptr<PS::Config> const&) {
+      int ends[2];
+      ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+      EXPECT_TRUE(links.owner->transfer(ends[0]));
+      std::vector<std::byte> buffer(64 * 1024);
+      for (ssize_t n; (n = ::recv(ends[1], buffer.data(), buffer.size(), MSG_DONTWAIT)) > 0;) {
+         links.mirror->give({buffer.data(), static_cast<std::size_t>(n)});
+      }
+      ::close(ends[0]);
+      ::close(ends[1]);
+   };
+   std::pair<char const*, First> const firsts[] = {
+       {"idle", [](LinkPair& links, auto const&) { (void)links.owner->idle(); }},
+       {"sizes", [](LinkPair& links, auto const&) { (void)links.owner->sizes(); }},
+       {"peerName", [](LinkPair& links, auto const&) { (void)links.owner->peerName(); }},
+       {"demuxer", [](LinkPair& links, auto const&) { (void)links.owner->demuxer().reactors(); }},
+       {"out", [](LinkPair& links, auto const&) { (void)links.owner->out().queued(); }},
+       {"mirror", [](LinkPair& links, auto const&) { (void)links.owner->mirror<PS::Config>("psu"); }},
+       {"mirrorIs", [](LinkPair& links, auto const&) { links.owner->mirrorIs(Vyr::make<PS::Config>("other")); }},
+       {"mountIs", [](LinkPair& links, auto const& config) { links.owner->mountIs(config); }},
+       {"give", [](LinkPair& links, auto const&) { links.owner->give({}); }},
+       {"take", [](LinkPair& links, auto const&) { links.pump(); }},
+       {"transfer", overASocket},
+   };
+   for (auto const& [member, first] : firsts) {
+      SCOPED_TRACE(member);
+      for (int round = 0; round < 8; ++round) {
+         releasedWhileTheLinksMove([&first = first](LinkPair& links, Vyr::Ptr<PS::Config> const& config) {
+            first(links, config);
+            for (int i = 0; i < 20; ++i) links.pump();
+         });
+      }
    }
 }
 

@@ -163,7 +163,7 @@ class WilfulDevice : public PS::Device {
          case Way::refusing:
             return nullptr;
          case Way::another:
-            id = TempSensorId(id.value() + 40);
+            id = TempSensorId(id.value() % 4 + 1);
             break;
       }
       return Device::tempSensorIs(id, config, status);
@@ -178,7 +178,7 @@ class WilfulDevice : public PS::Device {
          case Way::refusing:
             return nullptr;
          case Way::another:
-            id = TempSensorId(id.value() + 40);
+            id = TempSensorId(id.value() % 4 + 1);
             break;
       }
       return Device::tempSensorDel(id);
@@ -205,7 +205,7 @@ TEST(VirtualMembers, AnOverrideThatThrowsRefusesOrSubstitutesClosesTheLink) {
       auto const device = Vyr::make<PS::Device>(1, 0x100, 0x200, nullptr, Fru::GenerationId(7));
       device->tempSensorIs(TempSensorId(3), nullptr, nullptr);
       auto const copy = Vyr::make<WilfulDevice>(1, 0x100, 0x200, nullptr, Fru::GenerationId(7));
-      copy->tempSensorIs(TempSensorId(43), nullptr, nullptr);  // what a substitute would take away
+      copy->tempSensorIs(TempSensorId(4), nullptr, nullptr);  // what a substitute would take away
       LinkPair links;
       links.mirror->mirrorIs(copy);
       links.owner->mountIs(device);

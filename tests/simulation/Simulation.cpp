@@ -48,7 +48,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <latch>
 #include <map>
 #include <memory>
 #include <random>
@@ -56,6 +58,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace PS = Hardware::PowerSupply;
 namespace Slot = Hardware::PowerSupplySlot;
@@ -350,6 +355,123 @@ class World {
       for (auto& link : links_) link = nullptr;
       a_.reactors.clear();
       b_.reactors.clear();
+   }
+
+   // Threaded: the steps run in stretches, each on a thread of its own, so
+   // the links move. A new thread's first call on each link is one public
+   // member, the next in turn at each move, while the thread it took over
+   // from lets go of devices that only it still held: their ends reach the
+   // links as those calls are made.
+   void runMoving(int steps, int done = 0, unsigned move = 0) {
+      int const stretch = std::min(25, steps - done);
+      for (int i = 0; i < stretch; ++i) step();
+      if (done + stretch >= steps) return;
+      std::vector<Vyr::Ptr<PS::Device>> held;
+      for (unsigned slot = 700; slot < 704; ++slot) {
+         auto const d = writer().powerSupplyIs(slot, slot, slot, nullptr, Fru::GenerationId(slot));
+         d->fanIs(PS::FanId(1), nullptr, nullptr)->maxRpmIs(slot);
+         held.push_back(d);
+         writer().powerSupplyDel(slot);
+      }
+      std::latch handed(1);
+      std::exception_ptr error;
+      std::thread next([&] {
+         handed.wait();
+         try {
+            firstCalls(move % 11);
+            runMoving(steps, done + stretch, move + 1);
+         } catch (...) {
+            error = std::current_exception();
+         }
+      });
+      handed.count_down();
+      held.clear();
+      next.join();
+      if (error) std::rethrow_exception(error);
+   }
+
+   // Public member `member` as each link's first call on this thread. What
+   // a take or a transfer hands out reaches the peer once every link has
+   // had its first call: applied, it changes what the others carry. The
+   // ends of the second link, which take no mount of a sensor, are asked
+   // whether they are idle instead. A failure is handled as in pass.
+   void firstCalls(unsigned member) {
+      Vyr::Ptr<Vyr::Link> const called[4] = {links_[0], links_[1], links_[2], links_[3]};
+      std::vector<std::byte> handedOut[4];
+      try {
+         for (int i = 0; i < 4; ++i) {
+            if (called[i]) handedOut[i] = firstCall(*called[i], i, member);
+         }
+         for (int i = 0; i < 4; ++i) {
+            if (options_.peer && i < 2 && sent_[i].size() < tapBytes) {
+               sent_[i].insert(sent_[i].end(), handedOut[i].begin(), handedOut[i].end());
+            }
+            if (!handedOut[i].empty() && links_[i ^ 1] && links_[i ^ 1] == called[i ^ 1]) {
+               links_[i ^ 1]->give(handedOut[i]);
+            }
+         }
+      } catch (Vyr::Exception const& e) {
+         if (!options_.hostile && !forged_) throw;
+         ++linkFailures_;
+         if (std::getenv("SIMULATION_VERBOSE")) std::fprintf(stderr, "link failed: %s\n", e.what());
+         connect();
+      }
+   }
+
+   // The bytes for the peer that the call handed out.
+   std::vector<std::byte> firstCall(Vyr::Link& link, int i, unsigned member) {
+      std::vector<std::byte> out;
+      switch (member) {
+         case 0:
+            (void)link.idle();
+            break;
+         case 1:
+            (void)link.sizes();
+            break;
+         case 2:
+            (void)link.peerName();
+            break;
+         case 3:
+            (void)link.demuxer().reactors();
+            break;
+         case 4:
+            (void)link.out().queued();
+            break;
+         case 5:
+            (void)link.mirror<PS::Config>("psu");
+            break;
+         case 6:
+            link.mirrorIs(Vyr::make<PS::Status>("unmirrored"));
+            break;
+         case 7:
+            if (i < 2) {
+               link.mountIs((i == 0 ? a_ : b_).sensors[0]);
+            } else {
+               (void)link.idle();
+            }
+            break;
+         case 8:
+            link.give({});
+            break;
+         case 9:
+            out.resize(700);
+            out.resize(link.take(out));
+            break;
+         default: {
+            // Through a socket whose other end is read here.
+            int ends[2];
+            if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) fail("no socket pair");
+            bool const open = link.transfer(ends[0]);
+            std::array<std::byte, 4096> chunk;
+            for (ssize_t got; (got = ::recv(ends[1], chunk.data(), chunk.size(), MSG_DONTWAIT)) > 0;) {
+               out.insert(out.end(), chunk.begin(), chunk.begin() + got);
+            }
+            ::close(ends[0]);
+            ::close(ends[1]);
+            if (!open) fail("a link's transfer saw its peer close");
+         }
+      }
+      return out;
    }
 
    int comparisons() const noexcept { return comparisons_; }
@@ -1038,7 +1160,11 @@ bool simulate(unsigned seed, int steps, Options const& options, Tally& tally) {
    std::size_t const before = Vyr::Entity::liveCount();
    try {
       auto world = std::make_unique<World>(seed, options);
-      for (int i = 0; i < steps; ++i) world->step();
+      if (threaded) {
+         world->runMoving(steps);
+      } else {
+         for (int i = 0; i < steps; ++i) world->step();
+      }
       world->finish();
       tally.comparisons += world->comparisons();
       tally.hostileActs += world->hostileActs();

@@ -23,9 +23,9 @@ constexpr std::uint32_t smallestFrame = msgHeaderBytes + 2;
 // What every frame begins with: its length, the record's header and its begin token.
 constexpr std::uint32_t frameHeadBytes = frameLengthBytes + msgHeaderBytes + 1;
 
-char const* typeNameOf(Entity const& e) {
+Name typeNameOf(Entity const& e) {
    VyrType const* const type = e.fwkType();
-   return type ? type->qualifiedName().charPtr() : "";
+   return type ? type->qualifiedName() : Name();
 }
 }  // namespace
 
@@ -71,7 +71,7 @@ namespace {
 Name numberedName(Name const& peerName) {
    static std::atomic<unsigned long long> made{0};
    unsigned long long const number = made.fetch_add(1, std::memory_order_relaxed) + 1;
-   return Name(format("%s#%llu", peerName.charPtr(), number));
+   return peerName + format("#%llu", number);
 }
 }  // namespace
 
@@ -425,7 +425,7 @@ void Demuxer::record(In& in, std::byte const* header) {
          flowInDel(id);
          // Found under the key it was announced with: a look-up, not a walk.
          if (!held->name().empty()) {
-            auto const named = named_.find({typeNameOf(*held), held->name().charPtr()});
+            auto const named = named_.find({typeNameOf(*held), held->name()});
             if (named != named_.end() && named->second == held) named_.erase(named);
          }
          gone->doRemountSelf(nullptr);
@@ -473,7 +473,7 @@ void Demuxer::wholeEntity(In& in) {
       return;  // announced again
    }
    announcementCheck(id, nullptr);
-   std::pair<std::string, std::string> const key{typeName.charPtr(), made->name().charPtr()};
+   NamedKey const key{typeName, made->name()};
    if (auto const given = mirrors_.find(key); given != mirrors_.end()) made = given->second;
    bool const fresh = !made->vyrNboAttrLogSa(Ptr<Out const>(out_));
    Ptr<StreamAdapter> const adapter = made->vyrNboAttrLogSaIs(bits, 0, out_, nullptr);
@@ -485,11 +485,11 @@ void Demuxer::wholeEntity(In& in) {
 
 void Demuxer::mirrorIs(Ptr<Entity> const& copy) {
    if (!copy) throwRangeException("null ValidPtr");
-   mirrors_[{typeNameOf(*copy), copy->name().charPtr()}] = copy;
+   mirrors_[{typeNameOf(*copy), copy->name()}] = copy;
 }
 
-Ptr<Entity> Demuxer::mirror(char const* typeName, Name const& name) const noexcept {
-   auto const it = named_.find({typeName, name.charPtr()});
+Ptr<Entity> Demuxer::mirror(Name const& typeName, Name const& name) const noexcept {
+   auto const it = named_.find({typeName, name});
    return it == named_.end() ? nullptr : it->second;
 }
 

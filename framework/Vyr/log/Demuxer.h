@@ -179,7 +179,7 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    // Entities made from a name that an announcement of that type and name
    // updates, in place of making a new one.
    void mirrorIs(Ptr<Entity> const& copy);
-   Ptr<Entity> mirror(char const* typeName, Name const& name) const noexcept;
+   Ptr<Entity> mirror(Name const& typeName, Name const& name) const noexcept;
 
    // What the tables hold now; each is bounded by the entities that need it,
    // so a test can tell a leak from a busy link.
@@ -239,9 +239,11 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    std::deque<Ptr<StreamAdapter>> scheduled_;
    // Entries of adapters whose entity has gone, skipped when their turn comes.
    std::size_t unqueued_ = 0;
-   // Copies given to mirrorIs, and the named entities the peer announced.
-   std::map<std::pair<std::string, std::string>, Ptr<Entity>> mirrors_;
-   std::map<std::pair<std::string, std::string>, Ptr<Entity>> named_;
+   // Copies given to mirrorIs, and the named entities the peer announced, by
+   // type and name: each its whole bytes, a NUL among them.
+   using NamedKey = std::pair<Name, Name>;
+   std::map<NamedKey, Ptr<Entity>> mirrors_;
+   std::map<NamedKey, Ptr<Entity>> named_;
    std::uint64_t wakeEpoch_ = 1;
    EntityId nextId_ = 1;
    std::uint32_t unknownEnums_ = 0;

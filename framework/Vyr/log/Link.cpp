@@ -72,7 +72,7 @@ Link::Link(Name peerName, std::size_t outputBytes, Limits const& limits) {
 
 Link::~Link() {
    // The end is this thread's use of the link, as a call is.
-   demuxer_->handover()->threadIs(std::this_thread::get_id());
+   claimed();
    // No message for every log reaches one that is closing.
    NboAttrLog::globalNboAttrLogDemuxerManager().demuxerDel(demuxer_.get());
    demuxer_->shutdown();
@@ -143,7 +143,10 @@ void Link::accept(std::span<std::byte const> bytes) {
    }
 }
 
-bool Link::idle() const { return out_->queued() == 0 && !demuxer_->owesOutput() && !demuxer_->handover()->pending(); }
+bool Link::idle() const {
+   claimed();
+   return out_->queued() == 0 && !demuxer_->owesOutput() && !demuxer_->handover()->pending();
+}
 
 bool Link::transfer(int socket) {
    Call call(*this);

@@ -11,8 +11,8 @@
 // An error closes the link: the current or the next take, give or transfer
 // throws it. Entities stay valid, and a new link with mirrorIs brings the
 // copy back in step. A link belongs to one thread; it may move to another,
-// whose it is from its first call there, which comes before that thread
-// changes what the link carries.
+// whose it is from its first call there, of any public member, which comes
+// before that thread changes what the link carries.
 #pragma once
 
 #include <Vyr/log/Demuxer.h>
@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <exception>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace Vyr {
@@ -49,7 +50,8 @@ class VYR_EXPORT Link : public PtrInterface {
    // The root that the peer mounted, or null.
    template <class T>
    Ptr<T> mirror(Name const& name) const {
-      return dynamicPtrCast<T>(demuxer_->mirror(T::_fwkType()->qualifiedName().charPtr(), name));
+      claimed();
+      return dynamicPtrCast<T>(demuxer_->mirror(T::_fwkType()->qualifiedName(), name));
    }
 
    std::size_t take(std::span<std::byte> into);  // bytes for the peer; resumes deferred output; 0 when none
@@ -57,13 +59,29 @@ class VYR_EXPORT Link : public PtrInterface {
    bool idle() const;                            // take() has nothing to hand out
    bool transfer(int socket);                    // take and give, never blocking; false once the peer has closed
 
-   Sizes sizes() const noexcept { return demuxer_->sizes(); }
-   Name const& peerName() const noexcept { return out_->peerName(); }
-   NboAttrLog::Demuxer& demuxer() const noexcept { return *demuxer_; }
-   NboAttrLog::Out& out() const noexcept { return *out_; }
+   Sizes sizes() const noexcept {
+      claimed();
+      return demuxer_->sizes();
+   }
+   Name const& peerName() const noexcept {
+      claimed();
+      return out_->peerName();
+   }
+   NboAttrLog::Demuxer& demuxer() const noexcept {
+      claimed();
+      return *demuxer_;
+   }
+   NboAttrLog::Out& out() const noexcept {
+      claimed();
+      return *out_;
+   }
 
  private:
    class Call;
+   // Makes the link this thread's, as each public member does first: what
+   // the old thread releases meanwhile is done before it or handed over.
+   // Without thread-safe pointers, one load and compare.
+   void claimed() const noexcept { demuxer_->handover()->threadIs(std::this_thread::get_id()); }
    void rethrow() const;
    void accept(std::span<std::byte const> bytes);
 

@@ -136,4 +136,28 @@ class VYR_EXPORT Expect {
    Expect* outer_;
 };
 
+// Runs each of a series of calls whatever an earlier one threw, and keeps
+// the first error for the caller once all have run:
+//
+//    FirstError first;
+//    for (auto& client : clients) first.run([&] { client->deliver(); });
+//    first.rethrow();
+class FirstError {
+ public:
+   template <class F>
+   void run(F&& f) noexcept {
+      try {
+         f();
+      } catch (...) {
+         if (!error_) error_ = std::current_exception();
+      }
+   }
+   void rethrow() const {
+      if (error_) std::rethrow_exception(error_);
+   }
+
+ private:
+   std::exception_ptr error_;
+};
+
 }  // namespace Vyr

@@ -102,10 +102,14 @@ T* holdable(T* p) noexcept {
 }
 
 // Makes a counted object; the result holds the reference it is born with.
+// A type may refuse what it was made with through `vyrMadeCheck(T const&)`,
+// found by argument-dependent lookup: the object then goes again unseen.
 template <class T, class... Args>
 Ptr<T> make(Args&&... args) {
    static_assert(std::is_base_of_v<VFPtrInterface, T>, "Vyr::make makes counted objects only");
-   return Ptr<T>::adopt(new T(std::forward<Args>(args)...));
+   Ptr<T> made = Ptr<T>::adopt(new T(std::forward<Args>(args)...));
+   if constexpr (requires(T const& t) { vyrMadeCheck(t); }) vyrMadeCheck(*made);
+   return made;
 }
 
 // Takes the address of a pointer-access function of a model type, which

@@ -1,6 +1,7 @@
 #include <Vyr/reflection/GenericIf.h>
 
 #include <Vyr/objects/Entity.h>
+#include <Vyr/objects/Exception.h>
 #include <Vyr/objects/Text.h>
 #include <Vyr/reflection/Value.h>
 
@@ -240,12 +241,17 @@ String8 GenericIfEntity::strRep() const {
 
 void ActivityConfig::waitingIs(GenericIf* gi) { waiting_.emplace_back(gi); }
 
+// A client that throws stops no other interface's delivery: each one taken
+// from the queue has its pending id cleared, and would never queue again if
+// it were dropped undelivered.
 void ActivityConfig::deliver() {
+   FirstError first;
    while (!waiting_.empty()) {
       std::vector<Ptr<GenericIf>> now;
       now.swap(waiting_);
-      for (auto const& gi : now) gi->handleNotification(this);
+      for (auto const& gi : now) first.run([&] { gi->handleNotification(this); });
    }
+   first.rethrow();
 }
 
 // ------------------------------------------------------------ built-in types

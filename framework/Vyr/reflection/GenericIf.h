@@ -251,7 +251,9 @@ class VYR_EXPORT ActivityConfig {
    void defersIs(bool on) noexcept { defers_ = on; }
    void waitingIs(GenericIf* gi);
    std::size_t waiting() const noexcept { return waiting_.size(); }
-   // Delivers every recorded notification, in the order first recorded.
+   // Delivers every recorded notification, in the order first recorded. A
+   // client that throws stops none of the rest; the first error is rethrown
+   // once all are delivered.
    void deliver();
    // Called again for each attribute when a whole-entity notification is
    // delivered, so an interface can yield between them.

@@ -15,6 +15,7 @@
 #include <Vyr/objects/HashMap.h>
 #include <Vyr/objects/Text.h>
 #include <Vyr/objects/ValidPtr.h>
+#include <Vyr/pattern/LogRange.h>
 #include <Vyr/pattern/ModelEntity.h>
 #include <Vyr/pattern/RefEntry.h>
 #include <Vyr/pattern/Rows.h>
@@ -63,11 +64,13 @@ typename Row::Value const& readAccessed(Row const& row, typename Row::Entity con
 
 // ------------------------------------------------------------------ scalars
 
-// A scalar mutator: an equal value does nothing (pointers compare by
-// identity, doubles by ==, so a NaN is always a change); otherwise store,
-// count, and tell every reactor, when the value has a hook.
+// A scalar mutator: a value the row's log would refuse is refused with its
+// range error; an equal value does nothing (pointers compare by identity,
+// doubles by ==, so a NaN is always a change); otherwise store, count, and
+// tell every reactor, when the value has a hook.
 template <class E, class V, class R, bool P, class Arg>
 void assign(MutableValue<E, V, R, P> const& row, E& e, Arg&& value) {
+   rowRangeCheck(row, value);
    if (e.*row.field == value) return;
    e.*row.field = std::forward<Arg>(value);
    e.changeCountInc();
@@ -128,6 +131,13 @@ void eachParam(ArgTuple const& args, F&& f) {
       (f(std::get<rows[P]>(table.rows), std::get<P + skip>(args)), ...);
    }
    (std::make_index_sequence<rows.size()>());
+}
+
+// Refuses insert arguments that the member's own log would refuse, each with
+// its row's range error.
+template <class M, class ArgTuple>
+void paramsCheck(ArgTuple const& args) {
+   eachParam<M>(args, [](auto const& row, auto const& arg) { rowRangeCheck(row, arg); });
 }
 
 }  // namespace detail
@@ -195,7 +205,8 @@ MemberPtr<Row> member(Row const& row, typename Row::Entity const& owner, typenam
 }
 
 // Makes and links a member without looking up, counting or notifying; an
-// owner being destroyed takes none (a range error).
+// owner being destroyed takes none, nor a value the member's log would
+// refuse (range errors, before it is linked: see vyrMadeCheck).
 template <class Row, class... Args>
 MemberPtr<Row> newMember(Row const& row, typename Row::Entity& owner, Args const&... args) {
    refuseWhenClosed(row, owner);
@@ -206,13 +217,15 @@ MemberPtr<Row> newMember(Row const& row, typename Row::Entity& owner, Args const
    return m;
 }
 
-// The notifying insert. An absent key makes the member, counts and tells.
-// A present one is returned when its constructor values equal the given
-// ones (its mutable constructor values are then set again), and refused at
-// the first that differs; the owner's count rises either way. The member is
-// held while its setters notify: when a reactor takes it out meanwhile, the
-// rest are still set and the caller gets it, out of the collection, as it
-// gets a new member that a reactor of the owner removed.
+// The notifying insert. A key or value that the member's log would refuse
+// is refused before anything changes, with its range error. An absent key
+// makes the member, counts and tells. A present one is returned when its
+// constructor values equal the given ones (its mutable constructor values
+// are then set again), and refused at the first that differs; the owner's
+// count rises either way. The member is held while its setters notify:
+// when a reactor takes it out meanwhile, the rest are still set and the
+// caller gets it, out of the collection, as it gets a new member that a
+// reactor of the owner removed.
 template <class Row, class... Args>
 MemberPtr<Row> memberIs(Row const& row, typename Row::Entity& owner, Args const&... args) {
    using M = typename Row::Member;
@@ -224,8 +237,9 @@ MemberPtr<Row> memberIs(Row const& row, typename Row::Entity& owner, Args const&
       detail::announce(row, owner, key);
       return ValidPtr<M>(m);
    }
-   Ptr<Entity> const keep(&owner);  // counted after the setters' hooks
    auto const tuple = std::tie(args...);
+   detail::paramsCheck<M>(tuple);
+   Ptr<Entity> const keep(&owner);  // counted after the setters' hooks
    detail::eachParam<M>(tuple, [&](auto const& param, auto const& arg) {
       if constexpr (std::remove_cvref_t<decltype(param)>::kind == RowKind::constructorValue) {
          if (!(readAccessed(param, *present) == arg)) {
@@ -350,12 +364,14 @@ Ptr<typename Row::Member> newReference(Row const& row, typename Row::Entity& own
    return entry;
 }
 
-// The setter of a reference collection: the same target does nothing;
-// another one replaces it; null removes the entry (or is refused, where the
-// row says so); an absent key gains an entry. Every change counts and tells.
+// The setter of a reference collection: a key the log would refuse is
+// refused with its range error; the same target does nothing; another one
+// replaces it; null removes the entry (or is refused, where the row says
+// so); an absent key gains an entry. Every change counts and tells.
 template <class Row>
 void referenceIs(Row const& row, typename Row::Entity& owner, typename Row::Key const& key,
                  TargetPtr<Row> const& target) {
+   logRangeCheck(key);
    if (!target && !(row.options & nullRemoves)) throwRangeException(row.nullRefusedText);
    auto& map = owner.*row.map;
    auto* entry = map.find(key);

@@ -15,6 +15,7 @@
 #include <Vyr/objects/Exception.h>
 #include <Vyr/pattern/Algorithms.h>
 #include <Vyr/pattern/Identifier.h>
+#include <Vyr/pattern/LogRange.h>
 #include <Vyr/pattern/Rows.h>
 
 #include <bit>
@@ -23,14 +24,6 @@
 #include <type_traits>
 
 namespace Vyr {
-
-template <class V>
-struct IsIdentifier {
-   static constexpr bool value = requires(V v) {
-      typename V::ValueType;
-      { V::checked(0) } -> std::same_as<V>;
-   };
-};
 
 // Whether a value is an entity reference: it travels as an entity id.
 template <class V>
@@ -98,18 +91,23 @@ V logRead(NboAttrLog::In& in, NboAttrLog::Demuxer* demuxer, bool keepUnknown = f
    } else if constexpr (std::is_same_v<V, double>) {
       return in.nextSeconds();
    } else if constexpr (IsIdentifier<V>::value) {
-      return V::checked(V(&in, StreamBogon()).value());
+      V const v(&in, StreamBogon());
+      logRangeCheck(v);
+      return v;
    } else if constexpr (std::is_enum_v<V>) {
-      auto const raw = detail::logReadRaw<std::underlying_type_t<V>>(in);
+      auto const v = static_cast<V>(detail::logReadRaw<std::underlying_type_t<V>>(in));
       // An enumeration's number from a peer may be one this end does not know.
       Expect const guard(ExceptionIds::range);
-      if (!keepUnknown) return enumFromNumber<V>(raw);
+      if (!keepUnknown) {
+         logRangeCheck(v);
+         return v;
+      }
       try {
-         return enumFromNumber<V>(raw);
+         logRangeCheck(v);
       } catch (RangeException const&) {
          if (demuxer) demuxer->unknownEnumsInc(1);
-         return static_cast<V>(raw);
       }
+      return v;
    } else if constexpr (std::is_same_v<V, int>) {
       return in.nextint();
    } else {

@@ -14,6 +14,7 @@
 #include <Vyr/objects/Entity.h>
 #include <Vyr/objects/Exception.h>
 #include <Vyr/objects/ValidPtr.h>
+#include <Vyr/pattern/LogRange.h>
 #include <Vyr/pattern/Reactor.h>
 #include <Vyr/pattern/Rows.h>
 #include <Vyr/support/Export.h>
@@ -92,6 +93,12 @@ class VYR_EXPORT DescribedEntity : public Base {
          return Base::fwkType();
       }
    }
+
+   // Vyr::make refuses a T made with a constructor value that its own log
+   // would refuse from a peer, whoever makes it: a collection, a factory, a
+   // caller, a record (whose reader refused such a value already). Taken,
+   // it would close every link that carried it, each new one again.
+   friend void vyrMadeCheck(T const& e) { constructorValuesCheck(e); }
 
  protected:
    using Base::Base;

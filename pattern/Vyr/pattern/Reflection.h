@@ -25,6 +25,7 @@
 #pragma once
 
 #include <Vyr/objects/Entity.h>
+#include <Vyr/objects/Exception.h>
 #include <Vyr/objects/Text.h>
 #include <Vyr/pattern/Algorithms.h>
 #include <Vyr/pattern/Enumeration.h>
@@ -386,18 +387,22 @@ class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
    // Deferred notifications: one pending id, and per collection its last key
    // and how many changes wait. "Every attribute" delivers each notifying
    // attribute in table order, the bases' first, with a redispatch before
-   // each; "as a whole" reports every collection without a key.
+   // each; "as a whole" reports every collection without a key. A client
+   // that throws still hears the rest, so no collection keeps counting
+   // changes it was told of; the first error follows.
    bool handleNotification(ActivityConfig* activity) override {
       AttributeId const id = pendingAttributeId();
       pendingAttributeIdIs(0);
       if (id == allAttributes || id == allAttributesWhole) {
+         FirstError first;
          detail::anyRow<T>([&](auto const& row) {
             if (notifies(row)) {
                if (activity) activity->redispatch();
-               deliver(row.id, id == allAttributesWhole);
+               first.run([&] { deliver(row.id, id == allAttributesWhole); });
             }
             return false;
          });
+         first.rethrow();
          return true;
       }
       if (id > 0) deliver(id, false);
