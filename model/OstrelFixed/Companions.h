@@ -29,6 +29,7 @@ VYR_ENTITY_COMPANIONS(PowerSupplyFixedConfig, VYR_NO_ROWS)
 class VYR_EXPORT Config::GenericIf_ : public Vyr::EntityGenericIf<Config> {
  public:
    using EntityGenericIf::EntityGenericIf;
+   VYR_GENERIC_IF_HOOKS(OSTREL_FIXED_CONFIG_ROWS)
 
    // Reflective inserts go through the root, which names each supply by its slot id.
    static Vyr::Ptr<PowerSupplyFixedConfig> memberIs(decltype(Attributes::fixedConfig) const&, Config& root,

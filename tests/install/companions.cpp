@@ -136,6 +136,71 @@ using FixedSa = Fixed::Config::VyrNboAttrLogSa;
 [[maybe_unused]] void (FixedSa::FlowOut::VyrDirtyBitSet0::*const fixedPollDirty)(bool) =
     &FixedSa::FlowOut::VyrDirtyBitSet0::vyrIsPollIntervalDirtyIs;
 
+// The reflective interfaces' hooks, one per row: a member's with its key, a
+// collection's as a whole, a value's; and the same hooks of the reactors
+// through which the interfaces and the stream adapters hear their entities.
+using DeviceIf = PS::Device::GenericIf_;
+[[maybe_unused]] void (DeviceIf::*const ifOnTempSensor)(PS::TempSensorId) = &DeviceIf::onTempSensor;
+[[maybe_unused]] void (DeviceIf::*const ifOnTempSensors)() = &DeviceIf::onTempSensor;
+[[maybe_unused]] void (DeviceIf::*const ifOnFan)(PS::FanId) = &DeviceIf::onFan;
+[[maybe_unused]] void (DeviceIf::*const ifOnFans)() = &DeviceIf::onFan;
+[[maybe_unused]] void (DeviceIf::*const ifOnPowerSupplyEnvStatus)() = &DeviceIf::onPowerSupplyEnvStatus;
+[[maybe_unused]] void (DeviceIf::*const ifOnReady)() = &DeviceIf::onReady;
+[[maybe_unused]] void (PS::Fan::GenericIf_::*const ifOnMaxRpm)() = &PS::Fan::GenericIf_::onMaxRpm;
+using ConfigIf = PS::Config::GenericIf_;
+[[maybe_unused]] void (ConfigIf::*const ifOnPowerSupply)(unsigned int) = &ConfigIf::onPowerSupply;
+[[maybe_unused]] void (ConfigIf::*const ifOnPowerSupplies)() = &ConfigIf::onPowerSupply;
+[[maybe_unused]] void (ConfigIf::*const ifOnUdexDesc)(Vyr::Name) = &ConfigIf::onUdexDesc;
+[[maybe_unused]] void (ConfigIf::*const ifOnUdexDescs)() = &ConfigIf::onUdexDesc;
+using CellIf = PS::CellConfig::GenericIf_;
+[[maybe_unused]] void (CellIf::*const ifOnPsuPresentGpo)(Fru::SlotId) = &CellIf::onPsuPresentGpo;
+[[maybe_unused]] void (CellIf::*const ifOnPsuPresentGpos)() = &CellIf::onPsuPresentGpo;
+[[maybe_unused]] void (CellIf::*const ifOnPsuPresentInterrupt)(Fru::SlotId) = &CellIf::onPsuPresentInterrupt;
+[[maybe_unused]] void (CellIf::*const ifOnPsuPresentInterrupts)() = &CellIf::onPsuPresentInterrupt;
+[[maybe_unused]] void (PS::CliConfig::GenericIf_::*const ifOnPollInterval)() =
+    &PS::CliConfig::GenericIf_::onPollInterval;
+using DirIf = PS::PowerStatusPtrDir::GenericIf_;
+[[maybe_unused]] void (DirIf::*const ifOnStatus)(Vyr::Name) = &DirIf::onStatus;
+[[maybe_unused]] void (DirIf::*const ifOnStatuses)() = &DirIf::onStatus;
+using SlotRootIf = Slot::Config::GenericIf_;
+[[maybe_unused]] void (SlotRootIf::*const ifOnSlotConfig)(Vyr::Name) = &SlotRootIf::onSlotConfig;
+[[maybe_unused]] void (SlotRootIf::*const ifOnSlotConfigs)() = &SlotRootIf::onSlotConfig;
+[[maybe_unused]] void (SlotRootIf::*const ifOnSlotPollInterval)() = &SlotRootIf::onPollInterval;
+[[maybe_unused]] void (SlotRootIf::*const ifOnSlotUdexDesc)(Vyr::Name) = &SlotRootIf::onUdexDesc;
+[[maybe_unused]] void (SlotRootIf::*const ifOnSlotUdexDescs)() = &SlotRootIf::onUdexDesc;
+[[maybe_unused]] void (Slot::Status::GenericIf_::*const ifOnSlotStatus)(Vyr::Name) =
+    &Slot::Status::GenericIf_::onSlotStatus;
+[[maybe_unused]] void (Slot::Status::GenericIf_::*const ifOnSlotStatuses)() = &Slot::Status::GenericIf_::onSlotStatus;
+using SlotConfigIf = Slot::SlotConfig::GenericIf_;
+[[maybe_unused]] void (SlotConfigIf::*const ifOnSeepromOffset)() = &SlotConfigIf::onSeepromOffset;
+[[maybe_unused]] void (SlotConfigIf::*const ifOnSlotCoolingIndependent)() = &SlotConfigIf::onSlotCoolingIndependent;
+using SlotStatusIf = Slot::SlotStatus::GenericIf_;
+[[maybe_unused]] void (SlotStatusIf::*const ifOnLastPresentTime)() = &SlotStatusIf::onLastPresentTime;
+[[maybe_unused]] void (SlotStatusIf::*const ifOnState)() = &SlotStatusIf::onState;
+[[maybe_unused]] void (SlotStatusIf::*const ifOnIdentifierName)() = &SlotStatusIf::onIdentifierName;
+using FixedIf = Fixed::Config::GenericIf_;
+[[maybe_unused]] void (FixedIf::*const ifOnFixedConfig)(Fru::SlotId) = &FixedIf::onFixedConfig;
+[[maybe_unused]] void (FixedIf::*const ifOnFixedConfigs)() = &FixedIf::onFixedConfig;
+[[maybe_unused]] void (FixedIf::*const ifOnFixedPollInterval)() = &FixedIf::onPollInterval;
+[[maybe_unused]] Vyr::ActivityConfig* (Vyr::GenericIf::*const activityOf)() = &Vyr::GenericIf::actsm;
+
+using DeviceIfReactor = DeviceIf::GenericIf_Adapter_;
+[[maybe_unused]] void (DeviceIfReactor::*const reactorOnTempSensor)(PS::TempSensorId) = &DeviceIfReactor::onTempSensor;
+[[maybe_unused]] void (DeviceIfReactor::*const reactorOnTempSensors)() = &DeviceIfReactor::onTempSensor;
+[[maybe_unused]] void (DeviceIfReactor::*const reactorOnReady)() = &DeviceIfReactor::onReady;
+[[maybe_unused]] void (PS::Fan::GenericIf_::GenericIf_Adapter_::*const reactorOnMaxRpm)() =
+    &PS::Fan::GenericIf_::GenericIf_Adapter_::onMaxRpm;
+[[maybe_unused]] void (ConfigIf::GenericIf_Adapter_::*const reactorOnUdexDesc)(Vyr::Name) =
+    &ConfigIf::GenericIf_Adapter_::onUdexDesc;
+using DeviceSaReactor = DeviceSa::VyrNboAttrLogSaAdapter_;
+[[maybe_unused]] void (DeviceSaReactor::*const saReactorOnFan)(PS::FanId) = &DeviceSaReactor::onFan;
+[[maybe_unused]] void (DeviceSaReactor::*const saReactorOnPowerSupplyEnvStatus)() =
+    &DeviceSaReactor::onPowerSupplyEnvStatus;
+[[maybe_unused]] void (PS::Fan::VyrNboAttrLogSa::VyrNboAttrLogSaAdapter_::*const saReactorOnMaxRpm)() =
+    &PS::Fan::VyrNboAttrLogSa::VyrNboAttrLogSaAdapter_::onMaxRpm;
+[[maybe_unused]] void (Slot::SlotStatus::VyrNboAttrLogSa::VyrNboAttrLogSaAdapter_::*const saReactorOnSerialNum)() =
+    &Slot::SlotStatus::VyrNboAttrLogSa::VyrNboAttrLogSaAdapter_::onSerialNum;
+
 // A flow-out made for the adapter, starting where `start` says.
 template <class A>
 auto flowOutOf(Vyr::Ptr<A> const& adapter, Vyr::AttributeId start) {
@@ -249,6 +314,19 @@ void companions() {
    auto const device = Vyr::make<PS::Device>(3, 0x100, 0x200, nullptr, Fru::GenerationId(1));
    auto const fan = device->fanIs(PS::FanId(1), nullptr, nullptr);
    fan->maxRpmIs(8000);
+
+   // A fan's interface hears a direct call of its reactor's hook as the fan's change.
+   struct Count : Vyr::GenericIf::Client {
+      void onAttribute(Vyr::GenericIf const&, Vyr::AttributeId id, Vyr::Ptr<Vyr::GenericIf const> const&) override {
+         heard = id;
+      }
+      Vyr::AttributeId heard = 0;
+   };
+   auto const fanIf = Vyr::make<PS::Fan::GenericIf_>(fan, true);
+   auto const count = Vyr::make<Count>();
+   fanIf->clientIs(count);
+   fanIf->adapter()->onMaxRpm();
+   check(count->heard == 261, "a fan interface's reactor hands onMaxRpm to the interface");
 
    // A device's own interface, read by attribute name.
    auto const gi = Vyr::make<PS::Device::GenericIf_>(device, true);

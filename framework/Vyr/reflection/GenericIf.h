@@ -118,7 +118,9 @@ class VYR_EXPORT GenericIf : public PtrInterface::Notifiee {
    // recorded instead of delivered (true), and handleNotification delivers it
    // later. `pending` counts a collection's changes and saturates.
    void activityIs(ActivityConfig* activity) noexcept { activity_ = activity; }
-   ActivityConfig* actsm() const noexcept { return activity_; }
+   // The activity that the interface's deliveries go through; its hooks ask
+   // for it before each delivery.
+   virtual ActivityConfig* actsm() { return activity_; }
    bool vyrOnAttribute(AttributeId id, std::uint8_t* pending);
    virtual bool handleNotification(ActivityConfig* activity);
    // The pending ids that stand for "every attribute" and "every attribute,

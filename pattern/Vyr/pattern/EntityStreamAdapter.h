@@ -76,8 +76,15 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    }
 
    // A change of attribute `id` (and, for a collection, of the member under
-   // `key`), heard through the companion.
+   // `key`), told again.
    void heard(AttributeId id, void const* key);
+   // One of T's hooks, heard through the companion, reaches the named hook of
+   // its row, which a subclass may override. A collection's hook without a
+   // key has nothing to write.
+   template <AttributeId Id, class... Key>
+   void vyrHook(RowTag<Id> tag, Key const&... key) {
+      if constexpr (detail::isScalarRow<RowAt<T, Id>> || sizeof...(Key) != 0) complete().vyrOn(tag, key...);
+   }
    // Announces a member of collection `id`: its adapter and element record.
    void childAttrLogIs(AttributeId id, Ptr<Entity> const& element);
    void reactorException(AttributeId id) { StreamAdapter::onNotificationException(id); }
@@ -355,9 +362,11 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
 };
 
 template <class T>
-class VYR_EXPORT EntityStreamAdapter<T>::VyrNboAttrLogSaAdapter_ : public OwnerReactor<T, EntityStreamAdapter> {
+class VYR_EXPORT EntityStreamAdapter<T>::VyrNboAttrLogSaAdapter_ : public ReactorHooks<T, EntityStreamAdapter> {
+   using Hooks = ReactorHooks<T, EntityStreamAdapter>;
+
  public:
-   using OwnerReactor<T, EntityStreamAdapter>::OwnerReactor;
+   using Hooks::Hooks;
    static Ptr<VyrNboAttrLogSaAdapter_> VyrNboAttrLogSaAdapter_Is(Ptr<T> const& entity, EntityStreamAdapter* owner) {
       auto companion = make<VyrNboAttrLogSaAdapter_>(entity, owner);
       companion->hasNotificationActiveIs(true);
@@ -467,7 +476,7 @@ void EntityStreamAdapter<T>::eachReplicated(AttributeId id, F&& f) {
    });
 }
 
-// A change reaches the row's hook, which a subclass may override.
+// A change told again reaches the row's hook, which a subclass may override.
 template <class T>
 void EntityStreamAdapter<T>::heard(AttributeId id, void const* key) {
    eachReplicated(id, [&](auto const& row, auto tag) {

@@ -176,6 +176,10 @@ class VYR_EXPORT PlainEntity : public ModelEntity<T> {
    explicit PlainEntity(Name name) : ModelEntity<T>(std::move(name)) {}
 };
 
+// A plain entity has no hooks: its companions' reactor is the bare one.
+template <class T, class Owner>
+std::type_identity<OwnerReactor<T, Owner>> vyrReactorHooks(PlainEntity<T> const*, Owner*);
+
 // What every collection element type derives from, to be told apart.
 struct CollectionElementBase {};
 // The attribute that stands for an element's key in its type's description.

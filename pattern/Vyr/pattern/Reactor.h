@@ -25,6 +25,8 @@
 #include <Vyr/support/Export.h>
 #include <Vyr/support/ListRaw.h>
 
+#include <type_traits>
+
 namespace Vyr {
 
 template <class T>
@@ -110,12 +112,12 @@ class VYR_EXPORT Writable : public R {
 // adapter) hears its entity of type E. It holds the entity weakly and its
 // owner by a plain pointer, so it keeps neither alive; the owner's
 // destructor unbinds it and clears the pointer. Owner provides
-// heard(id, key), reactorException(id) and reactorZeroReferences().
+// vyrHook(RowTag, key...), reactorException(id) and reactorZeroReferences().
+// A companion derives from ReactorHooks<E, Owner>, which adds E's hooks.
 template <class E, class Owner>
 class VYR_EXPORT OwnerReactor : public E::Notifiee {
  public:
    OwnerReactor(Ptr<E> const& entity, Owner* owner) : owner_(owner) {
-      this->vyrHearsAllIs(true);
       this->isRegisteredNotifieeIs(true);
       this->notifierIs(entity);
       this->isWeakReferenceIs(true);
@@ -126,9 +128,6 @@ class VYR_EXPORT OwnerReactor : public E::Notifiee {
    Ptr<PtrInterface const> vyrReactor() const override { return Ptr<PtrInterface const>(owner_); }
    PtrInterface const* vyrRawReactor() const override { return owner_; }
 
-   void vyrHeard(AttributeId id, void const* key) override {
-      if (owner_) owner_->heard(id, key);
-   }
    void onNotificationException(AttributeId id) override {
       if (owner_) owner_->reactorException(id);
    }
@@ -148,8 +147,24 @@ class VYR_EXPORT OwnerReactor : public E::Notifiee {
       this->vyrMarkedForDeletionIs(zombie);
    }
 
+ protected:
+   // What each of E's hooks does: the owner's hook of the row `tag` names
+   // hears it, with the member's key for a collection.
+   template <class Tag, class... Key>
+   void vyrForward(Tag tag, Key const&... key) {
+      if (owner_) owner_->vyrHook(tag, key...);
+   }
+
  private:
    Owner* owner_;
 };
+
+// The reactor of E's companion `Owner`: an OwnerReactor that overrides each
+// hook of E's reactor interface, pasted from E's list of rows beside E's
+// companions (VYR_REACTOR_HOOKS), so that a notification, or a direct call
+// of a hook, reaches the owner's hook of that row.
+template <class E, class Owner>
+using ReactorHooks =
+    typename decltype(vyrReactorHooks(static_cast<E const*>(nullptr), static_cast<Owner*>(nullptr)))::type;
 
 }  // namespace Vyr

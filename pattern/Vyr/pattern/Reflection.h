@@ -16,8 +16,10 @@
 //
 // An interface reads and writes T's attributes by id, inserts into and
 // removes from its collections, walks them, and turns every change of the
-// entity into onAttribute (deferred while its activity defers). A type that
-// extends another answers the base's attributes through the base's rows.
+// entity into onAttribute (deferred while its activity defers), through a
+// hook of its own per row: `onMaxRpm()`, `onTempSensor(TempSensorId)` and
+// `onTempSensor()`. A type that extends another answers the base's
+// attributes through the base's rows.
 //
 // A root whose table says `static constexpr bool listConstructor = true;` is
 // made by its type object from an argument list: its name, then T's
@@ -29,6 +31,7 @@
 #include <Vyr/objects/Text.h>
 #include <Vyr/pattern/Algorithms.h>
 #include <Vyr/pattern/Enumeration.h>
+#include <Vyr/pattern/HookNames.h>
 #include <Vyr/pattern/Rows.h>
 #include <Vyr/reflection/GenericIf.h>
 #include <Vyr/reflection/Type.h>
@@ -39,6 +42,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Vyr {
@@ -294,11 +298,16 @@ concept ListConstructible = requires {
 template <class T>
 class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
  public:
-   // The reactor through which the interface hears its entity. It holds the
+   using VyrRows = RowsOf<T>;
+
+   // The reactor through which the interface hears its entity: each of T's
+   // hooks goes to the interface's hook of the same name. It holds the
    // entity weakly and its interface by a plain pointer, so it keeps neither.
-   class GenericIf_Adapter_ : public OwnerReactor<T, EntityGenericIf> {
+   class GenericIf_Adapter_ : public ReactorHooks<T, EntityGenericIf> {
+      using Hooks = ReactorHooks<T, EntityGenericIf>;
+
     public:
-      using OwnerReactor<T, EntityGenericIf>::OwnerReactor;
+      using Hooks::Hooks;
       static Ptr<GenericIf_Adapter_> GenericIf_Adapter_Is(Ptr<T> const& entity, EntityGenericIf* owner) {
          auto adapter = make<GenericIf_Adapter_>(entity, owner);
          adapter->hasNotificationActiveIs(true);
@@ -385,28 +394,45 @@ class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
    GenericIf_Adapter_* adapter() const noexcept { return adapter_.get(); }
 
    // Deferred notifications: one pending id, and per collection its last key
-   // and how many changes wait. "Every attribute" delivers each notifying
-   // attribute in table order, the bases' first, with a redispatch before
-   // each; "as a whole" reports every collection without a key. A client
-   // that throws still hears the rest, so no collection keeps counting
-   // changes it was told of; the first error follows.
+   // and how many changes wait. "Every attribute" delivers each attribute
+   // that T's interface hears of, in table order, the bases' first, with a
+   // redispatch of the activity before each; "as a whole" reports every
+   // collection without a key. What the interface does not know of is the
+   // framework's. A client that throws still hears the rest, so no
+   // collection keeps counting changes it was told of; the first error
+   // follows.
    bool handleNotification(ActivityConfig* activity) override {
+      // Held across the clients' calls: a client may let go of the interface.
+      Ptr<GenericIf> const held(this);
       AttributeId const id = pendingAttributeId();
       pendingAttributeIdIs(0);
+      ActivityConfig* const machine = actsm();
       if (id == allAttributes || id == allAttributesWhole) {
+         pendingAttributeIdIs(id);
+         GenericIfPtrInterface::handleNotification(activity);
          FirstError first;
-         detail::anyRow<T>([&](auto const& row) {
-            if (notifies(row)) {
-               if (activity) activity->redispatch();
-               first.run([&] { deliver(row.id, id == allAttributesWhole); });
-            }
-            return false;
+         eachHeard([&](auto tag) {
+            if (machine) machine->redispatch();
+            first.run([&] { deliver(tag, id == allAttributesWhole); });
          });
          first.rethrow();
          return true;
       }
-      if (id > 0) deliver(id, false);
-      return true;
+      bool known = false;
+      eachHeard([&](auto tag) {
+         if (tag.id != id) return;
+         known = true;
+         deliver(tag, false);
+      });
+      if (known) return true;
+      pendingAttributeIdIs(id);
+      return GenericIfPtrInterface::handleNotification(activity);
+   }
+
+   // A row missing from the type's list of rows in its Companions.h.
+   template <AttributeId Id, class... Key>
+   void vyrOn(RowTag<Id>, Key const&...) {
+      static_assert(detail::rowListed<Id>, "a row that this type's reactors hear is missing from its list of rows");
    }
 
    // Collection walks: the state is a map iterator of the collection, with a
@@ -476,28 +502,65 @@ class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
       it.stateIs(nullptr);
    }
 
+ protected:
+   // What T::GenericIf_'s named hooks forward to. A member changed under
+   // `key` (the key is noted, the change counted while the activity defers),
+   // a collection changed as a whole, a value changed.
+   template <AttributeId Id>
+   void memberChanged(KeyOf<RowAt<T, Id>> const& key) {
+      auto& n = note<Id>();
+      n.key = key;
+      if (!std::exchange(redelivering_, false) && vyrOnAttribute(Id, &n.pending)) return;
+      (void)actsm();
+      onAttribute(Id, wrapValue(key, isConst()));
+   }
+   template <AttributeId Id>
+   void collectionChanged() {
+      onAttribute(Id);
+   }
+   template <AttributeId Id>
+   void valueChanged() {
+      if (!std::exchange(redelivering_, false) && vyrOnAttribute(Id, nullptr)) return;
+      (void)actsm();
+      onAttribute(Id);
+   }
+
  private:
+   // What waits for a collection: the key of its last change, and how many
+   // changes wait, a count that stops at 255.
+   template <class Key>
    struct Note {
-      AttributeId id;
-      Ptr<GenericIf const> key;
+      Key key{};
       std::uint8_t pending = 0;
    };
-
-   // What an interface hears of: mutable values that have a hook, and
-   // collections.
    template <class Row>
-   static bool notifies(Row const& row) {
-      if constexpr (Row::kind == RowKind::mutableValue) {
-         return row.hook != nullptr;
+   static auto noteOf() {
+      if constexpr (detail::isKeyedRow<Row>) {
+         return std::tuple<Note<typename Row::Key>>();
       } else {
-         return detail::isCollection<Row>();
+         return std::tuple<>();
       }
    }
+   template <class... Rows>
+   static auto notesOf(Table<Rows...> const&) -> decltype(std::tuple_cat(noteOf<Rows>()...));
+   using Notes = decltype(notesOf(fullTable<T>));
 
-   static bool isCollectionId(AttributeId id) {
-      return detail::anyRow<T>(
-          [&](auto const& row) { return detail::isCollection<std::remove_cvref_t<decltype(row)>>() && row.id == id; });
+   template <AttributeId Id>
+   auto& note() noexcept {
+      return std::get<detail::keyedIndexOf(fullTable<T>, Id)>(notes_);
    }
+
+   // Calls f(RowTag) for each row whose changes T's interface hears of: the
+   // rows of its list, its bases' first.
+   template <class F>
+   static void eachHeard(F&& f) {
+      detail::eachRowIndexed(fullTable<T>, [&](auto const&, auto index) {
+         if constexpr (detail::travels<T, decltype(index)::value>)
+            f(RowTag<detail::rowIdAt<T, decltype(index)::value>>());
+      });
+   }
+
+   typename T::GenericIf_& complete() noexcept { return static_cast<typename T::GenericIf_&>(*this); }
 
    // The entity as the type `t` stands for: T or one of its bases.
    template <class E>
@@ -512,57 +575,37 @@ class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
 
    void bindTo(T const* e) { notifierRawIs(e); }
 
-   Note& note(AttributeId id) {
-      for (auto& n : notes_) {
-         if (n.id == id) return n;
-      }
-      return notes_.emplace_back(Note{id, nullptr, 0});
-   }
-
    friend class OwnerReactor<T, EntityGenericIf>;
+   // One of T's hooks, heard through the adapter, reaches the named hook of its row.
+   template <AttributeId Id, class... Key>
+   void vyrHook(RowTag<Id> tag, Key const&... key) {
+      complete().vyrOn(tag, key...);
+   }
    void reactorException(AttributeId id) { GenericIf::onNotificationException(id); }
    void reactorZeroReferences() { GenericIf::onZeroReferences(); }
 
-   // The entity changed attribute `id`; `key` is the member's for a collection.
-   void heard(AttributeId id, void const* key) {
-      bool isCollection = false;
-      Ptr<GenericIf const> keyIf;
-      detail::anyRow<T>([&](auto const& row) {
-         using Row = std::remove_cvref_t<decltype(row)>;
-         if (row.id != id) return false;
-         if constexpr (detail::isCollection<Row>()) {
-            isCollection = true;
-            if (key) keyIf = wrapValue(*static_cast<typename Row::Key const*>(key), isConst());
-         }
-         return true;
-      });
-      if (isCollection) {
-         Note& n = note(id);
-         n.key = keyIf;
-         if (vyrOnAttribute(id, &n.pending)) return;
-         onAttribute(id, keyIf);
-         return;
+   // Delivers what waits for row Id through its named hook: for a collection
+   // one change as itself, several (or `whole`) as the collection as a whole,
+   // none as nothing. The hook delivers without asking the activity again,
+   // which, still deferring, would take the change back: its delivery would
+   // never end.
+   template <AttributeId Id>
+   void deliver(RowTag<Id> tag, bool whole) {
+      if constexpr (detail::isKeyedRow<RowAt<T, Id>>) {
+         auto& n = note<Id>();
+         std::uint8_t const pending = std::exchange(n.pending, 0);
+         if (whole || pending > 1) return onAttribute(Id);
+         if (pending == 0) return;
+         // The client's changes may note another key meanwhile: the hook
+         // gets a copy.
+         KeyOf<RowAt<T, Id>> const key = n.key;
+         redelivering_ = true;
+         complete().vyrOn(tag, key);
+      } else {
+         redelivering_ = true;
+         complete().vyrOn(tag);
       }
-      if (vyrOnAttribute(id, nullptr)) return;
-      onAttribute(id);
-   }
-
-   // Delivers what waits for attribute `id`: for a collection one change as
-   // itself, several (or `whole`) as the collection as a whole, none as
-   // nothing; any other attribute as itself.
-   void deliver(AttributeId id, bool whole) {
-      if (!isCollectionId(id)) return onAttribute(id);
-      Note& n = note(id);
-      std::uint8_t const pending = n.pending;
-      n.pending = 0;
-      if (whole || pending > 1) {
-         onAttribute(id);
-      } else if (pending == 1) {
-         // The client's changes may note others meanwhile, which moves or
-         // overwrites the note: the key is handed over as a copy.
-         Ptr<GenericIf const> const key = n.key;
-         onAttribute(id, key);
-      }
+      redelivering_ = false;
    }
 
    template <class F>
@@ -629,7 +672,9 @@ class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
               Ptr<GenericIf>& result);
 
    Ptr<GenericIf_Adapter_> adapter_;
-   std::vector<Note> notes_;
+   Notes notes_;
+   // Set while a change that waited is delivered, for its hook.
+   bool redelivering_ = false;
 };
 
 // The type object of entity type T.
@@ -705,10 +750,12 @@ VyrType const* PlainEntity<T>::_fwkType() {
 
 }  // namespace Vyr
 
-// T's type object and stream adapter, for a type that defines its own
-// GenericIf_; said once, in the Companions.h of T's model file.
-// The lists after T name its replicated rows (see VYR_STREAM_ADAPTER).
+// T's companions' reactor, type object and stream adapter, for a type that
+// defines its own GenericIf_ (and pastes VYR_GENERIC_IF_HOOKS in it); said
+// once, in the Companions.h of T's model file. The lists after T name its
+// rows that notify, which are those that replicate (see VYR_STREAM_ADAPTER).
 #define VYR_ENTITY_COMPANIONS_OBJECT(T, ...) \
+   VYR_REACTOR_HOOKS(T, __VA_ARGS__)         \
    VYR_STREAM_ADAPTER(T, __VA_ARGS__)        \
    class VYR_EXPORT T::_Type : public ::Vyr::EntityTypeObject<T> {};
 
@@ -717,6 +764,7 @@ VyrType const* PlainEntity<T>::_fwkType() {
    class VYR_EXPORT T::GenericIf_ : public ::Vyr::EntityGenericIf<T> { \
     public:                                                            \
       using EntityGenericIf::EntityGenericIf;                          \
+      VYR_GENERIC_IF_HOOKS(__VA_ARGS__)                                \
    };                                                                  \
    VYR_ENTITY_COMPANIONS_OBJECT(T, __VA_ARGS__)
 
