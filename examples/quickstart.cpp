@@ -31,7 +31,8 @@ int main() {
    };
    send();
 
-   auto copy = reader->mirror<PS::Config>("psu");
+   auto copy = reader->mirror<PS::Config>("psu");  // null until the owner's mount has arrived
+   if (!copy) return 1;
    auto seen = copy->powerSupply(1)->tempSensor(PS::TempSensorId(1))->tempSensorEnvStatus();
    std::printf("the reader sees %.1f C\n", seen->temperature());
 

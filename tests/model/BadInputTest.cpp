@@ -224,7 +224,7 @@ TEST(BadInput, PartsOutOfOrderOrPastTheirStringAreRefused) {
        {"past its string", StatusInStep::part(388, 2, 0, "abc"),
         "attribute log: a part of serialNum runs past its string"},
        {"longer than the longest", StatusInStep::part(388, Vyr::NboAttrLog::maxStringBytes + 1, 0, "a"),
-        "attribute log: serialNum of 16777217 bytes is longer than the longest string, 16777216 bytes"},
+        "attribute log: statuses/ss serialNum of 16777217 bytes is longer than the longest string, 16777216 bytes"},
    };
    for (Case const& c : cases) {
       StatusInStep s;
@@ -292,7 +292,7 @@ TEST(BadInput, ANullWhereAnEntityIsNeededIsARangeErrorAndChangesNothing) {
        {"a root to mount", [&] { end.links.owner->mountIs(nullptr); }, "null ValidPtr"},
        {"a copy to mirror", [&] { end.links.mirror->mirrorIs(nullptr); }, "null ValidPtr"},
        {"a member to mount", [&] { end.links.owner->mountIs(member); },
-        "a link mounts roots: " + str(member->fullName()) + " is a member"},
+        "a link mounts roots: psu/powerSupply[1] is a member"},
    };
    for (Case const& c : cases) {
       auto const dirChanges = dir->changeCount();

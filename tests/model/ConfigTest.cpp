@@ -345,6 +345,29 @@ TEST_F(PowerSupplyRoot, AnElementKnowsTheAttributeThatHoldsIt) {
    EXPECT_EQ(slot->parentAttr()->name(), "slotConfig");
 }
 
+// A full name says which member it is: a member without a name stands as its
+// collection and key, one with a name as that name.
+TEST(PowerSupplyRootNames, AFullNameSaysWhichMemberItIs) {
+   auto const config = configFactory("psu");
+   auto const device = config->powerSupplyIs(3, 1, 1, nullptr, Fru::GenerationId(1));
+   auto const fan = device->fanIs(Hardware::PowerSupply::FanId(2), nullptr, nullptr);
+   auto const sensor = device->tempSensorIs(TempSensorId(4), nullptr, nullptr);
+   auto const slots = Hardware::PowerSupplySlot::configFactory("slots");
+   auto const slot = slots->slotConfigIs("s1", Fru::SlotId(1), nullptr, nullptr, nullptr, false);
+   struct Case {
+      Vyr::Entity const& entity;
+      char const* fullName;
+   };
+   Case const cases[] = {
+       {*config, "psu"},
+       {*device, "psu/powerSupply[3]"},
+       {*fan, "psu/powerSupply[3]/fan[2]"},
+       {*sensor, "psu/powerSupply[3]/tempSensor[4]"},
+       {*slot, "slots/s1"},
+   };
+   for (Case const& c : cases) EXPECT_EQ(str(c.entity.fullName()), c.fullName);
+}
+
 // Maps of one kind find their keys through one table in the whole process,
 // whichever library made them.
 TEST(KeyTable, OneKindOfMapHasOneTableAcrossLibraries) {

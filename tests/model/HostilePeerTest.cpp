@@ -120,7 +120,7 @@ TEST(HostilePeer, APeerThatMayOnlyReadCannotDestroyNorAnnounce) {
        {"the root said destroyed", [](Owner const& o) { return Wire::destroyed(o.rootId()); },
         "write-update from readonly proxy: psu peerName: mirror"},
        {"a device said destroyed", [](Owner const& o) { return Wire::destroyed(o.deviceId(2)); },
-        "write-update from readonly proxy: psu/ peerName: mirror"},
+        "write-update from readonly proxy: psu/powerSupply[2] peerName: mirror"},
        {"an entity of its own",
         [](Owner const&) { return Wire::wholeEntity("Hardware::SmbusDevice", Wire().str("x"), 3); },
         "write-update from readonly proxy: Hardware::SmbusDevice peerName: mirror"},

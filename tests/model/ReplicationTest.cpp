@@ -161,6 +161,58 @@ TEST(Replication, RootsWhoseNamesDifferAfterANulByteAreTwoRoots) {
    EXPECT_EQ(link->demuxer().name().view().substr(0, 6), std::string_view("psu\0x#", 6));
 }
 
+// The peer keeps one copy per type and name: a second root of both is
+// refused before anything is sent, and the first goes on as before. Whether
+// mounted before or after the first mount arrived, and with a root of
+// another type of that name beside it.
+TEST(Replication, ASecondRootOfATypeAndNameIsRefusedAndTheLinkGoesOn) {
+   for (bool pumpedBetween : {false, true}) {
+      SCOPED_TRACE(pumpedBetween ? "after the first arrived" : "before the first arrived");
+      auto const first = sampleRoot();
+      auto const second = PS::configFactory("psu");
+      second->powerSupplyIs(7, 0, 0, nullptr, Fru::GenerationId(1));
+      auto const cells = Vyr::make<PS::CellConfig>("psu");
+      LinkPair links;
+      links.owner->mountIs(first);
+      if (pumpedBetween) links.pump();
+      auto const written = links.owner->out().bytesWritten();
+      std::string error = "accepted";
+      try {
+         links.owner->mountIs(second);
+      } catch (Vyr::NameInUseException const& e) {
+         error = e.what();
+      }
+      EXPECT_EQ(error,
+                "a link mounts one root of a type and name: Hardware::PowerSupply::Config psu is mounted on it "
+                "already");
+      EXPECT_EQ(links.owner->out().bytesWritten(), written);
+      EXPECT_FALSE(second->vyrNboAttrLogSa(Vyr::Ptr<Vyr::NboAttrLog::Out const>(&links.owner->out())))
+          << "no adapter of it on the link";
+      links.owner->mountIs(first);
+      links.owner->mountIs(cells);
+      first->powerSupply(1)->readyIs(true);
+      links.pump();
+      auto const copy = links.mirror->mirror<PS::Config>("psu");
+      ASSERT_TRUE(copy);
+      EXPECT_EQ(differenceOf(*first, *copy), "");
+      EXPECT_TRUE(links.mirror->mirror<PS::CellConfig>("psu"));
+   }
+}
+
+// A copy is there once the peer's mount has been given to this end.
+TEST(Replication, AMirrorIsNullUntilTheMountArrives) {
+   auto const config = sampleRoot();
+   LinkPair links;
+   EXPECT_FALSE(links.mirror->mirror<PS::Config>("psu"));
+   links.owner->mountIs(config);
+   EXPECT_FALSE(links.mirror->mirror<PS::Config>("psu")) << "mounted, not yet taken";
+   std::vector<std::byte> buffer(64 * 1024);
+   std::size_t const n = links.owner->take(buffer);
+   EXPECT_FALSE(links.mirror->mirror<PS::Config>("psu")) << "taken, not yet given";
+   links.mirror->give({buffer.data(), n});
+   EXPECT_TRUE(links.mirror->mirror<PS::Config>("psu"));
+}
+
 TEST(Replication, AWriteOnTheMirrorReachesTheOwnerAndIsNotSentBack) {
    Mirrored<PS::Config> end(sampleRoot());
    auto& [config, links, copy] = end;
@@ -202,12 +254,12 @@ TEST(Replication, APeerThatMayOnlyReadCannotWriteNorEmptyACollection) {
    };
    Case const cases[] = {
        {"an element's value", [](PS::Config& copy, LinkPair&) { copy.powerSupply(1)->fan(FanId(1))->maxRpmIs(1); },
-        "psu//"},
+        "psu/powerSupply[1]/fan[1] maxRpm"},
        {"an entity announced for an element",
         [](PS::Config& copy, LinkPair&) {
            copy.powerSupply(1)->tempSensor(TempSensorId(1))->tempSensorEnvStatus()->temperatureIs(99);
         },
-        "t-status"},
+        "t-status temperature"},
        {"a transaction that would empty a collection",
         [](PS::Config&, LinkPair& links) {
            std::vector<std::byte> const markers = [] {
@@ -264,7 +316,7 @@ TEST(Replication, AnEntityThatAReadOnlyRootNamesIsReadOnlyWhicheverRootWasMounte
          links.pump();
          ADD_FAILURE() << "the write was taken";
       } catch (Vyr::Exception const& e) {
-         EXPECT_EQ(std::string(e.what()), "write-update from readonly proxy: shared peerName: mirror");
+         EXPECT_EQ(std::string(e.what()), "write-update from readonly proxy: shared temperature peerName: mirror");
       }
       EXPECT_EQ(shared->temperature(), 40);
    }

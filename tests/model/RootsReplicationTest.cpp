@@ -221,13 +221,27 @@ TEST(RootsReplication, AValueSetWhileALaterStringWaitsForRoomArrivesWhenTheStrin
    }
 }
 
-TEST(RootsReplication, AStringLongerThanTheLongestIsAnErrorAtTheSender) {
+// The mutator takes it: the model holds what a program gives it. Only the
+// link cannot carry it, and closes saying which member it was.
+TEST(RootsReplication, AStringLongerThanTheLongestIsKeptButClosesTheSendersLinkNamingIt) {
    auto status = Slot::statusFactory("slots");
    auto slotStatus = status->slotStatusIs("s1", nullptr);
    Mirrored<Slot::Status> end(status);
-   slotStatus->serialNumIs(Vyr::String8(std::string(Vyr::NboAttrLog::maxStringBytes + 1, 'x')));
+   std::size_t const tooLong = Vyr::NboAttrLog::maxStringBytes + 1;
+   slotStatus->serialNumIs(Vyr::String8(std::string(tooLong, 'x')));
+   EXPECT_EQ(slotStatus->serialNum().size(), tooLong);
    std::vector<std::byte> buffer(64);
-   EXPECT_THROW(end.links.owner->take(buffer), Vyr::RangeException);
+   std::string const error =
+       "attribute log: slots/s1 serialNum of 16777217 bytes is longer than the longest string, 16777216 bytes";
+   for (int call = 0; call < 2; ++call) {
+      try {
+         (void)end.links.owner->take(buffer);
+         ADD_FAILURE() << "taken";
+      } catch (Vyr::RangeException const& e) {
+         EXPECT_EQ(std::string(e.what()), error) << "call " << call;
+      }
+   }
+   EXPECT_EQ(end.copy->slotStatus("s1")->serialNum().size(), 0u);
 }
 
 TEST(RootsReplication, FixedSuppliesArriveKeyedBySlotWithTheNamesTheirRootGives) {

@@ -92,6 +92,17 @@ void Link::mountIs(Ptr<Entity> const& root, Access access) {
    // A member travels with its root; sent alone, its id would clash with
    // the one its parent's record gives it.
    if (root->parent()) throwRangeException(String8("a link mounts roots: ") + root->fullName() + " is a member");
+   // The peer keeps its copies by type and name: a second root of both would
+   // take the first one's place there.
+   if (!root->name().empty()) {
+      for (Ptr<Entity> const& mounted : mounts_) {
+         if (mounted != root && mounted->fwkType() == root->fwkType() && mounted->name() == root->name()) {
+            throwNameInUseException(String8("a link mounts one root of a type and name: ") +
+                                    String8(root->fwkType()->qualifiedName()) + " " + root->fullName() +
+                                    " is mounted on it already");
+         }
+      }
+   }
    Call call(*this);
    // Refused before anything changes, like a null: the link stays open.
    demuxer_->mountCheck(access == Access::readOnly);

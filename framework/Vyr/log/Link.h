@@ -6,7 +6,7 @@
 //    link->mountIs(config);                   // send it, and every later change
 //    std::size_t n = link->take(buffer);      // bytes for the peer
 //    peerLink->give({buffer.data(), n});      // the peer applies whole records
-//    auto copy = peerLink->mirror<Hardware::PowerSupply::Config>("psu");
+//    auto copy = peerLink->mirror<Hardware::PowerSupply::Config>("psu");   // null until the mount arrived
 //
 // An error closes the link: the current or the next take, give or transfer
 // throws it. Entities stay valid, and a new link with mirrorIs brings the
@@ -39,15 +39,20 @@ class VYR_EXPORT Link : public PtrInterface {
    ~Link() override;
 
    // Send it, and every later change. The link holds the root, once, until
-   // it ends; mounting it again announces it again. The peer may write
-   // nothing on a link whose mounts are all read-only, so such a mount is
-   // refused, and the link left open, while the link holds entities that the
-   // peer announced.
+   // it ends; mounting it again announces it again. Another root of the
+   // same type and name is refused (NameInUseException): the peer could keep
+   // only one. The peer may write nothing on a link whose mounts are all
+   // read-only, so such a mount is refused while the link holds entities that
+   // the peer announced. A refused mount leaves the link open.
    void mountIs(Ptr<Entity> const& root, Access access = Access::readWrite);
    // An entity made from a name: when the peer mounts or refers to one of this
    // type and name, update this copy.
    void mirrorIs(Ptr<Entity> const& copy);
-   // The root that the peer mounted, or null.
+   // The copy of the root of type T and that name that the peer mounted, or
+   // null. It is there once this end has been given the bytes of the peer's
+   // mount: after the give() or transfer() that applies what the peer's
+   // take() handed out after its mountIs(), not before; a copy given to
+   // mirrorIs() is the one returned then. Null is no error: ask again later.
    template <class T>
    Ptr<T> mirror(Name const& name) const {
       claimed();

@@ -5,6 +5,8 @@
 //    Vyr::storeBig<4>(at, length);
 #pragma once
 
+#include <Vyr/support/Cxx20.h>
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>

@@ -55,6 +55,10 @@ void StreamAdapter::doThrowReadOnly(Ptr<VyrAttr const> const& attr) const {
 void StreamAdapter::refuseReadOnlyWrite(AttributeId id) const {
    Ptr<Entity> const e = entityHeld();
    String8 what = e ? e->fullName() : String8();
+   // A value, element or removal names the attribute written ("psu/powerSupply[1]/fan[1] maxRpm").
+   AttributeId const written = id < 0 ? -id : id;
+   if (!what.empty() && written > NboAttrLog::FrameworkId::lastFramework)
+      what = what + " " + e->attributeString(written);
    if (what.empty()) {
       // An entity without a name is named by the record.
       namespace Id = NboAttrLog::FrameworkId;

@@ -215,6 +215,7 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    virtual void doRemountSelf(Ptr<NboAttrLog::Out> const& out);
 
    // An error in one of the entity's reactors closes the link.
+   using PtrInterface::NotifieeConst::onNotificationException;
    void onNotificationException(AttributeId id) override;
    // The entity is going: the peer forgets it. On a thread other than its
    // link's, the adapter is handed over to the link once the entity is gone.

@@ -4,6 +4,8 @@
 //    FanId const id(in.get(), Vyr::StreamBogon());   // one byte, as it came
 #pragma once
 
+#include <Vyr/support/Cxx20.h>
+
 namespace Vyr {
 
 struct StreamBogon {};

@@ -204,8 +204,12 @@ String8 Entity::uriPath() const {
 
 String8 Entity::fullName() const {
    if (!parent_) return name_;
-   return parent_->fullName() + "/" + name_;
+   String8 const key = name_.empty() ? memberKey() : String8();
+   if (key.empty()) return parent_->fullName() + "/" + name_;
+   return parent_->fullName() + "/" + parent_->attributeString(parentAttrId_) + "[" + key + "]";
 }
+
+String8 Entity::memberKey() const { return {}; }
 
 String8 Entity::attributeString(AttributeId id) const { return String8("attribute " + std::to_string(id)); }
 

@@ -52,8 +52,11 @@ class VYR_EXPORT Entity : public PtrInterface {
    // before a child's, the name of the attribute that holds it, each after
    // a '/'.
    virtual String8 uriPath() const;
-   // The names from the root down, joined by '/'.
+   // The names from the root down, joined by '/'; a member without a name
+   // stands as its collection and key, "psu/powerSupply[1]/fan[2]".
    virtual String8 fullName() const;
+   // A member's key in its parent's collection as text; empty for a root.
+   virtual String8 memberKey() const;
    // The name of attribute `id`; the framework knows its own ids.
    virtual String8 attributeString(AttributeId id) const;
    virtual void handleParent(Ptr<Entity> const& parent);

@@ -17,6 +17,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <limits>
 
 namespace Vyr {
 
@@ -66,7 +67,10 @@ class VYR_EXPORT SnapshotStorage {
 
    // The size whose blocks hold `bytes`; `sizes` or more past the largest.
    static constexpr std::size_t sizeFor(std::size_t bytes) noexcept {
-      return static_cast<std::size_t>(std::bit_width((bytes - 1) / smallestBlock));
+      // The bit width, from countl_zero, whose int every library gives: bit_width
+      // gives int or the argument's type by version, so a cast of it is needless to one.
+      return static_cast<std::size_t>(std::numeric_limits<std::size_t>::digits -
+                                      std::countl_zero((bytes - 1) / smallestBlock));
    }
    static constexpr std::size_t blockBytes(std::size_t size) noexcept { return smallestBlock << size; }
 

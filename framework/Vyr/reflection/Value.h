@@ -48,6 +48,8 @@ class VYR_EXPORT ValueType : public VyrType {
  public:
    ValueType(Name shortName, T nullValue) : VyrType(std::move(shortName), nullptr, nullptr, {}), null_(nullValue) {}
 
+   using VyrType::genericIf;  // the list and entity overloads stay found
+
    Ptr<GenericIf> wrap(T value, bool isConst) const {
       auto gi = make<Wrapper>(this, std::move(value), isConst);
       gi->hasNotificationActiveIs(true);

@@ -76,14 +76,27 @@ template <class R, class List, class Hook>
 // The attribute id under which zero-reference notifications report errors.
 inline constexpr AttributeId zeroReferencesAttributeId = 5;
 
+// What every collection element type derives from, to be told apart.
+struct CollectionElementBase {};
+
 // What every model type tells of itself: its own attribute names, then its
-// base's, and its type object where it has one.
+// base's, its key as a member, and its type object where it has one.
 template <class T, class Base>
 class VYR_EXPORT DescribedEntity : public Base {
  public:
    String8 attributeString(AttributeId id) const override {
       if (char const* own = ownAttributeName(T::Attributes::all, id)) return own;
       return Base::attributeString(id);
+   }
+
+   // A member keyed by name has its name; one keyed by a value, that value.
+   String8 memberKey() const override {
+      if constexpr (std::is_base_of_v<CollectionElementBase, T>) {
+         if constexpr (!std::is_same_v<typename T::Key, Name>) {
+            return valueToStrep(vyrMapKey(static_cast<T const&>(*this)));
+         }
+      }
+      return Base::memberKey();
    }
 
    VyrType const* fwkType() const override {
@@ -179,9 +192,6 @@ class VYR_EXPORT PlainEntity : public ModelEntity<T> {
 // A plain entity has no hooks: its companions' reactor is the bare one.
 template <class T, class Owner>
 std::type_identity<OwnerReactor<T, Owner>> vyrReactorHooks(PlainEntity<T> const*, Owner*);
-
-// What every collection element type derives from, to be told apart.
-struct CollectionElementBase {};
 // The attribute that stands for an element's key in its type's description.
 inline constexpr AttributeId fwkKeyId = 0;
 

@@ -331,6 +331,9 @@ class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
    }
 
    T* entity() const noexcept { return const_cast<T*>(static_cast<T const*>(rawNotifier())); }
+   // The const overloads stay the base's: they are found beside these.
+   using GenericIfPtrInterface::attributeIterator_iterObj;
+   using GenericIfPtrInterface::obj;
    PtrInterface* obj() override { return entity(); }
 
    VyrType const* type() const override { return T::_fwkType(); }

@@ -54,7 +54,7 @@ void EntityStreamAdapter<T>::stringIn(Row const& row, NboAttrLog::In& in, bool o
    std::uint32_t const total = in.nextU32();
    std::uint32_t const offset = in.nextU32();
    std::uint32_t const n = in.nextU32();
-   if (total > NboAttrLog::maxStringBytes) detail::throwStringTooLong(row.name, total);
+   if (total > NboAttrLog::maxStringBytes) detail::throwStringTooLong(vyrNotifierEntity(), row.name, total);
    if (n > total - std::min(offset, total) || n > in.windowBytes()) {
       throwRangeException(format("attribute log: a part of %s runs past its string", row.name));
    }

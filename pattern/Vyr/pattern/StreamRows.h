@@ -119,9 +119,9 @@ void writeWhole(Write&& write) {
    }
 }
 
-[[noreturn]] inline void throwStringTooLong(char const* name, std::uint32_t bytes) {
-   throwRangeException(format("attribute log: %s of %u bytes is longer than the longest string, %u bytes", name, bytes,
-                              NboAttrLog::maxStringBytes));
+[[noreturn]] inline void throwStringTooLong(Entity const* e, char const* name, std::size_t bytes) {
+   throwRangeException(format("attribute log: %s %s of %zu bytes is longer than the longest string, %u bytes",
+                              e ? e->fullName().charPtr() : "", name, bytes, NboAttrLog::maxStringBytes));
 }
 
 // The index in T's full table of the row with id `id`; the table's size

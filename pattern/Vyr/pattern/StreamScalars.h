@@ -135,7 +135,7 @@ bool EntityStreamAdapter<T>::stringWriter() {
    // Looked at without counting: a transfer reads it when its first part goes.
    typename Row::Entity const& e = *typedEntity();
    String8 const value = e.*row.field;
-   if (value.size() > NboAttrLog::maxStringBytes) detail::throwStringTooLong(row.name, value.size());
+   if (value.size() > NboAttrLog::maxStringBytes) detail::throwStringTooLong(&e, row.name, value.size());
    auto fo = flag(StreamFlag::noFlowOut) ? decltype(ownFlowOut())() : ownFlowOut();
    bool const parkedHere = fo && fo->valueIterAttr() == row.id;
    if (fo && !flag(StreamFlag::scheduledFlowOut)) {

@@ -8,6 +8,8 @@
 //    VYR_TYPE_SECTION(ostrelTypeNames, {{"Hardware::PowerSupply::Status"}, ...});
 #pragma once
 
+#include <Vyr/support/Cxx20.h>
+
 #include <array>
 #include <cstddef>
 #include <initializer_list>

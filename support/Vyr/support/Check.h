@@ -2,6 +2,8 @@
 // framework's own templates ends the process instead of corrupting state.
 #pragma once
 
+#include <Vyr/support/Cxx20.h>
+
 #include <cstdio>
 #include <cstdlib>
 

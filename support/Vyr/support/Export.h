@@ -10,4 +10,6 @@
 // Inline member functions stay hidden: each caller has its own copy.
 #pragma once
 
+#include <Vyr/support/Cxx20.h>
+
 #define VYR_EXPORT __attribute__((visibility("default")))

@@ -11,6 +11,8 @@
 // keeps alive, never drives a count through zero.
 #pragma once
 
+#include <Vyr/support/Cxx20.h>
+
 #include <compare>
 #include <cstddef>
 #include <functional>

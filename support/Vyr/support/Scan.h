@@ -8,6 +8,8 @@
 //    strings   "a \"quoted\" text\x01"   (any byte: \\ \" \n \r \t \xHH)
 #pragma once
 
+#include <Vyr/support/Cxx20.h>
+
 #include <charconv>
 #include <cstdint>
 #include <limits>
