@@ -154,6 +154,9 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    // Whether an element present under its key is another entity than the
    // one the peer announces with `id`: it has, or had, another id here.
    bool checkEphemeralEntityDeletion(Entity* element, EntityId const& id, bool) const noexcept;
+   // The entity of an adapter that left the table under `id` lives on: its
+   // id is kept for checkEphemeralEntityDeletion.
+   void historyIs(Entity const& e, EntityId id);
 
    // Output owed: an adapter with a flow-out waits in this queue for a pass.
    void createFlowOut(Ptr<StreamAdapter> const& adapter, ConnectDesc const& desc, bool b, AttributeId start);
@@ -225,11 +228,13 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    // no id.
    mutable EntityId lastFoundId_ = 0;
    mutable StreamAdapter* lastFound_ = nullptr;
-   // The ids an entity ever had here, by its serial: a reconnect tells a
-   // new entity from one that came back.
+   // The id that a live entity had here once its adapter left the table, by
+   // the entity's serial: a record that makes its member again tells a new
+   // entity from one that came back. A bound adapter holds its own id, so a
+   // mount keeps nothing here, and asks no entity for its serial.
    IdTable<EntityId> history_;
-   // Entries beyond the adapters that the last sweep of the history kept.
-   std::size_t historyBeyondKept_ = 0;
+   // The entries that the last sweep of the history kept.
+   std::size_t historyKept_ = 0;
    Limits limits_;
    std::uint32_t peerEntities_ = 0;
    std::size_t partialBytes_ = 0;

@@ -151,6 +151,7 @@ void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
    if (out == out_) return;
    Ptr<StreamAdapter> const hold(this);
    if (NboAttrLog::Demuxer* const old = streamDemuxer(); old && old->reactor(entityId_).get() == this) {
+      if (Ptr<Entity> const e = entityHeld()) old->historyIs(*e, entityId_);
       old->reactorDel(entityId_);
    }
    if (flowOut_) {
