@@ -519,7 +519,13 @@ void Demuxer::shutdown() noexcept {
    // Taken out whole first: each adapter's end may reach the table.
    lastFoundId_ = 0;
    auto adapters = adapters_.release();
-   for (auto& [id, given] : adapters) {
+   // Members were bound after their parents: from the last, a parent's
+   // adapter finds none of its members' adapters left to detach. An entity
+   // lies wherever it was made, so each is fetched a few turns ahead.
+   constexpr std::size_t ahead = 8;
+   for (std::size_t i = adapters.size(); i-- > 0;) {
+      if (i >= ahead) __builtin_prefetch(adapters[i - ahead].value->rawNotifier());
+      Ptr<StreamAdapter>& given = adapters[i].value;
       // The entity is held while its adapter goes, or, going elsewhere, keeps
       // the adapter until its teardown has let go of it.
       Ptr<Entity> const held = given->entityHeldElseKept();
