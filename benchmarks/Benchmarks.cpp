@@ -506,7 +506,8 @@ BENCHMARK(FirstMountDropped)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchma
 // mounted and all that it sends taken; and the reader's, in a child process
 // forked before the state was made, once it has applied all of it from a
 // Unix socket: its copy and its link. Each figure is bytes a device, each
-// ratio against the state alone.
+// ratio against the state alone; the peaks are the most that either end
+// held after any one transfer while the mount was under way.
 
 std::size_t heapInUse() {
    struct mallinfo2 const m = ::mallinfo2();
@@ -527,19 +528,24 @@ Vyr::Ptr<PS::Config> rootOf(unsigned devices, unsigned fans) {
 }
 
 // The reader: applies what comes until the owner shuts its side, then
-// answers with the heap that its copy and link hold, or 0 when the copy
-// lacks devices.
+// answers with the heap that its copy and link hold and the most they held
+// meanwhile, or nothing when the copy lacks devices.
 void readAMount(int socket, int answer, unsigned devices, unsigned fans) {
    std::size_t const before = heapInUse();
    Vyr::Link::Limits limits;
    limits.peerEntities = std::max(limits.peerEntities, entitiesOf(devices, fans));
    auto const link = Vyr::make<Vyr::Link>("owner", std::size_t{256} * 1024, limits);
    pollfd given{socket, POLLIN, 0};
-   while (link->transfer(socket)) ::poll(&given, 1, -1);
-   std::size_t held = heapInUse() - before;
+   std::size_t held[2] = {0, 0};
+   while (link->transfer(socket)) {
+      held[1] = std::max(held[1], heapInUse() - before);
+      ::poll(&given, 1, -1);
+   }
+   held[0] = heapInUse() - before;
+   held[1] = std::max(held[1], held[0]);
    auto const copy = link->mirror<PS::Config>("psu");
-   if (!copy || copy->powerSupply().size() != devices) held = 0;
-   if (::write(answer, &held, sizeof held) != sizeof held) std::abort();
+   if (!copy || copy->powerSupply().size() != devices) return;
+   if (::write(answer, held, sizeof held) != sizeof held) std::abort();
 }
 
 void MountHeap(benchmark::State& state) {
@@ -551,7 +557,8 @@ void MountHeap(benchmark::State& state) {
    ::close(answer[1]);
    std::size_t stateBytes = 0;
    std::size_t ownerBytes = 0;
-   std::size_t readerBytes = 0;
+   std::size_t ownerPeak = 0;
+   std::size_t readerBytes[2] = {0, 0};
    for (auto _ : state) {
       std::size_t const before = heapInUse();
       auto const config = rootOf(devices, fans);
@@ -559,10 +566,13 @@ void MountHeap(benchmark::State& state) {
       auto const link = Vyr::make<Vyr::Link>("reader");
       link->mountIs(config);
       pollfd room{reader.socket(), POLLOUT, 0};
-      while (link->transfer(reader.socket()) && !link->idle()) ::poll(&room, 1, -1);
+      while (link->transfer(reader.socket()) && !link->idle()) {
+         ownerPeak = std::max(ownerPeak, heapInUse() - before);
+         ::poll(&room, 1, -1);
+      }
       ownerBytes = heapInUse() - before;
       ::shutdown(reader.socket(), SHUT_WR);
-      if (::read(answer[0], &readerBytes, sizeof readerBytes) != sizeof readerBytes || readerBytes == 0) {
+      if (::read(answer[0], readerBytes, sizeof readerBytes) != sizeof readerBytes) {
          state.SkipWithError("the reader's copy is not whole");
       }
    }
@@ -570,9 +580,11 @@ void MountHeap(benchmark::State& state) {
    auto const perDevice = [&](std::size_t bytes) { return static_cast<double>(bytes) / devices; };
    state.counters["state B"] = perDevice(stateBytes);
    state.counters["owner B"] = perDevice(ownerBytes);
-   state.counters["reader B"] = perDevice(readerBytes);
+   state.counters["owner peak B"] = perDevice(std::max(ownerPeak, ownerBytes));
+   state.counters["reader B"] = perDevice(readerBytes[0]);
+   state.counters["reader peak B"] = perDevice(readerBytes[1]);
    state.counters["owner/state"] = static_cast<double>(ownerBytes) / static_cast<double>(stateBytes);
-   state.counters["reader/state"] = static_cast<double>(readerBytes) / static_cast<double>(stateBytes);
+   state.counters["reader/state"] = static_cast<double>(readerBytes[0]) / static_cast<double>(stateBytes);
 }
 BENCHMARK(MountHeap)->Args({100000, 1})->Args({100000, 4})->Iterations(1)->Unit(benchmark::kMillisecond);
 
