@@ -34,26 +34,27 @@
 namespace {
 
 std::atomic<long> allocations{0};
-std::atomic<long> outstanding{0};
+
+// The bytes the allocator has handed out and not had back, from its own
+// count: what the heap holds, whoever allocated it.
+long heapInUse() {
+   struct mallinfo2 const m = ::mallinfo2();
+   return static_cast<long>(m.uordblks + m.hblkhd);
+}
 
 }  // namespace
 
 // Out of line, as a replacement in another file would be: inlined into a
 // benchmark, the compiler would pair the free below with the new it saw.
-// What is outstanding is counted by the allocator's own size of each block,
-// so that no header of ours enters the heap that mallinfo2 measures.
+// Only allocations are counted: the blocks are the allocator's own, with no
+// header of ours in what mallinfo2 measures.
 [[gnu::noinline]] void* operator new(std::size_t n) {
    void* const p = std::malloc(n != 0 ? n : 1);
    if (!p) throw std::bad_alloc();
    allocations.fetch_add(1, std::memory_order_relaxed);
-   outstanding.fetch_add(static_cast<long>(::malloc_usable_size(p)), std::memory_order_relaxed);
    return p;
 }
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-   if (!p) return;
-   outstanding.fetch_sub(static_cast<long>(::malloc_usable_size(p)), std::memory_order_relaxed);
-   std::free(p);
-}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
@@ -509,11 +510,6 @@ BENCHMARK(FirstMountDropped)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchma
 // ratio against the state alone; the peaks are the most that either end
 // held after any one transfer while the mount was under way.
 
-std::size_t heapInUse() {
-   struct mallinfo2 const m = ::mallinfo2();
-   return m.uordblks + m.hblkhd;
-}
-
 // Entities a mount of n devices of k fans each brings to the peer: each
 // device, its fans, the root.
 std::uint32_t entitiesOf(unsigned devices, unsigned fans) { return devices * (1 + fans) + 1; }
@@ -531,12 +527,12 @@ Vyr::Ptr<PS::Config> rootOf(unsigned devices, unsigned fans) {
 // answers with the heap that its copy and link hold and the most they held
 // meanwhile, or nothing when the copy lacks devices.
 void readAMount(int socket, int answer, unsigned devices, unsigned fans) {
-   std::size_t const before = heapInUse();
+   long const before = heapInUse();
    Vyr::Link::Limits limits;
    limits.peerEntities = std::max(limits.peerEntities, entitiesOf(devices, fans));
    auto const link = Vyr::make<Vyr::Link>("owner", std::size_t{256} * 1024, limits);
    pollfd given{socket, POLLIN, 0};
-   std::size_t held[2] = {0, 0};
+   long held[2] = {0, 0};
    while (link->transfer(socket)) {
       held[1] = std::max(held[1], heapInUse() - before);
       ::poll(&given, 1, -1);
@@ -555,12 +551,12 @@ void MountHeap(benchmark::State& state) {
    if (::pipe(answer) != 0) std::abort();
    ChildOverASocket const reader([&](int socket) { readAMount(socket, answer[1], devices, fans); });
    ::close(answer[1]);
-   std::size_t stateBytes = 0;
-   std::size_t ownerBytes = 0;
-   std::size_t ownerPeak = 0;
-   std::size_t readerBytes[2] = {0, 0};
+   long stateBytes = 0;
+   long ownerBytes = 0;
+   long ownerPeak = 0;
+   long readerBytes[2] = {0, 0};
    for (auto _ : state) {
-      std::size_t const before = heapInUse();
+      long const before = heapInUse();
       auto const config = rootOf(devices, fans);
       stateBytes = heapInUse() - before;
       auto const link = Vyr::make<Vyr::Link>("reader");
@@ -577,7 +573,7 @@ void MountHeap(benchmark::State& state) {
       }
    }
    ::close(answer[0]);
-   auto const perDevice = [&](std::size_t bytes) { return static_cast<double>(bytes) / devices; };
+   auto const perDevice = [&](long bytes) { return static_cast<double>(bytes) / devices; };
    state.counters["state B"] = perDevice(stateBytes);
    state.counters["owner B"] = perDevice(ownerBytes);
    state.counters["owner peak B"] = perDevice(std::max(ownerPeak, ownerBytes));
@@ -668,12 +664,12 @@ void ChangesWhileThePeerReadsNothing(benchmark::State& state) {
    owner->mountIs(config);
    std::vector<std::byte> buffer(64 * 1024);
    while (std::size_t const n = owner->take(buffer)) mirror->give({buffer.data(), n});
-   long const before = outstanding.load();
+   long const before = heapInUse();
    unsigned rpm = 0;
    for (auto _ : state) {
       for (int i = 0; i < 10000; ++i, ++rpm) fans[rpm % fans.size()]->maxRpmIs(rpm);
    }
-   state.counters["heap growth KiB"] = static_cast<double>(outstanding.load() - before) / 1024;
+   state.counters["heap growth KiB"] = static_cast<double>(heapInUse() - before) / 1024;
    // Then the peer reads: what went out, counted in framed records.
    std::vector<std::byte> sent;
    while (std::size_t const n = owner->take(buffer)) sent.insert(sent.end(), buffer.begin(), buffer.begin() + n);
@@ -702,9 +698,9 @@ void ChurnOverALink(benchmark::State& state) {
          config->powerSupplyDel(slot % 64);
       }
       pump();
-      if (before == 0) before = outstanding.load();
+      if (before == 0) before = heapInUse();
    }
-   state.counters["heap growth KiB"] = static_cast<double>(outstanding.load() - before) / 1024;
+   state.counters["heap growth KiB"] = static_cast<double>(heapInUse() - before) / 1024;
 }
 BENCHMARK(ChurnOverALink)->Iterations(1000);
 
