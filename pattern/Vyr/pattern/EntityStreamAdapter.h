@@ -336,6 +336,9 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    }
    template <AttributeId Id, class F>
    bool keyedPass(F const& fo);
+   // Whether the flow-out owes anything of the rows before Id.
+   template <AttributeId Id, class F>
+   bool owesBefore(F const& fo) const noexcept;
    // Closes this end's whole transfer of collection Id.
    template <AttributeId Id, class F>
    void transferEnded(F& fo);
