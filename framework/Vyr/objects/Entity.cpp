@@ -112,6 +112,7 @@ Ptr<Entity> Entity::parent() { return Ptr<Entity>(heldParent()); }
 void Entity::parentIs(Ptr<Entity> const& parent) { parent_ = parent.get(); }
 AttributeId Entity::parentAttrId() const { return parentAttrId_; }
 void Entity::parentAttrIdIs(AttributeId id) { parentAttrId_ = id; }
+void Entity::vyrNotifieeAdapterIs(Ptr<Entity const> const&) {}
 void Entity::handleParent(Ptr<Entity> const&) {}
 
 Ptr<Entity::VyrNboAttrLogSa> Entity::vyrNboAttrLogSa(Ptr<NboAttrLog::Out const> const&) { return nullptr; }

@@ -59,6 +59,9 @@ class VYR_EXPORT Entity : public PtrInterface {
    virtual String8 memberKey() const;
    // The name of attribute `id`; the framework knows its own ids.
    virtual String8 attributeString(AttributeId id) const;
+   // The framework's slot for a reactor adapter that speaks for the entity;
+   // this framework's reactors find their entities themselves.
+   virtual void vyrNotifieeAdapterIs(Ptr<Entity const> const& adapter);
    virtual void handleParent(Ptr<Entity> const& parent);
 
    // The entity's stream adapter on a log, or null.
@@ -137,7 +140,7 @@ class VYR_EXPORT Entity : public PtrInterface {
 
 class Entity::NotifieeConst : public PtrInterface::NotifieeConst {
  public:
-   Name name() const override;
+   String8 name() const override;
    virtual void onParent() {}
    virtual void onVersion() {}
    // Heard after every typed hook, with the attribute's id and, for a

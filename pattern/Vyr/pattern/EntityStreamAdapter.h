@@ -51,7 +51,8 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    ~EntityStreamAdapter() override;
 
    Ptr<T> notifier() const noexcept { return Ptr<T>(typedEntity()); }
-   Entity* vyrNotifierEntity() const override { return typedEntity(); }
+   Entity* vyrNotifierEntity() override { return typedEntity(); }
+   Entity const* vyrNotifierEntity() const override { return typedEntity(); }
 
    void notifierIs(Ptr<PtrInterface const> const& n) override;
    void hasNotificationActiveIs(bool on) override;
@@ -67,7 +68,7 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    void freeResyncState(Ptr<NboAttrLog::FlowOut> const& fo) override;
    void vyrInstantiateSerialize() override;
    bool owesElement(AttributeId id, Entity const& element) const override;
-   void doNotification(AttributeId id, void const* key) override;
+   void doNotification(AttributeId id, void* key) override;
    void syncModeIs(SyncMode mode) override;
    void doRemountSelf(Ptr<NboAttrLog::Out> const& out) override;
    void peerSendsWholeState() override {
@@ -496,7 +497,7 @@ void EntityStreamAdapter<T>::elementHook(KeyOf<RowAt<T, Id>> const& key) {
 }
 
 template <class T>
-void EntityStreamAdapter<T>::doNotification(AttributeId id, void const* key) {
+void EntityStreamAdapter<T>::doNotification(AttributeId id, void* key) {
    // A collection's hook takes its removal id too; a scalar's only its own.
    eachReplicated(id < 0 ? -id : id, [&](auto const& row, auto) {
       using Row = std::remove_cvref_t<decltype(row)>;
