@@ -29,13 +29,25 @@ Lines typesOf(Lines const& lines) {
    return out;
 }
 
+// Whether a type object's flags are all clear, as it is made.
+bool flagsClear(char const* name) {
+   auto const* type = Vyr::VyrType::typeNode(name);
+   return type && type->flags().word0 == 0 && type->flags().word1 == 0;
+}
+
 TEST(Load, WithoutAReadyRegistryTheTypesStayUndescribedButBound) {
    EXPECT_EXIT(loadAndCheck(false,
                             [](Lines const& lines) {
                                auto const* fan = Vyr::VyrType::typeNode("Hardware::PowerSupply::Fan");
-                               return expect(lines.empty(), "nothing described") +
-                                      expect(fan != nullptr, "the fan's type is bound") +
-                                      expect(fan && !fan->typeAttr()->attr("maxRpm"), "no records made");
+                               int failed = expect(lines.empty(), "nothing described") +
+                                            expect(fan != nullptr, "the fan's type is bound") +
+                                            expect(fan && !fan->typeAttr()->attr("maxRpm"), "no records made");
+                               for (char const* name :
+                                    {"Hardware::PowerSupply::Fan", "Hardware::PowerSupply::FanId",
+                                     "Hardware::PowerSupply::FanType", "Hardware::PowerSupplySlot::SlotStatus"}) {
+                                  failed += expect(flagsClear(name), std::string(name) + ": its flags stay clear");
+                               }
+                               return failed;
                             }),
                testing::ExitedWithCode(0), "");
 }
@@ -57,7 +69,7 @@ TEST(Load, WithoutAReadyRegistryARootStillReplicates) {
                                } catch (std::exception const& e) {
                                   return expect(false, e.what());
                                }
-                               return expect(type->isEntity(), "the type is an entity type") +
+                               return expect(flagsClear(name), "the type's flags stay clear") +
                                       expect(mirror->demuxer().mirror(name, "psu") != nullptr, "the root arrived");
                             }),
                testing::ExitedWithCode(0), "");

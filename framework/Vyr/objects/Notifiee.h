@@ -34,7 +34,7 @@ class PtrInterface::NotifieeConst : public PtrInterface {
    class Vyr_BitSet {
     public:
       static constexpr std::uint32_t registeredWhileInactive = 0x80000u;
-      static constexpr std::uint32_t adapterInitial = 0x4000000u;  // every typed reactor starts so
+      static constexpr std::uint32_t adapterInitial = 0x4000000u;  // a companion's word when it is made
 
       constexpr Vyr_BitSet() noexcept = default;
       constexpr explicit Vyr_BitSet(std::uint32_t word) noexcept : word_(word) {}

@@ -185,10 +185,7 @@ class VYR_EXPORT IdentifierGenericIf : public ValueGenericIf<X> {
 template <class X>
 class VYR_EXPORT IdentifierType : public ValueType<X, IdentifierGenericIf<X>> {
  public:
-   IdentifierType() : ValueType<X, IdentifierGenericIf<X>>(X::shortName, X()) {
-      this->isValueIs(true);
-      this->hasGenericIfSupportIs(true);
-   }
+   IdentifierType() : ValueType<X, IdentifierGenericIf<X>>(X::shortName, X()) {}
    using ValueType<X, IdentifierGenericIf<X>>::genericIf;
 
    // The const flag is not used: a value made from a list is writable.
@@ -233,11 +230,7 @@ template <class E, class Wrapper>
 class VYR_EXPORT EnumType : public ValueType<E, Wrapper> {
  public:
    using Described = E;
-   EnumType() : ValueType<E, Wrapper>(enumDesc<E>().nameText, static_cast<E>(0)) {
-      this->isValueIs(true);
-      this->isEnumerationIs(true);
-      this->hasGenericIfSupportIs(true);
-   }
+   EnumType() : ValueType<E, Wrapper>(enumDesc<E>().nameText, static_cast<E>(0)) {}
 };
 
 // An enumeration's type object, made once.
@@ -686,12 +679,9 @@ class VYR_EXPORT EntityTypeObject : public VyrType {
  public:
    using Described = T;
 
-   // An entity type whether or not the registry describes it: a record of
-   // one is applied by what the type object says of itself.
-   EntityTypeObject() : VyrType(shortNameOf(T::Attributes::qualifiedName), nullptr, baseType(), {}) {
-      this->isEntityIs(true);
-      this->hasGenericIfSupportIs(true);
-   }
+   // Its flags stay clear until the registry describes the type; a record
+   // of an entity is known by the type's base, which it has from the start.
+   EntityTypeObject() : VyrType(shortNameOf(T::Attributes::qualifiedName), nullptr, baseType(), {}) {}
 
    Ptr<GenericIf> genericIf_(PtrInterface* object, bool isConst) const override {
       auto gi = make<typename T::GenericIf_>(Ptr<T>(dynamic_cast<T*>(object)), isConst);
