@@ -31,7 +31,8 @@ std::uint32_t madeWord() {
 // adapter that a link gave it.
 std::uint32_t streamCompanionWord() {
    auto const config = PS::configFactory("psu");
-   auto const fan = config->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1))->fanIs(PS::FanId(1), nullptr, nullptr);
+   auto const fan =
+       config->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1))->fanIs(PS::FanId(1), nullptr, nullptr);
    LinkPair links;
    links.owner->mountIs(config);
    links.pump();
@@ -57,8 +58,8 @@ TEST(NewReactor, StartsWithTheFlagWordOfItsKind) {
        {"a configuration root's reactor", &madeWord<PS::Config::NotifieeConst>, writing},
        {"a slot configuration's reactor", &madeWord<Slot::SlotConfig::NotifieeConst>, writing},
        {"a fan interface", [&] { return Vyr::make<PS::Fan::GenericIf_>(fan, false)->vyr_bitSet().word(); }, writing},
-       {"its companion",
-        [&] { return Vyr::make<PS::Fan::GenericIf_>(fan, false)->adapter()->vyr_bitSet().word(); }, writing},
+       {"its companion", [&] { return Vyr::make<PS::Fan::GenericIf_>(fan, false)->adapter()->vyr_bitSet().word(); },
+        writing},
        {"a fan stream adapter's companion", &streamCompanionWord, writing},
    };
    for (Case const& c : cases) EXPECT_EQ(c.word(), c.expected) << c.what;

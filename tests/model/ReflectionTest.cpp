@@ -454,7 +454,11 @@ TEST(IdentifierInterface, IsMadeFromOneInRangeValueOrItsText) {
        {"no value", [&] { return type->genericIf(list({}).get(), false); }, "type: value"},
        {"null value", [&] { return type->genericIf(list({nullptr}).get(), false); }, "type: value"},
        {"out of range", [&] { return type->genericIf(list({u8(5)}).get(), false); }, range},
-       {"range before surplus", [&] { return type->genericIf(list({u8(0), u8(1)}).get(), false); }, range},
+       {"range before surplus",
+        [&] {
+           return type->genericIf(list({u8(0), u8(1)}).get(), false);
+        },
+        range},
        {"second value",
         [&] {
            return type->genericIf(list({u8(2), u8(3)}).get(), false);

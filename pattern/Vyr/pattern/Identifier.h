@@ -121,8 +121,7 @@ class Identifier {
 // An identifier's text: its number. A function of this namespace, so that an
 // identifier's own namespace can name it too (`using Vyr::valueToStrep;`).
 template <class X>
-requires std::is_base_of_v<Identifier<X, typename X::ValueType, X::min, X::max>, X>
-String8 valueToStrep(X const& id) {
+requires std::is_base_of_v<Identifier<X, typename X::ValueType, X::min, X::max>, X> String8 valueToStrep(X const& id) {
    return valueToStrep(static_cast<unsigned long long>(id.value()));
 }
 

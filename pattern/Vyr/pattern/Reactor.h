@@ -123,7 +123,8 @@ template <class E, class Owner>
 class VYR_EXPORT OwnerReactor : public E::Notifiee {
  public:
    OwnerReactor(Ptr<E> const& entity, Owner* owner) : owner_(owner) {
-      this->vyr_bitSetIs(PtrInterface::NotifieeConst::Vyr_BitSet(PtrInterface::NotifieeConst::Vyr_BitSet::adapterInitial));
+      using Bits = PtrInterface::NotifieeConst::Vyr_BitSet;
+      this->vyr_bitSetIs(Bits(Bits::adapterInitial));
       this->isRegisteredNotifieeIs(true);
       this->notifierIs(entity);
       this->isWeakReferenceIs(true);
