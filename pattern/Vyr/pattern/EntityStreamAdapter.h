@@ -138,8 +138,11 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    // whatever log is given, and writes the element record that tells the
    // peer its id.
    template <AttributeId Id>
-   Ptr<Entity::VyrNboAttrLogSa> elementAdapterIs(Bits bits, Ptr<MemberOf<RowAt<T, Id>>> const& e, unsigned flags,
-                                                 Ptr<NboAttrLog::Out> const& out, PtrInterface* context);
+   Ptr<typename MemberOf<RowAt<T, Id>>::VyrNboAttrLogSa> elementAdapterIs(Bits bits,
+                                                                          Ptr<MemberOf<RowAt<T, Id>>> const& e,
+                                                                          unsigned flags,
+                                                                          Ptr<NboAttrLog::Out> const& out,
+                                                                          PtrInterface* context);
    // The adapter keeps no table of its element adapters: whoever needs one
    // asks the element, with its vyrNboAttrLogSa.
    template <AttributeId Id>
@@ -163,7 +166,7 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    template <class Row>
    using Member = typename Row::Member;
    template <class Row>
-   using MemberAdapter = EntityStreamAdapter<typename Row::Member>;
+   using MemberAdapter = typename Row::Member::VyrNboAttrLogSa;
 
    T* typedEntity() const noexcept { return const_cast<T*>(static_cast<T const*>(rawNotifier())); }
    Bits childBits() const noexcept { return Bits(vyr_bitSet().word() & StreamFlag::elementMask); }
@@ -461,7 +464,7 @@ void EntityStreamAdapter<T>::vyrDoZombieReactors(bool zombie) {
 template <class T>
 Ptr<NboAttrLog::FlowOut> EntityStreamAdapter<T>::flowOutIs(Ptr<NboAttrLog::Out> const& out, ConnectDesc const& desc,
                                                            bool b, AttributeId start) {
-   return make<typename T::VyrNboAttrLogSa::FlowOut>(out, this, desc, b, start);
+   return make<typename T::VyrNboAttrLogSa::FlowOut>(out, Ptr<Entity::VyrNboAttrLogSa>(this), desc, b, start);
 }
 
 // ------------------------------------------------------------ dispatch

@@ -149,7 +149,8 @@ class VYR_EXPORT PlainEntity<T>::VyrNboAttrLogSa::FlowOut : public EntityFlowOut
  public:
    class VyrDirtyBitSet0 : public DirtyBitSet<T, 0> {};
    class VyrDirtyBitSet1 : public DirtyBitSet<T, 1> {};
-   FlowOut(Ptr<NboAttrLog::Out> const& out, StreamAdapter* adapter, ConnectDesc const& desc, bool b, AttributeId start)
+   FlowOut(Ptr<NboAttrLog::Out> const& out, Ptr<Entity::VyrNboAttrLogSa> const& adapter, ConnectDesc const& desc,
+           bool b, AttributeId start)
        : EntityFlowOut<T>(out, adapter, desc, b, start) {
       this->vyrStartAt(start);
    }

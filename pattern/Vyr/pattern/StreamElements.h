@@ -168,24 +168,25 @@ void EntityStreamAdapter<T>::writeRemoval(Row const& row, typename Row::Key cons
 // The log given is the adapter's own: the look-up and the record always use it.
 template <class T>
 template <AttributeId Id>
-Ptr<Entity::VyrNboAttrLogSa> EntityStreamAdapter<T>::elementAdapterIs(Bits bits, Ptr<MemberOf<RowAt<T, Id>>> const& e,
-                                                                      unsigned flags, Ptr<NboAttrLog::Out> const&,
-                                                                      PtrInterface* context) {
+Ptr<typename MemberOf<RowAt<T, Id>>::VyrNboAttrLogSa> EntityStreamAdapter<T>::elementAdapterIs(
+    Bits bits, Ptr<MemberOf<RowAt<T, Id>>> const& e, unsigned flags, Ptr<NboAttrLog::Out> const&,
+    PtrInterface* context) {
    static constexpr auto const& row = rowAt<T, Id>;
    using Row = RowAt<T, Id>;
+   using A = MemberAdapter<Row>;
    static_assert(detail::isCollectionRow<Row>, "only an instantiating collection's members have adapters");
    using NboAttrLog::TransactToken;
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
    if (!out) throwInternalException("attribute log: an element adapter asked for without a log");
    if (!e) throwNullNotAllowed("element", T::Attributes::qualifiedName, row.name);
-   Ptr<MemberAdapter<Row>> adapter = elementAdapter<Row>(*e);
+   Ptr<A> adapter = elementAdapter<Row>(*e);
    if (adapter) {
       Bits merged = adapter->vyr_bitSet();
       merged.notificationFlagsIs(bits);
       adapter->vyr_bitSetIs(merged);
       if (adapter->flag(StreamFlag::reusedSilent)) return adapter;
    } else {
-      adapter = dynamicPtrCast<MemberAdapter<Row>>(e->vyrNboAttrLogSaIs(bits, flags, out, context));
+      adapter = dynamicPtrCast<A>(e->vyrNboAttrLogSaIs(bits, flags, out, context));
       adapter->vyrOnInit();
    }
    detail::writeWhole([&] {

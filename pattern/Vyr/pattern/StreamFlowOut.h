@@ -78,9 +78,9 @@ class VYR_EXPORT EntityFlowOut : public NboAttrLog::FlowOut {
  public:
    using VyrRows = RowsOf<T>;
 
-   EntityFlowOut(Ptr<NboAttrLog::Out> const& out, StreamAdapter* adapter, ConnectDesc const& desc, bool b,
-                 AttributeId start)
-       : NboAttrLog::FlowOut(out, adapter, desc, b, start) {}
+   EntityFlowOut(Ptr<NboAttrLog::Out> const& out, Ptr<Entity::VyrNboAttrLogSa> const& adapter, ConnectDesc const& desc,
+                 bool b, AttributeId start)
+       : NboAttrLog::FlowOut(out, adapter.get(), desc, b, start) {}
 
    // Whether row Id's bit is set: a collection has synced, a value is dirty.
    template <AttributeId Id>
