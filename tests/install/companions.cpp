@@ -227,6 +227,15 @@ using ArgumentQueue = Vyr::GenericIf::List::Queue;
 [[maybe_unused]] void (ArgumentQueue::*const memberNotFound)(Vyr::GenericIf::List::VyrGenericIf const*) =
     &ArgumentQueue::onDeleteMemberNotFound;
 
+// The type objects through which the framework gives a member its adapter.
+template <class T>
+using AttachMember = void (T::_Type::*)(Vyr::Ptr<Vyr::VyrAttr const>, Vyr::Ptr<Vyr::PtrInterface>, Vyr::Ptr<Out>) const;
+[[maybe_unused]] AttachMember<PS::Device> const deviceAttach = &PS::Device::_Type::childAttrLogIs;
+[[maybe_unused]] AttachMember<PS::Config> const configAttach = &PS::Config::_Type::childAttrLogIs;
+[[maybe_unused]] AttachMember<Slot::Config> const slotRootAttach = &Slot::Config::_Type::childAttrLogIs;
+[[maybe_unused]] AttachMember<Slot::Status> const statusRootAttach = &Slot::Status::_Type::childAttrLogIs;
+[[maybe_unused]] AttachMember<Fixed::Config> const fixedRootAttach = &Fixed::Config::_Type::childAttrLogIs;
+
 // Every flow-out is made from its log, its adapter, a connection, a flag and
 // where it starts.
 template <class F>
@@ -471,6 +480,12 @@ void companions() {
    check(link->take(bytes) == 0, "nothing owed before the hook");
    adapter->onMaxRpm();
    check(link->take(bytes) > 0, "the hook's record goes out");
+
+   // A device made without a word to anyone gets its adapter through its root's type.
+   auto const quiet = config->newPowerSupply(2, 0x100, 0x200, nullptr, Fru::GenerationId(1));
+   Vyr::VyrType const* const rootType = PS::Config::_fwkType();
+   rootType->childAttrLogIs(rootType->typeAttr()->attr("powerSupply"), quiet, Vyr::Ptr<Out>(&link->out()));
+   check(quiet->vyrNboAttrLogSa(out) && link->take(bytes) > 0, "a member's adapter made through its owner's type");
 
    // A slot status and a slot configuration mounted under their roots.
    auto const slots = Slot::statusFactory("slots");

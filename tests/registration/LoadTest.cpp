@@ -75,6 +75,38 @@ TEST(Load, WithoutAReadyRegistryARootStillReplicates) {
                testing::ExitedWithCode(0), "");
 }
 
+// Nor does a member need records to get its adapter through its owner's
+// type: its place in the owner names the collection.
+TEST(Load, WithoutAReadyRegistryAMembersAdapterIsMadeByItsPlaceInItsOwner) {
+   EXPECT_EXIT(loadAndCheck(false,
+                            [](Lines const&) {
+                               auto const* type = Vyr::VyrType::typeNode("Hardware::PowerSupplySlot::Status");
+                               if (!type) return expect(false, "the root's type is bound");
+                               auto const root = type->newEntity("slots", nullptr);
+                               Vyr::Name const name("a");
+                               Vyr::GenericIf::List args;
+                               args.append(Vyr::Name::_fwkType()->genericIf(&name, false));
+                               args.append(nullptr);
+                               try {
+                                  auto const member =
+                                      Vyr::VyrType::genericIf(root.get(), false)
+                                          ->attributeOp({258, Vyr::GenericIf::AttributeOp::set}, nullptr,
+                                                        Vyr::GenericIf::List_::make(std::move(args)));
+                                  auto const link = Vyr::make<Vyr::Link>("mirror");
+                                  link->mountIs(root);
+                                  std::array<std::byte, 4096> buffer{};
+                                  while (link->take(buffer) != 0) {
+                                  }
+                                  Vyr::Ptr<Vyr::NboAttrLog::Out> const out(&link->out());
+                                  type->childAttrLogIs(nullptr, Vyr::Ptr<Vyr::PtrInterface>(member->obj()), out);
+                                  return expect(link->take(buffer) > 0, "the member's record goes out");
+                               } catch (std::exception const& e) {
+                                  return expect(false, e.what());
+                               }
+                            }),
+               testing::ExitedWithCode(0), "");
+}
+
 TEST(Load, DescribesTheThreeFilesOnceInTheirOrder) {
    EXPECT_EXIT(loadAndCheck(true,
                             [](Lines const& lines) {

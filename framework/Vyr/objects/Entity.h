@@ -75,9 +75,6 @@ class VYR_EXPORT Entity : public PtrInterface {
    // Takes the adapter on `out` out of its demultiplexer and returns it.
    virtual Ptr<VyrNboAttrLogSa> vyrNboAttrLogSaDel(Ptr<NboAttrLog::Out const> const& out);
    virtual bool vyrHasAttrLogInterface() const { return false; }
-   // Announces `element` of the collection `attr` on `out`: its adapter, and
-   // the element record that tells the peer its id.
-   virtual void childAttrLogIs(AttributeId attr, Ptr<Entity> const& element, Ptr<NboAttrLog::Out> const& out);
    // The id under which the peer of `out` knows this entity. An entity that
    // the peer lacks is announced first; a record that was being written is
    // cut by that and must be written again (AttrLogRecordException). One that

@@ -86,8 +86,14 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    void vyrHook(RowTag<Id> tag, Key const&... key) {
       if constexpr (detail::isScalarRow<RowAt<T, Id>> || sizeof...(Key) != 0) complete().vyrOn(tag, key...);
    }
-   // Announces a member of collection `id`: its adapter and element record.
-   void childAttrLogIs(AttributeId id, Ptr<Entity> const& element);
+   // The bits of an element that this end announces. Where the root is a
+   // copy held counted, a new adapter still holds the element weakly: only
+   // this end can say it was destroyed, and its collection decides when.
+   template <class E>
+   Bits announcedChildBits(Bits bits, E const& element, Ptr<NboAttrLog::Out> const& out) const {
+      if (!bits.has(StreamFlag::weak) && !element.vyrNboAttrLogSa(out)) bits.bitsIs(StreamFlag::weak, true);
+      return bits;
+   }
    void reactorException(AttributeId id) { StreamAdapter::onNotificationException(id); }
    void reactorZeroReferences() { StreamAdapter::onZeroReferences(); }
 
@@ -193,14 +199,6 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
          }
       }
       return true;
-   }
-   // The bits of an element that this end announces. Where the root is a
-   // copy held counted, a new adapter still holds the element weakly: only
-   // this end can say it was destroyed, and its collection decides when.
-   template <class E>
-   Bits announcedChildBits(Bits bits, E const& element, Ptr<NboAttrLog::Out> const& out) const {
-      if (!bits.has(StreamFlag::weak) && !element.vyrNboAttrLogSa(out)) bits.bitsIs(StreamFlag::weak, true);
-      return bits;
    }
    void deferTo(AttributeId id);
    // Whether the peer sends collection `id` whole now, or has yet to.

@@ -715,6 +715,9 @@ class VYR_EXPORT EntityTypeObject : public VyrType {
    // T rebuilt from the constructor values of a whole-entity record.
    Ptr<Entity> newEntity(Ptr<NboAttrLog::In> const& in, PtrInterface::NotifieeConst::Vyr_BitSet bits, unsigned flags,
                          PtrInterface* context) const override;
+   // The adapter of a member of one of T's collections, made through its
+   // owner's (in <Vyr/pattern/StreamAdapter.h>).
+   void childAttrLogIs(Ptr<VyrAttr const> attr, Ptr<PtrInterface> child, Ptr<NboAttrLog::Out> out) const override;
 
    Ptr<Entity> newEntity(Name const& name, Dir* directory) const override {
       if constexpr (std::is_constructible_v<T, Name> && !std::is_base_of_v<CollectionElementBase, T>) {

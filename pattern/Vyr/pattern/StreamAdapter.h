@@ -124,15 +124,6 @@ Ptr<Entity::VyrNboAttrLogSa> ModelEntity<T, Base>::vyrNboAttrLogSaForMsgChannel(
    return nullptr;
 }
 
-template <class T, class Base>
-void ModelEntity<T, Base>::childAttrLogIs(AttributeId attr, Ptr<Entity> const& element,
-                                          Ptr<NboAttrLog::Out> const& out) {
-   Ptr<Entity::VyrNboAttrLogSa> const parent = vyrNboAttrLogSa(out);
-   auto* const mine = dynamic_cast<EntityStreamAdapter<T>*>(parent.get());
-   if (!mine) return Base::childAttrLogIs(attr, element, out);
-   mine->childAttrLogIs(attr, element);
-}
-
 // Here rather than with the type objects: only here is the stream adapter
 // complete. A plain entity replicates nothing after it is made, so its
 // adapter and flow-out have no member of a row.
@@ -180,6 +171,48 @@ Ptr<Entity::VyrNboAttrLogSa> EntityTypeObject<T>::newStreamAdapter(Entity& entit
 template <class T>
 bool EntityTypeObject<T>::isStreamAdapterOf(Entity::VyrNboAttrLogSa const* adapter) const {
    return dynamic_cast<typename T::VyrNboAttrLogSa const*>(adapter) != nullptr;
+}
+
+// By the name of the collection: the member's owner, a T, gives it its
+// adapter through its own adapter on `out`, on that one's log, with its flags
+// but the one it keeps; a collection of a type that T extends is that
+// type's, and so is any other name.
+template <class T>
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the counted pointers are the slot's own.
+void EntityTypeObject<T>::childAttrLogIs(Ptr<VyrAttr const> attr, Ptr<PtrInterface> child,
+                                         Ptr<NboAttrLog::Out> out) const {
+   using Bits = PtrInterface::NotifieeConst::Vyr_BitSet;
+   auto* const element = dynamic_cast<Entity*>(child.get());
+   Ptr<Entity> const owner = element ? element->parent() : nullptr;
+   // A type the registry never described has no records: the member's place
+   // in its owner names the collection then.
+   String8 const name = attr ? String8(attr->name()) : owner ? owner->attributeString(element->parentAttrId()) : "";
+   bool found = false;
+   detail::eachOwnRow<T>([&](auto const& row, auto index) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (detail::isCollectionRow<Row>) {
+         if (found || name != row.name) return;
+         found = true;
+         Ptr<typename Row::Member> const member(dynamic_cast<typename Row::Member*>(element));
+         if (!member) throwNullNotAllowed("element", T::Attributes::qualifiedName, row.name);
+         auto* const root = dynamic_cast<T*>(owner.get());
+         auto const adapter = dynamicPtrCast<typename T::VyrNboAttrLogSa>(root ? root->vyrNboAttrLogSa(out) : nullptr);
+         if (!adapter) {
+            throwRangeException(format("attribute log: a member of %s::%s without its owner on the link to %s",
+                                       T::Attributes::qualifiedName, row.name, out ? out->peerName().charPtr() : ""));
+         }
+         Ptr<NboAttrLog::Out> const own = adapter->nboAttrLogOut();
+         Bits const bits = adapter->announcedChildBits(
+             Bits(adapter->vyr_bitSet().word() & Bits::notificationBitMask() & ~StreamFlag::attachKept), *member, own);
+         (void)adapter->vyrAdapterIs(RowTag<detail::rowIdAt<T, decltype(index)::value>>(), bits, member, 1u, own,
+                                     adapter->msgChannel());
+      }
+   });
+   if (found) return;
+   // Read through the accessor, which counts it.
+   VyrType const* const base = this->base();
+   if (!base) return VyrType::childAttrLogIs(std::move(attr), std::move(child), std::move(out));
+   base->childAttrLogIs(std::move(attr), std::move(child), std::move(out));
 }
 
 template <class T>

@@ -233,28 +233,6 @@ bool EntityStreamAdapter<T>::owesElement(AttributeId id, Entity const& element) 
    return owed;
 }
 
-template <class T>
-void EntityStreamAdapter<T>::childAttrLogIs(AttributeId id, Ptr<Entity> const& element) {
-   bool found = false;
-   detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
-      using Row = std::remove_cvref_t<decltype(row)>;
-      if constexpr (detail::isCollectionRow<Row>) {
-         if (row.id != id) return;
-         if (!element) throwNullNotAllowed("element", T::Attributes::qualifiedName, row.name);
-         auto* const e = dynamic_cast<Member<Row>*>(element.get());
-         if (!e) throwRangeException(String8("attribute log: ") + element->fullName() + " is no member of " + row.name);
-         found = true;
-         Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
-         Bits const bits = announcedChildBits(
-             Bits(vyr_bitSet().word() & Bits::notificationBitMask() & ~StreamFlag::attachKept), *e, out);
-         (void)complete().vyrAdapterIs(RowTag<detail::rowIdAt<T, decltype(index)::value>>(), bits, Ptr<Member<Row>>(e),
-                                       1u, out, msgChannel());
-      }
-   });
-   if (!found)
-      throwRangeException(format("attribute log: %d is no collection of %s", id, T::Attributes::qualifiedName));
-}
-
 // An element the peer's data just made or refreshed gets its adapter under
 // the id the peer gave it, which ends the record being applied.
 template <class T>
