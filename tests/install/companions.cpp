@@ -37,6 +37,13 @@ static_assert(allComplete<Slot::SlotConfig, Slot::SlotStatus, Slot::Config, Slot
               "every slot type has its companions");
 static_assert(allComplete<Fixed::PowerSupplyFixedConfig, Fixed::Config, Fixed::Status>,
               "every fixed-supply type has its companions");
+// A slot entity's adapter and flow-out stand on those of the FRU-data type it extends.
+static_assert(
+    std::is_base_of_v<Hardware::HxmConfig::VyrNboAttrLogSa, Slot::SlotConfig::VyrNboAttrLogSa> &&
+        std::is_base_of_v<Hardware::HxmConfig::VyrNboAttrLogSa::FlowOut, Slot::SlotConfig::VyrNboAttrLogSa::FlowOut> &&
+        std::is_base_of_v<Hardware::HxmStatus::VyrNboAttrLogSa, Slot::SlotStatus::VyrNboAttrLogSa> &&
+        std::is_base_of_v<Hardware::HxmStatus::VyrNboAttrLogSa::FlowOut, Slot::SlotStatus::VyrNboAttrLogSa::FlowOut>,
+    "an extended type's adapter and flow-out derive from its base's");
 static_assert(allComplete<Environment::Temperature::TempSensorStatus, SmbusUdex::UdexDesc, Hardware::HxmConfig,
                           Hardware::HxmStatus, Fru::Gpo, Fru::IntCtrl, Hardware::SmbusDevice>,
               "every neighbouring type has its companions");

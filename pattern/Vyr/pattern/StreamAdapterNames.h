@@ -9,9 +9,10 @@
 // A list names each replicated row once, by its kind: an instantiating
 // collection, a reference collection, a mutable value, a string. It pastes
 // names only: the row's types and id come from the row itself. A type that
-// extends another model type gives its base's list and its own: the base's
-// rows keep their bits in VyrDirtyBitSet0, its own are in VyrDirtyBitSet1.
-// A replicated row missing from the lists fails to compile.
+// extends another model type gives its base's list and its own: its adapter
+// and flow-out derive from the base's, which serve the base's rows and keep
+// their bits in VyrDirtyBitSet0, and add its own, whose bits are in
+// VyrDirtyBitSet1. A replicated row missing from the lists fails to compile.
 #pragma once
 
 #include <Vyr/pattern/EntityStreamAdapter.h>
@@ -23,10 +24,29 @@
 
 // T's stream adapter and flow-out, complete: VYR_STREAM_ADAPTER(T, ROWS), or
 // VYR_STREAM_ADAPTER(T, BASE_ROWS, ROWS) for a type that extends another.
-#define VYR_STREAM_ADAPTER(T, ...) VYR_STREAM_ADAPTER_PICK_(T, __VA_ARGS__, VYR_NO_ROWS, )
-#define VYR_STREAM_ADAPTER_PICK_(T, SET0, SET1, ...) VYR_STREAM_ADAPTER_OVER(T, SET0, SET1)
+#define VYR_STREAM_ADAPTER(T, ...) \
+   VYR_STREAM_ADAPTER_PICK_(__VA_ARGS__, VYR_STREAM_ADAPTER_EXTENDING_, VYR_STREAM_ADAPTER_OWN_, )(T, __VA_ARGS__)
+#define VYR_STREAM_ADAPTER_PICK_(A, B, NAME, ...) NAME
+#define VYR_STREAM_ADAPTER_OWN_(T, ROWS) VYR_STREAM_ADAPTER_OVER(T, ROWS, VYR_NO_ROWS, VYR_FO_SET0_)
+#define VYR_STREAM_ADAPTER_EXTENDING_(T, BASE_ROWS, ROWS) \
+   VYR_STREAM_ADAPTER_OVER(T, VYR_NO_ROWS, ROWS, VYR_FO_SET0_INHERITED_)
 
-#define VYR_STREAM_ADAPTER_OVER(T, SET0, SET1)                                                                   \
+// The flow-out's first dirty bit set: its own, or its base's.
+#define VYR_FO_SET0_(T, SET0)                                                           \
+   class VyrDirtyBitSet0 : public ::Vyr::DirtyBitSet<T, 0> {                            \
+    public:                                                                             \
+      SET0(VYR_BITS_KEYED_, VYR_BITS_KEYED_, VYR_BITS_VALUE_, VYR_BITS_VALUE_)          \
+   };                                                                                   \
+   VyrDirtyBitSet0& vyrDirtyBitSet0() noexcept { return vyrDirtyBitSet0_; }             \
+   VyrDirtyBitSet0 const& vyrDirtyBitSet0() const noexcept { return vyrDirtyBitSet0_; } \
+                                                                                        \
+ private:                                                                               \
+   VyrDirtyBitSet0 vyrDirtyBitSet0_;                                                    \
+                                                                                        \
+ public:
+#define VYR_FO_SET0_INHERITED_(T, SET0)
+
+#define VYR_STREAM_ADAPTER_OVER(T, SET0, SET1, BITS0)                                                            \
    class VYR_EXPORT T::VyrNboAttrLogSa : public ::Vyr::EntityStreamAdapter<T> {                                  \
     public:                                                                                                      \
       class FlowOut;                                                                                             \
@@ -43,10 +63,7 @@
    };                                                                                                            \
    class VYR_EXPORT T::VyrNboAttrLogSa::FlowOut : public ::Vyr::EntityFlowOut<T> {                               \
     public:                                                                                                      \
-      class VyrDirtyBitSet0 : public ::Vyr::DirtyBitSet<T, 0> {                                                  \
-       public:                                                                                                   \
-         SET0(VYR_BITS_KEYED_, VYR_BITS_KEYED_, VYR_BITS_VALUE_, VYR_BITS_VALUE_)                                \
-      };                                                                                                         \
+      BITS0(T, SET0)                                                                                             \
       class VyrDirtyBitSet1 : public ::Vyr::DirtyBitSet<T, 1> {                                                  \
        public:                                                                                                   \
          SET1(VYR_BITS_KEYED_, VYR_BITS_KEYED_, VYR_BITS_VALUE_, VYR_BITS_VALUE_)                                \
@@ -57,8 +74,6 @@
           : EntityFlowOut(out, adapter, desc, b, start) {                                                        \
          vyrStartAt(start);                                                                                      \
       }                                                                                                          \
-      VyrDirtyBitSet0& vyrDirtyBitSet0() noexcept { return vyrDirtyBitSet0_; }                                   \
-      VyrDirtyBitSet0 const& vyrDirtyBitSet0() const noexcept { return vyrDirtyBitSet0_; }                       \
       VyrDirtyBitSet1& vyrDirtyBitSet1() noexcept { return vyrDirtyBitSet1_; }                                   \
       VyrDirtyBitSet1 const& vyrDirtyBitSet1() const noexcept { return vyrDirtyBitSet1_; }                       \
       using EntityFlowOut::vyrBitIs;                                                                             \
@@ -69,7 +84,6 @@
       SET1(VYR_FO_KEYED_, VYR_FO_KEYED_, VYR_FO_VALUE_, VYR_FO_VALUE_)                                           \
                                                                                                                  \
     private:                                                                                                     \
-      VyrDirtyBitSet0 vyrDirtyBitSet0_;                                                                          \
       VyrDirtyBitSet1 vyrDirtyBitSet1_;                                                                          \
    };                                                                                                            \
    inline ::Vyr::Ptr<T::VyrNboAttrLogSa::FlowOut> T::VyrNboAttrLogSa::flowOut() const noexcept { return ownFlowOut(); }

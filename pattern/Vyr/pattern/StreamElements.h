@@ -216,11 +216,12 @@ Ptr<typename MemberOf<RowAt<T, Id>>::VyrNboAttrLogSa> EntityStreamAdapter<T>::el
 
 template <class T>
 bool EntityStreamAdapter<T>::owesElement(AttributeId id, Entity const& element) const {
+   if (inheritedRow(id)) return Layer::owesElement(id, element);
    auto const fo = ownFlowOut();
    T const* const owner = typedEntity();
    bool owed = false;
    if (!fo || !owner) return false;
-   detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+   detail::eachOwnRow<T>([&](auto const& row, auto index) {
       using Row = std::remove_cvref_t<decltype(row)>;
       if constexpr (detail::isCollectionRow<Row>) {
          auto const* const e = dynamic_cast<Member<Row> const*>(&element);
@@ -292,7 +293,7 @@ template <class T>
 void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
    Ptr<Entity> const held = entityHeld();
    if (auto* const owner = static_cast<T*>(held.get())) {
-      detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+      detail::eachOwnRow<T>([&](auto const& row, auto index) {
          using Row = std::remove_cvref_t<decltype(row)>;
          if constexpr (detail::isCollectionRow<Row>) {
             for (typename Row::MapType::IteratorConst it(&(owner->*row.map)); it; it.advance()) {
@@ -302,7 +303,7 @@ void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
          }
       });
    }
-   StreamAdapter::doRemountSelf(out);
+   Layer::doRemountSelf(out);
    transfersBegan_.fill(0);
    peerState_.reset();
 }
