@@ -252,16 +252,6 @@ struct Heard : E::NotifieeConst {
    int count = 0;
 };
 
-// The message of the RangeException that `f` raises; "accepted" when none.
-std::string rangeErrorOf(std::function<void()> const& f) {
-   try {
-      f();
-   } catch (Vyr::RangeException const& e) {
-      return e.what();
-   }
-   return "accepted";
-}
-
 std::string const nullStatusText =
     "null _status parameter to mutator for Hardware::PowerSupply::PowerStatusPtrDir::status not allowed\"";
 

@@ -23,15 +23,6 @@ Vyr::Ptr<Vyr::VyrAttr const> recordOf(Vyr::VyrType const* type, char const* name
    return type->typeAttr()->attr(name);
 }
 
-std::string refusalOf(std::function<void()> const& f) {
-   try {
-      f();
-   } catch (Vyr::RangeException const& e) {
-      return e.what();
-   }
-   return "accepted";
-}
-
 struct Mounted {
    Vyr::Ptr<PS::Config> config = PS::configFactory("psu");
    LinkPair links;
@@ -112,7 +103,7 @@ TEST(TypeObjectAttach, WhatTheTypeDoesNotHoldIsItsBasesToRefuse) {
    };
    for (Case const& c : cases) {
       std::uint32_t const before = c.type->accessCount();
-      EXPECT_EQ(refusalOf(c.call), c.error) << c.what;
+      EXPECT_EQ(rangeErrorOf(c.call), c.error) << c.what;
       EXPECT_EQ(c.type->accessCount() - before, c.typeAccesses) << c.what;
       EXPECT_TRUE(taken(*end.links.owner).bytes.empty()) << c.what;
    }

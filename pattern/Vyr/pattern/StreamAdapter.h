@@ -177,8 +177,8 @@ bool EntityTypeObject<T>::isStreamAdapterOf(Entity::VyrNboAttrLogSa const* adapt
 // adapter through its own adapter on `out`, on that one's log, with its flags
 // but the one it keeps; a collection of a type that T extends is that
 // type's, and so is any other name.
+// NOLINTBEGIN(performance-unnecessary-value-param): the counted pointers are the slot's own.
 template <class T>
-// NOLINTNEXTLINE(performance-unnecessary-value-param): the counted pointers are the slot's own.
 void EntityTypeObject<T>::childAttrLogIs(Ptr<VyrAttr const> attr, Ptr<PtrInterface> child,
                                          Ptr<NboAttrLog::Out> out) const {
    using Bits = PtrInterface::NotifieeConst::Vyr_BitSet;
@@ -214,6 +214,7 @@ void EntityTypeObject<T>::childAttrLogIs(Ptr<VyrAttr const> attr, Ptr<PtrInterfa
    if (!base) return VyrType::childAttrLogIs(std::move(attr), std::move(child), std::move(out));
    base->childAttrLogIs(std::move(attr), std::move(child), std::move(out));
 }
+// NOLINTEND(performance-unnecessary-value-param)
 
 template <class T>
 Ptr<Entity> EntityTypeObject<T>::newEntity(Ptr<NboAttrLog::In> const& in, PtrInterface::NotifieeConst::Vyr_BitSet bits,
