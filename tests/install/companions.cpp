@@ -437,6 +437,14 @@ void companions() {
    auto const fan = device->fanIs(PS::FanId(1), nullptr, nullptr);
    fan->maxRpmIs(8000);
 
+   // A program's fan reactor starts with a clear flag word, and a fan id's
+   // interface is made from the id and a const flag.
+   struct Watch : PS::Fan::NotifieeConst {};
+   check(Vyr::make<Watch>()->vyr_bitSet().word() == 0, "a fan's reactor starts with a clear flag word");
+   auto const idIf = Vyr::make<PS::FanId::GenericIf_>(PS::FanId(2), true);
+   check(idIf->strRep() == "2" && idIf->isConst() && PS::valueToStrep(PS::FanId(3)) == "3",
+         "an identifier's interface made from its value, and its text");
+
    // A fan's interface hears a direct call of its reactor's hook as the fan's change.
    struct Count : Vyr::GenericIf::Client {
       void onAttribute(Vyr::GenericIf const&, Vyr::AttributeId id, Vyr::Ptr<Vyr::GenericIf const> const&) override {
