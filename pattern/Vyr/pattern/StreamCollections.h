@@ -27,14 +27,14 @@ template <class T>
 void EntityStreamAdapter<T>::collectionStep() {
    if (!streamDemuxer() || demuxerCount() > 1 || !flag(StreamFlag::active)) return;
    AttrTransactionType const type = syncMode() == 2 ? transactionBegin : transactionEnd;
-   fullTable<T>.each([&](auto const& row) {
+   detail::eachOwnRow<T>([&](auto const& row, auto) {
       if constexpr (detail::isKeyedRow<std::remove_cvref_t<decltype(row)>>) handleAttrTransaction(row.id, type, 0);
    });
 }
 
 template <class T>
 void EntityStreamAdapter<T>::syncModeIs(SyncMode mode) {
-   StreamAdapter::syncModeIs(mode);
+   Layer::syncModeIs(mode);
    collectionStep();
 }
 
@@ -215,7 +215,7 @@ void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
 
 template <class T>
 void EntityStreamAdapter<T>::handleAttrTransaction(AttributeId id, AttrTransactionType type, std::uint32_t n) {
-   fullTable<T>.each([&](auto const& row) {
+   detail::eachOwnRow<T>([&](auto const& row, auto) {
       using Row = std::remove_cvref_t<decltype(row)>;
       if constexpr (detail::isKeyedRow<Row>) {
          if (row.id == id) sweep(row, type);
@@ -224,7 +224,7 @@ void EntityStreamAdapter<T>::handleAttrTransaction(AttributeId id, AttrTransacti
          if (row.id == id && type != transactionBegin) dropPartial(id);
       }
    });
-   StreamAdapter::handleAttrTransaction(id, type, n);
+   Layer::handleAttrTransaction(id, type, n);
 }
 
 }  // namespace Vyr
