@@ -217,6 +217,11 @@ void Demuxer::scheduledIs(Ptr<StreamAdapter> const& adapter) {
    scheduled_.push_back(adapter);
 }
 
+void Demuxer::epochsWrapped() noexcept {
+   wakeEpoch_ = 1;
+   for (Ptr<StreamAdapter> const& adapter : scheduled_) adapter->waitEpoch_ = 0;
+}
+
 bool Demuxer::owesOutput() const noexcept {
    return std::any_of(scheduled_.begin(), scheduled_.end(), [&](Ptr<StreamAdapter> const& a) {
       return a->queued_ && a->flowOut() && a->entityIdInitialized() && a->waitEpoch_ != wakeEpoch_;

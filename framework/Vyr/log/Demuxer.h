@@ -168,7 +168,9 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    // Whether an adapter owes output that it could write now.
    bool owesOutput() const noexcept;
    // Tells the adapters that wait for an entity id to try again.
-   void waitersWake() noexcept { ++wakeEpoch_; }
+   void waitersWake() noexcept {
+      if (++wakeEpoch_ == 0) epochsWrapped();
+   }
 
    // The entity of an adapter is going: the peer forgets it.
    void entityGone(StreamAdapter* adapter, std::uint64_t serial) noexcept;
@@ -219,6 +221,9 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    Ptr<StreamAdapter> reactorOf(EntityId id) const noexcept;
    // Takes an adapter whose entity has gone out of the queue.
    void unqueue(StreamAdapter& adapter) noexcept;
+   // The wakes counted round: every adapter that waited tries again, as it
+   // would at any wake, before an epoch it waited since comes back.
+   void epochsWrapped() noexcept;
 
    HashMap<FlowIn, StreamKey> flowIns_;
    // Asked on every record, and bounded by the live entities that need it.
@@ -249,7 +254,8 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    using NamedKey = std::pair<Name, Name>;
    std::map<NamedKey, Ptr<Entity>> mirrors_;
    std::map<NamedKey, Ptr<Entity>> named_;
-   std::uint64_t wakeEpoch_ = 1;
+   // Counted in 32 bits, as an adapter keeps it; 0 is no wake.
+   std::uint32_t wakeEpoch_ = 1;
    EntityId nextId_ = 1;
    std::uint32_t unknownEnums_ = 0;
    std::exception_ptr error_;

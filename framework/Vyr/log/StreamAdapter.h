@@ -153,8 +153,12 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
       void const* key = nullptr;
       bool takenOver = false;
    };
-   ApplyingElement applyingElement() const noexcept { return applying_; }
-   void applyingElementIs(ApplyingElement applying) noexcept { applying_ = applying; }
+   ApplyingElement applyingElement() const noexcept { return {applyingRow_, applyingKey_, applyingTakenOver_}; }
+   void applyingElementIs(ApplyingElement applying) noexcept {
+      applyingRow_ = applying.row;
+      applyingKey_ = applying.key;
+      applyingTakenOver_ = applying.takenOver;
+   }
    // While a peer's element record sets the values of a member that is
    // already here: whether it sets the value `id`. A hook of such a value is
    // the setter's echo, and what a reactor leaves changed goes when the
@@ -272,6 +276,8 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
  private:
    Ptr<Entity> entityHeldUnder(std::unique_lock<std::mutex> const& guard) const noexcept;
 
+   // Widest first, so that no field leaves a hole: an adapter lives as long
+   // as its entity, one per entity and log.
    Ptr<NboAttrLog::Out> out_;
    // The hand-over of the log it was made for; never changed, so another
    // thread may read it.
@@ -282,22 +288,25 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    std::uint64_t handingOverSerial_ = 0;
    Ptr<NboAttrLog::FlowOut> flowOut_;
    EntityId entityId_ = 0;
+   std::uint64_t heardAt_ = transferClockNow();
+   RepeatedValues const* repeated_ = nullptr;
+   // The element record being applied (applyingElement), field by field.
+   void const* applyingKey_ = nullptr;
    SyncMode syncMode_ = 0;
    AttributeId flowInFor_ = 0;
-   std::uint64_t heardAt_ = transferClockNow();
-   ApplyingElement applying_;
-   RepeatedValues const* repeated_ = nullptr;
+   AttributeId applyingRow_ = 0;
+   // The demultiplexer's: since which wake the adapter waits for an entity
+   // id (0: it does not), whether it is in its queue of output owed, whether
+   // an entry of it stands there (live while queued, else one to skip), and
+   // whether its entity has gone since it was bound.
+   friend class NboAttrLog::Demuxer;
+   std::uint32_t waitEpoch_ = 0;
+   bool applyingTakenOver_ = false;
    bool entityIdInitialized_ = false;
    bool done_ = false;
-   // The demultiplexer's: whether the adapter is in its queue of output
-   // owed, whether an entry of it stands there (live while queued, else one
-   // to skip), whether its entity has gone since it was bound, and since
-   // which wake it waits for an entity id (0: it does not).
-   friend class NboAttrLog::Demuxer;
    bool queued_ = false;
    bool entered_ = false;
    bool gone_ = false;
-   std::uint64_t waitEpoch_ = 0;
 };
 
 class Entity::VyrNboAttrLogSa : public StreamAdapter {
