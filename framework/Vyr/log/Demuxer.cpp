@@ -102,6 +102,8 @@ void Demuxer::partialBytesInc(std::size_t n) {
    partialBytes_ += n;
 }
 
+std::uint64_t IdOfAdapter::operator()(Ptr<StreamAdapter> const& adapter) const noexcept { return adapter->entityId(); }
+
 inline Ptr<StreamAdapter> Demuxer::reactorOf(EntityId id) const noexcept {
    if (id == 0 || id != lastFoundId_) {
       Ptr<StreamAdapter> const* const found = adapters_.find(id);

@@ -102,6 +102,12 @@ struct Limits {
    std::uint32_t partialStringBytes = 64u << 20;  // bytes held of strings that arrive in parts
 };
 
+// A bound adapter's id, as the demultiplexer's table reads it: each adapter
+// stands there under its own id, so an entry holds the adapter alone.
+struct IdOfAdapter {
+   std::uint64_t operator()(Ptr<StreamAdapter> const& adapter) const noexcept;
+};
+
 class VYR_EXPORT Demuxer : public BaseDemuxer {
  public:
    // Named after the peer, and numbered, so that each has its own name.
@@ -227,7 +233,7 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
 
    HashMap<FlowIn, StreamKey> flowIns_;
    // Asked on every record, and bounded by the live entities that need it.
-   IdTable<Ptr<StreamAdapter>> adapters_;
+   IdTable<Ptr<StreamAdapter>, IdOfAdapter> adapters_;
    // The adapter last found there and its id: records mostly come in runs
    // for one entity. Forgotten whenever an adapter leaves the table; 0 is
    // no id.

@@ -1,10 +1,12 @@
 // IdTable<V>: values by 64-bit id, for tables that hold one entry per
-// entity of a link. The entries lie in one array, in the order they came
+// entity of a link. Given KeyOf, which reads a value's id from the value
+// itself, an entry holds the value alone: a table of adapters that know
+// their ids takes half the room. The entries lie in one array, in the order they came
 // (a removal moves the last one into the gap), and a small index of
 // positions finds them: an insert appends, a walk or a clear reads the array
 // in order, and growing rebuilds only the index.
 //
-//    IdTable<Ptr<Adapter>> byId;
+//    IdTable<Ptr<Adapter>> byId;            // or IdTable<Ptr<Adapter>, IdOfAdapter>
 //    auto [value, fresh] = byId.tryEmplace(id, adapter);
 //    Ptr<Adapter> gone = byId.take(id);     // out of the table, then dropped
 //    for (auto const& [id, adapter] : byId) ...
@@ -31,6 +33,7 @@
 #include <cstdint>
 #include <random>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -59,15 +62,25 @@ inline std::uint64_t idTableSeed() noexcept {
    }()};
    return idTableMix(next.fetch_add(0x9e3779b97f4a7c15u, std::memory_order_relaxed));
 }
+
+template <class V, class KeyOf>
+struct IdTableEntry {
+   V value;
+};
+template <class V>
+struct IdTableEntry<V, void> {
+   std::uint64_t key;
+   V value;
+};
 }  // namespace detail
 
-template <class V>
+// KeyOf, when given, is a function object from a value to its id; the id
+// a value is entered under must be that one, and stay so while it is in.
+template <class V, class KeyOf = void>
 class IdTable {
  public:
-   struct Entry {
-      std::uint64_t key;
-      V value;
-   };
+   using Entry = detail::IdTableEntry<V, KeyOf>;
+   static constexpr bool keyed = std::is_void_v<KeyOf>;
 
    IdTable() noexcept : seed_(detail::idTableSeed()) {}
    IdTable(IdTable&& other) noexcept
@@ -99,7 +112,7 @@ class IdTable {
    std::pair<V*, bool> tryEmplace(std::uint64_t key, V const& value) {
       if (V* const present = find(key)) return {present, false};
       // Copied first: `value` may be one of the entries that growing moves.
-      Entry entry{key, value};
+      Entry entry = entryOf(key, value);
       if (entries_.size() == entries_.capacity() || 2 * (entries_.size() + 1) > slots_.size()) {
          reserve(std::max<std::size_t>(16, 2 * entries_.size()));
       }
@@ -107,7 +120,7 @@ class IdTable {
       link(key, entries_.size());
       return {&entries_.back().value, true};
    }
-   V& operator[](std::uint64_t key) { return *tryEmplace(key, V{}).first; }
+   V& operator[](std::uint64_t key) requires keyed { return *tryEmplace(key, V{}).first; }
 
    // Takes the value under `key` out of the table: V{} when there is none.
    V take(std::uint64_t key) noexcept {
@@ -180,6 +193,21 @@ class IdTable {
       auto const run = static_cast<std::uint32_t>(detail::idTableMix((key >> runBits) ^ seed_) >> 32);
       return (run & ~runMask) | (static_cast<std::uint32_t>(key) & runMask);
    }
+   static std::uint64_t keyOf(Entry const& entry) noexcept {
+      if constexpr (keyed) {
+         return entry.key;
+      } else {
+         return KeyOf{}(entry.value);
+      }
+   }
+   static Entry entryOf(std::uint64_t key, V const& value) {
+      if constexpr (keyed) {
+         return Entry{key, value};
+      } else {
+         VYR_CHECK(KeyOf{}(value) == key);
+         return Entry{value};
+      }
+   }
    std::size_t mask() const noexcept { return slots_.size() - 1; }
    std::size_t homeOf(std::uint64_t key) const noexcept { return hashOf(key) & mask(); }
    static std::size_t indexFor(std::size_t n) noexcept {
@@ -193,12 +221,12 @@ class IdTable {
       for (std::size_t at = homeOf(key);; at = (at + 1) & mask()) {
          Slot const slot = slots_[at];
          if (slot == 0) return npos;
-         if (entries_[slot - 1].key == key) return at;
+         if (keyOf(entries_[slot - 1]) == key) return at;
       }
    }
    // The slot that holds the entry at `position`.
    std::size_t slotAt(std::size_t position) const noexcept {
-      std::size_t at = homeOf(entries_[position].key);
+      std::size_t at = homeOf(keyOf(entries_[position]));
       while (slots_[at] != position + 1) at = (at + 1) & mask();
       return at;
    }
@@ -210,7 +238,7 @@ class IdTable {
    // Frees a slot, moving back each later one of the run that may stand in it.
    void unlink(std::size_t hole) noexcept {
       for (std::size_t at = (hole + 1) & mask(); slots_[at] != 0; at = (at + 1) & mask()) {
-         std::size_t const home = homeOf(entries_[slots_[at] - 1].key);
+         std::size_t const home = homeOf(keyOf(entries_[slots_[at] - 1]));
          if (((at - home) & mask()) >= ((at - hole) & mask())) {
             slots_[hole] = slots_[at];
             hole = at;
@@ -230,7 +258,7 @@ class IdTable {
    // Takes a fresh index, all free, and enters every entry in it.
    void relink(std::vector<Slot>& index) noexcept {
       slots_.swap(index);
-      for (std::size_t i = 0; i < entries_.size(); ++i) link(entries_[i].key, i + 1);
+      for (std::size_t i = 0; i < entries_.size(); ++i) link(keyOf(entries_[i]), i + 1);
    }
 
    std::vector<Entry> entries_;
