@@ -529,10 +529,13 @@ void Demuxer::shutdown() noexcept {
    auto adapters = adapters_.release();
    // Members were bound after their parents: from the last, a parent's
    // adapter finds none of its members' adapters left to detach. An entity
-   // lies wherever it was made, so each is fetched a few turns ahead.
+   // lies wherever it was made, so each is fetched a few turns ahead; only
+   // while no other thread can release one, which would unbind its adapter
+   // as the entity pointer is read here.
    constexpr std::size_t ahead = 8;
+   bool const fetchAhead = !CountWord::threadSafePointers();
    for (std::size_t i = adapters.size(); i-- > 0;) {
-      if (i >= ahead) __builtin_prefetch(adapters[i - ahead].value->rawNotifier());
+      if (fetchAhead && i >= ahead) __builtin_prefetch(adapters[i - ahead].value->rawNotifier());
       Ptr<StreamAdapter>& given = adapters[i].value;
       // The entity is held while its adapter goes, or, going elsewhere, keeps
       // the adapter until its teardown has let go of it.
