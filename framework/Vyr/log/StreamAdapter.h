@@ -234,9 +234,9 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    // link's, the adapter is handed over to the link once the entity is gone.
    void onZeroReferences() override;
    // Called by the entity's destructor, under entityGuard(), when it no
-   // longer touches the adapter.
-   bool handOverDue() const noexcept { return static_cast<bool>(handingOver_); }
-   void handOverIfDue() noexcept;
+   // longer touches the adapter, with the entity's serial.
+   bool handOverDue() const noexcept { return handingOver_; }
+   void handOverIfDue(std::uint64_t serial) noexcept;
    // Whether a hand-over waits: the adapter is its link's to change.
    bool handingOver() const;
 
@@ -275,6 +275,8 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
 
  private:
    Ptr<Entity> entityHeldUnder(std::unique_lock<std::mutex> const& guard) const noexcept;
+   // Under entityGuard(): the adapter holds itself until its hand-over.
+   void keptForHandOver() noexcept;
 
    // Widest first, so that no field leaves a hole: an adapter lives as long
    // as its entity, one per entity and log.
@@ -282,10 +284,6 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    // The hand-over of the log it was made for; never changed, so another
    // thread may read it.
    Ptr<NboAttrLog::Handover> const handover_;
-   // Set, under entityGuard(), while a hand-over waits for the entity's end:
-   // by the releasing thread, or by a link that let go first.
-   Ptr<StreamAdapter> handingOver_;
-   std::uint64_t handingOverSerial_ = 0;
    Ptr<NboAttrLog::FlowOut> flowOut_;
    EntityId entityId_ = 0;
    std::uint64_t heardAt_ = transferClockNow();
@@ -301,6 +299,10 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    // whether its entity has gone since it was bound.
    friend class NboAttrLog::Demuxer;
    std::uint32_t waitEpoch_ = 0;
+   // Set, under entityGuard(), while a hand-over waits for the entity's end:
+   // by the releasing thread, or by a link that let go first. Meanwhile the
+   // adapter holds a reference to itself, which the hand-over takes.
+   bool handingOver_ = false;
    bool applyingTakenOver_ = false;
    bool entityIdInitialized_ = false;
    bool done_ = false;
