@@ -653,4 +653,35 @@ TEST(HookAction, WhatACopysReactorDoesToASupplyToldAfterItsCollectionsTransferRe
    }
 }
 
+// While the owner's whole state arrives, the copy's reactor adds to a supply
+// it hears come a fan under a key that the owner's supply holds but has not
+// sent yet. The copy's fan is the copy's own change: the owner takes it, in
+// place of the one it held, with the copy's values.
+TEST(HookAction, AMemberACopysReactorAddsUnderAKeyTheOwnerHasNotSentYetReplacesTheOwners) {
+   auto const config = PS::configFactory("psu");
+   for (unsigned slot = 1; slot <= 3000; ++slot) {
+      config->powerSupplyIs(slot, 0, 0, nullptr, Fru::GenerationId(1))
+          ->fanIs(PS::FanId(1), nullptr, nullptr)
+          ->maxRpmIs(slot);
+   }
+   auto const copy = Vyr::make<PS::Config>("psu");
+   auto const watch = watching<ConfigRecorder>(copy, true);
+   unsigned added = 0;
+   watch->during = [&](std::string const& hook) {
+      unsigned const slot = static_cast<unsigned>(std::stoul(hook.substr(hook.find(' ') + 1)));
+      auto const device = copy->powerSupply(slot);
+      if (added != 0 || slot < 100 || !device || device->fan(PS::FanId(1))) return;
+      added = slot;
+      device->fanIs(PS::FanId(1), nullptr, nullptr);
+   };
+   LinkPair links{Vyr::make<Vyr::Link>("mirror", 64 * 1024), Vyr::make<Vyr::Link>("owner")};
+   links.mirror->mirrorIs(copy);
+   links.owner->mountIs(config);
+   links.pump(600);
+   watch->notifierIs(nullptr);
+   ASSERT_NE(added, 0u);
+   EXPECT_EQ(config->powerSupply(added)->fan(PS::FanId(1))->maxRpm(), 0u);
+   EXPECT_EQ(differenceOf(*config, *copy), "");
+}
+
 }  // namespace
