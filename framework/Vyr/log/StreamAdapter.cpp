@@ -120,7 +120,8 @@ void StreamAdapter::handleAttrTransaction(AttributeId id, AttrTransactionType ty
    if (!demuxer) return;
    Ptr<NboAttrLog::FlowIn> const in = demuxer->flowIn(entityId_);
    if (!in && !flag(StreamFlag::syncGuard) && type == transactionBegin) demuxer->flowInIs(entityId_)->aidIs(id);
-   if (in && type == transactionEnd && in->aid() == id) in->handlingTransactionIs(true);
+   // An abort ends the transfer as an end does, without its sweep.
+   if (in && type != transactionBegin && in->aid() == id) in->handlingTransactionIs(true);
 }
 
 Ptr<NboAttrLog::FlowOut> StreamAdapter::flowOutIs(Ptr<NboAttrLog::Out> const& out, ConnectDesc const& desc, bool b,

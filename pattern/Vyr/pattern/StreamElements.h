@@ -113,16 +113,25 @@ bool EntityStreamAdapter<T>::writeElement(KeyOf<RowAt<T, Id>> const& key, Ptr<Me
       writeRemoval(row, key, out);
       return true;
    }
+   // A member first told in a pass has its whole state sent after it, which
+   // its peer expects only of a member announced in a transfer: told after
+   // the collection's transfer, the peer would take that whole state for
+   // changes, undoing what its reactors did on hearing the member and
+   // sweeping away what they added. The record goes inside a transfer of its
+   // own, aborted at once, so that nothing is swept.
+   bool const alone =
+       flag(StreamFlag::scheduledFlowOut) && syncMode() != 2 && !sendsWhole(row.id) && !e->vyrNboAttrLogSa(out);
+   if (alone) sendTransactionMarker(row.id, transactionBegin, 0);
    Ptr<Entity::VyrNboAttrLogSa> adapter;
-   if (!writeOrWait(
-           row.id,
-           [&] {
-              adapter = complete().vyrAdapterIs(RowTag<Id>(), announcedChildBits(childBits(), *e, out), e, 1u, out,
-                                                msgChannel());
-           },
-           [&](auto& fo) { owe<Id>(fo, key, announcedHere<Row>(*e)); })) {
-      return false;
-   }
+   bool const written = writeOrWait(
+       row.id,
+       [&] {
+          adapter =
+              complete().vyrAdapterIs(RowTag<Id>(), announcedChildBits(childBits(), *e, out), e, 1u, out, msgChannel());
+       },
+       [&](auto& fo) { owe<Id>(fo, key, announcedHere<Row>(*e)); });
+   if (alone) sendTransactionMarker(row.id, transactionAbort, 0);
+   if (!written) return false;
    doFixChildFlags(adapter);
    if (syncMode() == 2 || flag(StreamFlag::scheduledFlowOut)) adapter->doThis();
    return true;

@@ -275,8 +275,14 @@ void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool 
       if (demuxer) demuxer->announcementCheck(id, member(row, owner, key).get());
       if (flag(StreamFlag::active) && demuxer) {
          Ptr<M> const present = member(row, owner, key);
-         if (demuxer->checkEphemeralEntityDeletion(present.get(), id, true)) {
-            // Deleted and made again while it waited: a new entity here too.
+         // Deleted and made again while it waited: a new entity here too.
+         bool const madeAgain = demuxer->checkEphemeralEntityDeletion(present.get(), id, true);
+         // This end's own member, never told to the peer, which made one of
+         // its own under the key: the peer's takes its place, with the
+         // peer's values, as the peer's change. Kept instead, it would keep
+         // values the peer never hears of.
+         bool const unheard = present && !elementAdapter<Row>(*present) && !peerSendsWhole(row.id);
+         if (madeAgain || unheard) {
             memberDelForPeer(row, owner, key);
             flagIs(StreamFlag::active, true);
          }
