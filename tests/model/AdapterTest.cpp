@@ -669,3 +669,72 @@ TEST(Adapter, InstantiatingResumesEachCollectionOnlyFromItsOwnParkedKey) {
    ASSERT_TRUE(copy->powerSupply(1)->fan(FanId(4)));
    EXPECT_EQ(copy->powerSupply(1)->fan(FanId(4))->maxRpm(), 4000u);
 }
+
+namespace {
+
+namespace Slot = Hardware::PowerSupplySlot;
+
+// A log of its own with a reader of its other direction and no
+// demultiplexer: what a handler reads there, no link dispatched.
+struct PlainLog {
+   Vyr::Ptr<Vyr::NboAttrLog::Out> out = Vyr::make<Vyr::NboAttrLog::Out>("reader", 64 * 1024);
+   Vyr::Ptr<Vyr::NboAttrLog::In> in = Vyr::make<Vyr::NboAttrLog::In>(1024, nullptr);
+   PlainLog() { out->connectionIs(in.get(), nullptr); }
+};
+
+// An adapter whose peer may only read refuses a write-update itself, called
+// without a demultiplexer, naming its entity by its full name alone; nothing
+// is applied. One case for each type of adapter that applies writes.
+TEST(Adapter, AnAdapterWhosePeerMayOnlyReadRefusesAWriteUpdateItself) {
+   auto const psu = PS::configFactory("psu");
+   auto const device = psu->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1));
+   auto const fan = device->fanIs(FanId(1), nullptr, nullptr);
+   auto const cells = Vyr::make<PS::CellConfig>("cells");
+   cells->psuPresentGpoIs(Fru::SlotId(1), Vyr::make<Fru::Gpo>("gpo"));
+   auto const slots = Slot::configFactory("slots");
+   auto const slotConfig = slots->slotConfigIs("s1", Fru::SlotId(1), nullptr, nullptr, nullptr, false);
+   auto const statuses = Slot::statusFactory("statuses");
+   auto const slotStatus = statuses->slotStatusIs("s1", nullptr);
+   auto const fixed = Fixed::configFactory("fixed");
+   auto const spare = Fixed::powerSupplyFixedConfigFactory("spare", Fru::SlotId(9), "spare", nullptr, nullptr);
+   struct Case {
+      Vyr::Ptr<Vyr::Entity> entity;
+      Vyr::AttributeId id;
+      Wire payload;
+      std::string name;
+   };
+   Case const cases[] = {
+       {fan, 261, Wire().u32(5), "psu/powerSupply[1]/fan[1]"},
+       {device, 266, Wire().u8(1), "psu/powerSupply[1]"},
+       {psu, -258, Wire().u32(1), "psu"},
+       {PS::configFactory(""), 259, Wire().str("bus0"), ""},
+       {cells, -258, Wire().u32(1), "cells"},
+       {slotConfig, 390, Wire().u8(1), "slots/s1"},
+       {slotStatus, 390, Wire().u8(1), "statuses/s1"},
+       {slots, 260, Wire().u64(0), "slots"},
+       {statuses, -258, Wire().str("s1"), "statuses"},
+       {spare, 135, Wire().u32(2), "spare"},
+       {fixed, 260, Wire().u64(0), "fixed"},
+   };
+   for (Case const& c : cases) {
+      SCOPED_TRACE(c.name);
+      PlainLog log;
+      Vyr::PtrInterface::NotifieeConst::Vyr_BitSet const bits(Vyr::StreamFlag::writing |
+                                                              Vyr::StreamFlag::readOnlyProxy);
+      auto const adapter = c.entity->vyrNboAttrLogSaIs(bits, 0, log.out, nullptr);
+      log.in->given(c.payload.bytes);
+      std::uint32_t const changes = c.entity->changeCount();
+      std::string error = "applied";
+      try {
+         adapter->handleAttrDeserialization(c.id, {}, 0, nullptr);
+      } catch (Vyr::InternalException const& e) {
+         error = e.what();
+      }
+      EXPECT_EQ(error, "write-update from readonly proxy: " + c.name + " peerName: reader");
+      EXPECT_EQ(c.entity->changeCount(), changes);
+      EXPECT_EQ(adapter->syncMode(), 0u);
+      EXPECT_FALSE(adapter->flag(Vyr::StreamFlag::active));
+   }
+}
+
+}  // namespace

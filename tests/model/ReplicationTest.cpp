@@ -254,12 +254,12 @@ TEST(Replication, APeerThatMayOnlyReadCannotWriteNorEmptyACollection) {
    };
    Case const cases[] = {
        {"an element's value", [](PS::Config& copy, LinkPair&) { copy.powerSupply(1)->fan(FanId(1))->maxRpmIs(1); },
-        "psu/powerSupply[1]/fan[1] maxRpm"},
+        "psu/powerSupply[1]/fan[1]"},
        {"an entity announced for an element",
         [](PS::Config& copy, LinkPair&) {
            copy.powerSupply(1)->tempSensor(TempSensorId(1))->tempSensorEnvStatus()->temperatureIs(99);
         },
-        "t-status temperature"},
+        "t-status"},
        {"a transaction that would empty a collection",
         [](PS::Config&, LinkPair& links) {
            std::vector<std::byte> const markers = [] {
@@ -316,7 +316,7 @@ TEST(Replication, AnEntityThatAReadOnlyRootNamesIsReadOnlyWhicheverRootWasMounte
          links.pump();
          ADD_FAILURE() << "the write was taken";
       } catch (Vyr::Exception const& e) {
-         EXPECT_EQ(std::string(e.what()), "write-update from readonly proxy: shared temperature peerName: mirror");
+         EXPECT_EQ(std::string(e.what()), "write-update from readonly proxy: shared peerName: mirror");
       }
       EXPECT_EQ(shared->temperature(), 40);
    }

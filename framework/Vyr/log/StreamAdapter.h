@@ -165,8 +165,9 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    // Refuses a write to a read-only log of the attribute that `attr`
    // describes; a null record names none.
    [[noreturn]] void doThrowReadOnly(Ptr<VyrAttr const> const& attr) const;
-   // A record of `id` from a peer that may only read: refused, nothing applied.
-   [[noreturn]] void refuseReadOnlyWrite(AttributeId id) const;
+   // A record from a peer that may only read: refused, naming the entity by
+   // its full name; nothing applied.
+   [[noreturn]] void refuseReadOnlyWrite() const;
    // With a flow-out pending, a change goes out at once only inside a pass.
    bool prepareImmediateTransmission(AttributeId id, bool noRoom) const noexcept;
    void sendTransactionMarker(AttributeId id, AttrTransactionType type, std::uint32_t n);

@@ -386,6 +386,10 @@ void EntityStreamAdapter<T>::handleAttrDeserialization(AttributeId id, Deseriali
    if (own) {
       if (flag(StreamFlag::active)) throwInternalException("entity reactor is already active");
       active.telIs(this);
+      // Refused here too, whoever calls: a peer that may only read writes nothing.
+      if (flag(StreamFlag::readOnlyProxy) && !readOnlyRemoteOk(id) && !convertedToWritable(false)) {
+         refuseReadOnlyWrite();
+      }
    }
    std::uint32_t const consumedBefore = reader->windowBytes();
    std::uint32_t elementLength = 0;
