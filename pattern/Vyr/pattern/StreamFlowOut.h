@@ -256,14 +256,18 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
          fo->pendingAbortDel(a);
       }
    }
+   // The replicated rows: the first, the first of T's own (after those of
+   // the model type it extends), the first from `id` on, and the last.
    AttributeId first = 0;
+   AttributeId ownFirst = 0;
+   AttributeId next = 0;
    AttributeId last = 0;
-   bool replicated = false;
-   fullTable<T>.each([&](auto const& row) {
+   detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
       if constexpr (detail::isReplicatedRow<std::remove_cvref_t<decltype(row)>>) {
          if (first == 0) first = row.id;
+         if (ownFirst == 0 && decltype(index)::value >= detail::baseRowCount<T>()) ownFirst = row.id;
+         if (next == 0 && row.id >= id) next = row.id;
          last = row.id;
-         replicated = replicated || row.id == id;
       }
    });
    if (first == 0 || id < first) {
@@ -272,14 +276,19 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
       if (first == 0) return 0;
       if (!continueFlowOut()) return first;
       id = first;
-   } else if (!replicated) {
-      return 0;
+   } else if (next != id) {
+      // An id before T's own rows that is none of them, an inherited or a
+      // constructor attribute, goes on with the rows after it; past them,
+      // or among them, there is nothing to resume.
+      if (next == 0 || id > ownFirst) return 0;
+      if (next == ownFirst && !continueFlowOut()) return ownFirst;
    }
    if (!fo) return 0;
    // Each replicated attribute from `id` on while the output takes more. Where
    // it stops, the result says where the next pass begins: the attribute
    // itself when it is unfinished, else the next one, which a finished pass
-   // over a collection or string names only while something is still dirty.
+   // over a collection or string, or a value whose row says so, names only
+   // while something is still dirty.
    AttributeId resume = 0;
    enum { going, stopped, atNext } state = going;
    detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
@@ -315,7 +324,7 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
          } else if (!done) {
             resume = row.id;
             state = stopped;
-         } else if (!hasPass || fo->hasDirtyAttributes()) {
+         } else if ((!hasPass && (row.options & nextWhileOwed) == 0) || fo->hasDirtyAttributes()) {
             state = atNext;
          } else {
             state = stopped;
@@ -325,18 +334,21 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
    return resume;
 }
 
-// What a flow-out holds parked goes with it: a string's position, or the
-// key at which a whole transfer would resume. Nothing is queued: the
-// flow-out that would carry it is being dropped.
+// What a flow-out holds parked for the attribute it stands at goes with it:
+// a string's position, or the key at which a whole transfer would resume.
+// At no attribute, or at another, nothing does; the flow-out frees what it
+// still holds when it goes. Nothing is queued: the flow-out that would
+// carry it is being dropped.
 template <class T>
 void EntityStreamAdapter<T>::freeResyncState(Ptr<NboAttrLog::FlowOut> const& fo) {
-   if (!fo) return;
-   if (fo->valueIter()) (void)NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
-   if (!fo->bookmark()) return;
+   if (!fo || fo->attrId() == 0) return;
    fullTable<T>.each([&](auto const& row) {
       using Row = std::remove_cvref_t<decltype(row)>;
+      if (row.id != fo->attrId()) return;
       if constexpr (detail::isKeyedRow<Row>) {
-         if (row.id == fo->attrId()) (void)NboAttrLog::vyrFlowOutBookmarkDeq<typename Row::Key>(fo);
+         if (fo->bookmark()) (void)NboAttrLog::vyrFlowOutBookmarkDeq<typename Row::Key>(fo);
+      } else if constexpr (detail::isStringRow<Row>) {
+         if (fo->valueIter()) (void)NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
       }
    });
 }
