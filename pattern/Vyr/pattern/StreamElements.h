@@ -79,6 +79,10 @@ void EntityStreamAdapter<T>::elementWriter(KeyOf<RowAt<T, Id>> const& key, P con
    if (!flag(StreamFlag::noFlowOut)) {
       auto const fo = ownFlowOut();
       if (!e) {
+         // Made and removed before any record of it went out, and held by
+         // the peer under no record of its own: no removal is owed. One owed
+         // for each such key would grow what a stalled reader's flow-out
+         // holds with every key made and removed.
          DirtyEntry<KeyOf<Row>> const* const present = fo->template dirtyMap<Id>().find(key);
          if (present && !present->flag()) return (void)fo->vyrKeyDel(RowTag<Id>(), key);
       }
