@@ -36,8 +36,8 @@ enum RowOption : unsigned {
                                   // attribute only while something is still owed, else 0
    accessAtWalkEnd = 1u << 7,     // a walk of the collection for a peer's transaction marker counts an
                                   // access on the owner at its end, as at its start
-   walkedAtRemount = 1u << 8,     // a remount detaches the members' adapters as it walks them, without
-                                  // looking each up again
+   walkedAtRemount = 1u << 8,     // a remount detaches the members' adapters as it walks them, counting
+                                  // no look-up of each
 };
 
 // What a row is. Constructor parameters are the key, constructor values and

@@ -292,11 +292,11 @@ void EntityStreamAdapter<T>::doSerializeOrphan() {
    doThis();
 }
 
-// Each member, looked up again by its key unless its row says it is walked,
-// has its adapter on the log being left detached from it, whatever log this
-// one moves to. Before this adapter's own remount, while that log is still
-// its own: found after it, on the log it moves to, the members' adapters on
-// the log left would stay bound there and go on writing to it.
+// Each member, counted as looked up by its key unless its row says it is
+// walked, has its adapter on the log being left detached from it, whatever
+// log this one moves to. Before this adapter's own remount, while that log
+// is still its own: found after it, on the log it moves to, the members'
+// adapters on the log left would stay bound there and go on writing to it.
 template <class T>
 void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
    Ptr<Entity> const held = entityHeld();
@@ -305,9 +305,11 @@ void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
          using Row = std::remove_cvref_t<decltype(row)>;
          if constexpr (detail::isCollectionRow<Row>) {
             for (typename Row::MapType::IteratorConst it(&(owner->*row.map)); it; it.advance()) {
-               Ptr<Member<Row>> const e = (row.options & walkedAtRemount) != 0 ? Ptr<Member<Row>>(it.get())
-                                                                               : member(row, *owner, vyrMapKey(*it));
-               (void)complete().vyrAdapterDel(RowTag<detail::rowIdAt<T, decltype(index)::value>>(), e);
+               // Counted as a look-up of the member by its key, which finds
+               // the member walked; looking it up again would only cost.
+               if ((row.options & walkedAtRemount) == 0) owner->accessCountInc();
+               (void)complete().vyrAdapterDel(RowTag<detail::rowIdAt<T, decltype(index)::value>>(),
+                                              Ptr<Member<Row>>(it.get()));
             }
          }
       });
