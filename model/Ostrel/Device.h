@@ -137,7 +137,8 @@ struct Device::Attributes {
    static constexpr auto fan = Vyr::collection(264, "fan", &Device::fan_, &R::onFan, Vyr::notifiesOnTeardown | v)
                                    .through(&Device::fanIs, &Device::fanDel, &Device::fanDel, &Device::fanNotify);
    static constexpr auto powerSupplyEnvStatus =
-       Vyr::mutableValue(265, "powerSupplyEnvStatus", &Device::powerSupplyEnvStatus_, &R::onPowerSupplyEnvStatus, v)
+       Vyr::mutableValue(265, "powerSupplyEnvStatus", &Device::powerSupplyEnvStatus_, &R::onPowerSupplyEnvStatus,
+                         v | Vyr::nextWhileOwed)
            .through<&Device::powerSupplyEnvStatusIs>();
    static constexpr auto ready =
        Vyr::mutableValue(266, "ready", &Device::ready_, &R::onReady, v).through<&Device::readyIs>();

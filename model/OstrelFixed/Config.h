@@ -86,8 +86,9 @@ struct Config::Attributes {
    // A foreign reader is answered with the root's own state; a sync mode
    // read from one is none of it.
    static constexpr bool foreignSyncModeDropped = true;
-   static constexpr auto fixedConfig =
-       Vyr::collection(258, "fixedConfig", &Config::fixedConfig_, &R::onFixedConfig).named(&Config::fixedConfigName);
+   static constexpr auto fixedConfig = Vyr::collection(258, "fixedConfig", &Config::fixedConfig_, &R::onFixedConfig,
+                                                       Vyr::notifiesOnTeardown | Vyr::walkedAtRemount)
+                                           .named(&Config::fixedConfigName);
    static constexpr auto defaultPollInterval =
        Vyr::constantValue<Config>(259, "defaultPollInterval", Config::defaultPollInterval());
    static constexpr auto pollInterval =

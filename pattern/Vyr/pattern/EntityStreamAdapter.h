@@ -134,6 +134,8 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    using StreamAdapter::notificationActive;
    using StreamAdapter::prepareImmediateTransmission;
    using StreamAdapter::rawNotifier;
+   using StreamAdapter::readOnlyRemoteOk;
+   using StreamAdapter::refuseReadOnlyWrite;
    using StreamAdapter::repeatsRecord;
    using StreamAdapter::sendTransactionMarker;
    using StreamAdapter::streamDemuxer;
@@ -182,6 +184,10 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    // key has nothing to write.
    template <AttributeId Id, class... Key>
    void vyrHook(RowTag<Id> tag, Key const&... key) {
+      // Heard while the adapter is made, a hook is the echo of its own
+      // collection step's removals, which write nothing; nor is the
+      // complete class made yet.
+      if (!made_) return;
       if constexpr (inheritedRow(Id)) {
          BaseLayer::vyrHook(tag, key...);
       } else if constexpr (detail::isScalarRow<RowAt<T, Id>> || sizeof...(Key) != 0) {
@@ -321,7 +327,8 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    void deferTo(AttributeId id);
    // Whether the peer sends collection `id` whole now, or has yet to.
    bool peerSendsWhole(AttributeId id) const noexcept {
-      return (peerState_ && peerState_->owes(id)) || transfersBegan_[detail::keyedIndexOf(fullTable<T>, id)] != 0;
+      return (peerState_ && peerState_->owes(id)) ||
+             (transfersOpen_ & (std::uint32_t{1} << detail::keyedIndexOf(fullTable<T>, id))) != 0;
    }
    // This end changed a value: one whose record from the peer is still to
    // come crosses it (see PeerState).
@@ -454,6 +461,19 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
       auto const* const present = fo.template dirtyMap<Id>().find(key);
       fo.vyrKeyIs(RowTag<Id>(), key, peerMayHold || (present && present->flag()));
    }
+   // The peer holds a member under `key` of collection Row by a record of
+   // its own, applied here or passed over: whatever this end owes of the key,
+   // a removal is among it.
+   template <class Row>
+   void peerHoldsKey(Row const& row, typename Row::Key const& key) noexcept {
+      auto const fo = ownFlowOut();
+      if (!fo) return;
+      detail::eachOwnRow<T>([&](auto const& r, auto index) {
+         if constexpr (std::is_same_v<std::remove_cvref_t<decltype(r)>, Row>) {
+            if (r.id == row.id) fo->template heldByPeerIs<detail::rowIdAt<T, decltype(index)::value>>(key);
+         }
+      });
+   }
    template <AttributeId Id, class F>
    bool keyedPass(F const& fo);
    // Whether the flow-out owes anything of the rows before Id.
@@ -473,9 +493,16 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    void sweep(Row const& row, AttrTransactionType type);
 
    Ptr<VyrNboAttrLogSaAdapter_> companion_;
-   // When each keyed row's whole transfer from the peer began, on the
-   // transfer clock, whose times start at 1; 0 while none is open.
+   // When each keyed row's whole transfer from the peer last began, on the
+   // transfer clock, whose times start at 1; 0 when none has since its end.
+   // An abort leaves the time: it marks the members heard before it.
    std::array<std::uint64_t, detail::keyedRowCount(fullTable<T>)> transfersBegan_{};
+   // The keyed rows, by their place, whose transfer from the peer has begun
+   // and neither ended nor been aborted: the peer sends them whole now.
+   std::uint32_t transfersOpen_ = 0;
+   static_assert(detail::keyedRowCount(fullTable<T>) <= 32, "a transfer under way is one bit of a 32-bit word");
+   // The constructor's collection step has run.
+   bool made_ = false;
    // How many reference entries had been made when the peer last learnt one
    // of this entity's: an entry made later was never sent.
    std::uint64_t referencesToldAt_ = 0;
@@ -544,6 +571,7 @@ EntityStreamAdapter<T>::EntityStreamAdapter(Bits bits, Ptr<T> const& entity, uns
    registeredFlagIs(false);
    notifierIs(entity);
    collectionStep();
+   made_ = true;
 }
 
 template <class T>

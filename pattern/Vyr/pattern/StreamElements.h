@@ -44,7 +44,7 @@ void EntityStreamAdapter<T>::elementWriter(KeyOf<RowAt<T, Id>> const& key, P con
    bool const active = flag(StreamFlag::active) && !own;
    if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return;
    ActiveConsumed const consumed(*this, !own);
-   if (!active && (flag(StreamFlag::suppressed) || !flag(StreamFlag::writing))) return;
+   if (!active && (flag(StreamFlag::silent) || !flag(StreamFlag::writing))) return;
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
    if (!out) return;
    if (!active && flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
@@ -79,6 +79,10 @@ void EntityStreamAdapter<T>::elementWriter(KeyOf<RowAt<T, Id>> const& key, P con
    if (!flag(StreamFlag::noFlowOut)) {
       auto const fo = ownFlowOut();
       if (!e) {
+         // Made and removed before any record of it went out, and held by
+         // the peer under no record of its own: no removal is owed. One owed
+         // for each such key would grow what a stalled reader's flow-out
+         // holds with every key made and removed.
          DirtyEntry<KeyOf<Row>> const* const present = fo->template dirtyMap<Id>().find(key);
          if (present && !present->flag()) return (void)fo->vyrKeyDel(RowTag<Id>(), key);
       }
@@ -256,6 +260,7 @@ void EntityStreamAdapter<T>::attachElement(Row const& row, Ptr<Member<Row>> cons
    std::uint64_t const mark = in->position();
    EntityId const id = in->nextEntityId();
    adapter->doEntityIdIs(id, NboAttrLog::demuxFor(in.get()), true);
+   peerHoldsKey(row, vyrMapKey(*e));
    // Announced in a whole transfer, a member's own whole state follows.
    if (fresh && peerSendsWhole(row.id)) adapter->peerSendsWholeState();
    if (!NboAttrLog::Demuxer::isOwnId(entityId())) {
@@ -296,8 +301,11 @@ void EntityStreamAdapter<T>::doSerializeOrphan() {
    doThis();
 }
 
-// The element adapters on the log being left are detached from it first,
-// while it is still this adapter's log, whatever log this one moves to.
+// Each member, counted as looked up by its key unless its row says it is
+// walked, has its adapter on the log being left detached from it, whatever
+// log this one moves to. Before this adapter's own remount, while that log
+// is still its own: found after it, on the log it moves to, the members'
+// adapters on the log left would stay bound there and go on writing to it.
 template <class T>
 void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
    Ptr<Entity> const held = entityHeld();
@@ -306,6 +314,9 @@ void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
          using Row = std::remove_cvref_t<decltype(row)>;
          if constexpr (detail::isCollectionRow<Row>) {
             for (typename Row::MapType::IteratorConst it(&(owner->*row.map)); it; it.advance()) {
+               // Counted as a look-up of the member by its key, which finds
+               // the member walked; looking it up again would only cost.
+               if ((row.options & walkedAtRemount) == 0) owner->accessCountInc();
                (void)complete().vyrAdapterDel(RowTag<detail::rowIdAt<T, decltype(index)::value>>(),
                                               Ptr<Member<Row>>(it.get()));
             }
@@ -314,6 +325,7 @@ void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
    }
    Layer::doRemountSelf(out);
    transfersBegan_.fill(0);
+   transfersOpen_ = 0;
    peerState_.reset();
 }
 

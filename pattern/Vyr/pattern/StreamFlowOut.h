@@ -304,7 +304,8 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
    // Each replicated attribute from `id` on while the output takes more. Where
    // it stops, the result says where the next pass begins: the attribute
    // itself when it is unfinished, else the next one, which a finished pass
-   // over a collection or string names only while something is still dirty.
+   // over a collection or string, or a value whose row says so, names only
+   // while something is still dirty.
    AttributeId resume = 0;
    enum { going, stopped, atNext } state = going;
    detail::eachOwnRow<T>([&](auto const& row, auto index) {
@@ -340,7 +341,7 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
          } else if (!done) {
             resume = row.id;
             state = stopped;
-         } else if (!hasPass || fo->hasDirtyAttributes()) {
+         } else if ((!hasPass && (row.options & nextWhileOwed) == 0) || fo->hasDirtyAttributes()) {
             state = atNext;
          } else {
             state = stopped;
@@ -350,19 +351,22 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
    return resume;
 }
 
-// What a flow-out holds parked goes with it: a string's position, or the
-// key at which a whole transfer would resume. Nothing is queued: the
-// flow-out that would carry it is being dropped.
+// What a flow-out holds parked for the attribute it stands at goes with it:
+// a string's position, or the key at which a whole transfer would resume.
+// At no attribute, or at another, nothing does; the flow-out frees what it
+// still holds when it goes. Nothing is queued: the flow-out that would
+// carry it is being dropped.
 template <class T>
 void EntityStreamAdapter<T>::freeResyncState(Ptr<NboAttrLog::FlowOut> const& fo) {
-   if (!fo) return;
+   if (!fo || fo->attrId() == 0) return;
    if (inheritedRow(fo->attrId())) return Layer::freeResyncState(fo);
-   if (fo->valueIter()) (void)NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
-   if (!fo->bookmark()) return;
    fullTable<T>.each([&](auto const& row) {
       using Row = std::remove_cvref_t<decltype(row)>;
+      if (row.id != fo->attrId()) return;
       if constexpr (detail::isKeyedRow<Row>) {
-         if (row.id == fo->attrId()) (void)NboAttrLog::vyrFlowOutBookmarkDeq<typename Row::Key>(fo);
+         if (fo->bookmark()) (void)NboAttrLog::vyrFlowOutBookmarkDeq<typename Row::Key>(fo);
+      } else if constexpr (detail::isStringRow<Row>) {
+         if (fo->valueIter()) (void)NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
       }
    });
 }
