@@ -1,6 +1,7 @@
 // What loading the library tells the introspection registry. Each case
 // loads the library in a child process of its own, since a library starts
 // only once per process.
+#include "Described.h"
 #include "Load.h"
 
 #include <Vyr/Vyr.h>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@ namespace {
 using OstrelLoad::expect;
 using OstrelLoad::Lines;
 using OstrelLoad::loadAndCheck;
+using OstrelLoad::wantLines;
 
 // The model's own types; the neighbouring models describe theirs first.
 Lines typesOf(Lines const& lines) {
@@ -63,41 +66,21 @@ TEST(Load, WithoutAReadyRegistryARootStillReplicates) {
                testing::ExitedWithCode(0), "");
 }
 
+// Each type once, in the order of the description's golden.
 TEST(Load, DescribesTheThreeFilesOnceInTheirOrder) {
    EXPECT_EXIT(loadAndCheck(true,
                             [](Lines const& lines) {
                                Lines const types = typesOf(lines);
-                               Lines const want = {
-                                   "type Hardware::PowerSupplySlot::SlotConfig base HxmConfig",
-                                   "type Hardware::PowerSupplySlot::SlotStatus base HxmStatus",
-                                   "type Hardware::PowerSupplySlot::SlotStatus::SlotState base null",
-                                   "type Hardware::PowerSupplySlot::Config base Entity",
-                                   "type Hardware::PowerSupplySlot::Status base Entity",
-                                   "type Hardware::PowerSupply::FanId base null",
-                                   "type Hardware::PowerSupply::TempSensorId base null",
-                                   "type Hardware::PowerSupply::OutputCurrentSensorId base null",
-                                   "type Hardware::PowerSupply::OutputVoltageSensorId base null",
-                                   "type Hardware::PowerSupply::TempSensor base Entity",
-                                   "type Hardware::PowerSupply::FanType base null",
-                                   "type Hardware::PowerSupply::Fan base Entity",
-                                   "type Hardware::PowerSupply::VoltageSensorId base null",
-                                   "type Hardware::PowerSupply::VoltageSensor base Entity",
-                                   "type Hardware::PowerSupply::CurrentSensorId base null",
-                                   "type Hardware::PowerSupply::CurrentSensor base Entity",
-                                   "type Hardware::PowerSupply::Device base Entity",
-                                   "type Hardware::PowerSupply::CellConfig base Entity",
-                                   "type Hardware::PowerSupply::CliConfig base Entity",
-                                   "type Hardware::PowerSupply::Config base Entity",
-                                   "type Hardware::PowerSupply::Status base Entity",
-                                   "type Hardware::PowerSupply::PowerStatusPtrDir base Entity",
-                                   "type Hardware::PowerSupplyFixed::PowerSupplyFixedConfig base Entity",
-                                   "type Hardware::PowerSupplyFixed::Config base Entity",
-                                   "type Hardware::PowerSupplyFixed::Status base Entity",
-                               };
+                               Lines const want = typesOf(wantLines);
+                               int failed = expect(want.size() == 25, "the golden names the 25 model types");
+                               for (std::size_t i = 0; i < std::max(types.size(), want.size()); ++i) {
+                                  std::string const got = i < types.size() ? types[i] : "(none)";
+                                  failed += expect(i < want.size() && got == want[i],
+                                                   "type " + std::to_string(i) + ": " + got);
+                               }
                                auto const* fan = Vyr::VyrType::typeNode("Hardware::PowerSupply::Fan");
                                auto const maxRpm = fan ? fan->typeAttr()->attr("maxRpm") : nullptr;
-                               return expect(types == want, "types described once, in order") +
-                                      expect(maxRpm && maxRpm->attributeId() == 261, "maxRpm is 261");
+                               return failed + expect(maxRpm && maxRpm->attributeId() == 261, "maxRpm is 261");
                             }),
                testing::ExitedWithCode(0), "");
 }
