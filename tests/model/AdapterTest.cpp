@@ -10,11 +10,14 @@
 #include <Ostrel/Companions.h>
 #include <Ostrel/Config.h>
 #include <Ostrel/PowerStatusPtrDir.h>
+#include <Ostrel/StartUp.h>
 #include <Ostrel/Status.h>
 #include <OstrelFixed/Config.h>
+#include <OstrelFixed/StartUp.h>
 #include <OstrelSlot/Config.h>
 #include <OstrelSlot/SlotConfig.h>
 #include <OstrelSlot/SlotStatus.h>
+#include <OstrelSlot/StartUp.h>
 #include <OstrelSlot/Status.h>
 
 #include <Vyr/log/Demuxer.h>
@@ -602,6 +605,32 @@ TEST(Adapter, EachFileKeepsTheRecordsOfWhatItsAdaptersWrite) {
       EXPECT_EQ(kept->attributeId(), c.id) << c.name;
    }
    EXPECT_FALSE(PS::Device::_fwkType()->keptDescriptor("slot")) << "a constructor value is never written alone";
+}
+
+// Whatever a type's adapter may be refused writing, its file kept the record
+// of, so that the refusal names the attribute; the slot and fixed files keep
+// every row's.
+template <class... Listed>
+void expectRowsKept(Vyr::ModelFileTypes<Listed...>, bool everyRow) {
+   (
+       [everyRow] {
+          using U = Vyr::ListedType<Listed>;
+          if constexpr (std::is_base_of_v<Vyr::Entity, U>) {
+             U::Attributes::all.each([everyRow](auto const& row) {
+                if (!everyRow && !Vyr::detail::replicates(row)) return;
+                Vyr::VyrAttr const* const kept = U::_fwkType()->keptDescriptor(row.name);
+                EXPECT_TRUE(kept && kept->attributeId() == row.id)
+                    << U::Attributes::qualifiedName << "::" << row.name << " has no record kept";
+             });
+          }
+       }(),
+       ...);
+}
+
+TEST(Adapter, EveryRowThatAnAdapterWritesHasItsRecordKept) {
+   expectRowsKept(PS::OstrelTypes{}, false);
+   expectRowsKept(Hardware::PowerSupplySlot::SlotTypes{}, true);
+   expectRowsKept(Fixed::FixedTypes{}, true);
 }
 
 }  // namespace

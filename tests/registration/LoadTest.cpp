@@ -66,6 +66,52 @@ TEST(Load, WithoutAReadyRegistryARootStillReplicates) {
                testing::ExitedWithCode(0), "");
 }
 
+// The model's entity types on Vyr::Entity in the order their type objects
+// were made: each joins its base's queue of derived types then.
+Lines madeOnEntity() {
+   Lines out;
+   for (auto const& type : Vyr::Entity::_fwkType()->derivedTypeQ()) {
+      std::string name(type->qualifiedName().view());
+      if (name.rfind("Hardware::PowerSupply", 0) == 0) out.push_back(std::move(name));
+   }
+   return out;
+}
+
+// The same types as the golden lists them, in declaration order, or by
+// name within each file.
+Lines onEntityInGolden(bool byName) {
+   Lines out;
+   for (auto const& line : typesOf(wantLines)) {
+      auto const base = line.find(" base ");
+      if (line.substr(base) == " base Entity") out.push_back(line.substr(5, base - 5));
+   }
+   auto const fileOf = [](std::string const& name) { return name.substr(0, name.rfind("::")); };
+   for (auto first = out.begin(); byName && first != out.end();) {
+      auto const last = std::find_if(first, out.end(), [&](auto const& n) { return fileOf(n) != fileOf(*first); });
+      std::sort(first, last);
+      first = last;
+   }
+   return out;
+}
+
+// Ready, a file's registration makes all its type objects before the first
+// is bound, in the order of their qualified names; not ready, each is made
+// as the start-up binds it, in declaration order.
+TEST(Load, TheRegistrationMakesTheTypeObjectsInNameOrder) {
+   for (bool const ready : {true, false}) {
+      EXPECT_EXIT(loadAndCheck(ready,
+                               [ready](Lines const&) {
+                                  Lines const made = madeOnEntity();
+                                  std::string order;
+                                  for (auto const& name : made) order += " " + name;
+                                  return expect(made.size() == 15, "15 entity types on Vyr::Entity") +
+                                         expect(made == onEntityInGolden(ready), "made in the order" + order);
+                               }),
+                  testing::ExitedWithCode(0), "")
+          << (ready ? "ready" : "not ready");
+   }
+}
+
 // Each type once, in the order of the description's golden.
 TEST(Load, DescribesTheThreeFilesOnceInTheirOrder) {
    EXPECT_EXIT(loadAndCheck(true,

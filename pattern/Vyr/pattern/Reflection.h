@@ -31,6 +31,7 @@
 #include <Vyr/objects/Text.h>
 #include <Vyr/pattern/Algorithms.h>
 #include <Vyr/pattern/Enumeration.h>
+#include <Vyr/pattern/FileTypes.h>
 #include <Vyr/pattern/HookNames.h>
 #include <Vyr/pattern/Rows.h>
 #include <Vyr/reflection/GenericIf.h>
@@ -107,11 +108,14 @@ VYR_EXPORT std::vector<Ptr<GenericIf>> argumentsOf(GenericIf const* list);
 namespace detail {
 
 // Describes the model file that declares T, where that file has a
-// registration (`vyrFileRegistration(void const*)` beside T). It makes
-// the file's type objects itself, so a first request may find its type made.
+// registration (`vyrFileRegistration(void const*)` beside T, with the
+// file's list of types). It makes the file's type objects itself, so a
+// first request may find its type made.
 template <class T>
 void registerFileOf() {
    if constexpr (requires { vyrFileRegistration(static_cast<T const*>(nullptr)); }) {
+      using Types = decltype(vyrFileTypes(static_cast<T const*>(nullptr)));
+      (void)ListedInItsFile<T, listedIn<T, Types>>{};
       vyrFileRegistration(static_cast<T const*>(nullptr));
    }
 }
