@@ -613,7 +613,7 @@ TEST(Adapter, EachFileKeepsTheRecordsOfWhatItsAdaptersWrite) {
 template <class... Listed>
 void expectRowsKept(Vyr::ModelFileTypes<Listed...>, bool everyRow) {
    (
-       [everyRow] {
+       [&] {
           using U = Vyr::ListedType<Listed>;
           if constexpr (std::is_base_of_v<Vyr::Entity, U>) {
              U::Attributes::all.each([everyRow](auto const& row) {

@@ -125,15 +125,18 @@ TEST(TypeSection, HoldsEveryTypeNameAtItsPlaceAndZerosBetween) {
          EXPECT_EQ(hex(found->first), hex(p.offset)) << p.name << " moved";
       }
    }
-   for (auto const& [offset, name] : got) {
-      bool const wanted =
-          std::any_of(std::begin(expected), std::end(expected), [&](Placed const& p) { return name == p.name; });
-      EXPECT_TRUE(wanted) << name << " at " << hex(offset) << " is not expected";
+   for (auto const& placed : got) {
+      bool const wanted = std::any_of(std::begin(expected), std::end(expected),
+                                      [&](Placed const& p) { return placed.second == p.name; });
+      EXPECT_TRUE(wanted) << placed.second << " at " << hex(placed.first) << " is not expected";
    }
-   EXPECT_EQ(s.bytes.size(), 1363u);
+   // The section ends with the last name's zero.
+   Placed const& last = std::end(expected)[-1];
+   std::size_t const size = last.offset + std::strlen(last.name) + 1;
+   EXPECT_EQ(s.bytes.size(), size);
    if (testing::Test::HasFailure()) std::cout << "the names got, to paste as `expected`:\n" << table;
 
-   std::string want(1363, '\0');
+   std::string want(size, '\0');
    for (Placed const& p : expected) std::memcpy(&want[p.offset], p.name, std::strlen(p.name) + 1);
    EXPECT_TRUE(s.bytes == want) << "the bytes differ from the names at their places with zeros between";
 }

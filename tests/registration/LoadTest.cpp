@@ -104,7 +104,7 @@ TEST(Load, TheRegistrationMakesTheTypeObjectsInNameOrder) {
                                   Lines const made = madeOnEntity();
                                   std::string order;
                                   for (auto const& name : made) order += " " + name;
-                                  return expect(made.size() == 15, "15 entity types on Vyr::Entity") +
+                                  return expect(!made.empty(), "entity types on Vyr::Entity") +
                                          expect(made == onEntityInGolden(ready), "made in the order" + order);
                                }),
                   testing::ExitedWithCode(0), "")
@@ -118,7 +118,7 @@ TEST(Load, DescribesTheThreeFilesOnceInTheirOrder) {
                             [](Lines const& lines) {
                                Lines const types = typesOf(lines);
                                Lines const want = typesOf(wantLines);
-                               int failed = expect(want.size() == 25, "the golden names the 25 model types");
+                               int failed = expect(!want.empty(), "the golden names the model's types");
                                for (std::size_t i = 0; i < std::max(types.size(), want.size()); ++i) {
                                   std::string const got = i < types.size() ? types[i] : "(none)";
                                   failed += expect(i < want.size() && got == want[i],

@@ -471,7 +471,7 @@ void bindTypes() {
 template <class... Listed>
 void startFile(ModelFileTypes<Listed...>, KeptDescriptors kept) {
    (
-       [kept] {
+       [&] {
           using U = ListedType<Listed>;
           detail::bindType<U>();
           if constexpr (std::is_base_of_v<Entity, U>) keepDescriptorsOf<U>(kept);
