@@ -103,7 +103,7 @@ class Wire {
    static std::string payloadOf(Wire const& w, std::size_t from, std::size_t to) {
       std::size_t const n = to - from;
       if (n == 0) return "Wire()";
-      if (n >= 4 && w.number(from, 4) == n - 4) {
+      if (n > 4 && w.number(from, 4) == n - 4) {
          std::string text;
          for (std::size_t i = from + 4; i < to; ++i) text += std::to_integer<char>(w.bytes[i]);
          bool const plain = std::all_of(text.begin(), text.end(),

@@ -353,8 +353,37 @@ int queuesMatch(Lines const& want) {
    return failed;
 }
 
+// The types the golden describes, and the collections of each, by the
+// lines that announce them.
+std::vector<std::string> goldenTypes() {
+   std::vector<std::string> out;
+   for (auto const& line : wantLines) {
+      if (line.rfind("type ", 0) == 0) out.push_back(line.substr(5, line.find(" base ") - 5));
+   }
+   return out;
+}
+std::vector<std::pair<std::string, std::string>> goldenCollections() {
+   std::vector<std::pair<std::string, std::string>> out;
+   std::vector<std::string> open;
+   for (auto const& line : wantLines) {
+      if (line.rfind("type ", 0) == 0) {
+         open.push_back(line.substr(5, line.find(" base ") - 5));
+      } else if (line.rfind("scopeExit ", 0) == 0 && !open.empty() && line.substr(10) == open.back()) {
+         open.pop_back();
+      } else if (line.rfind("handleAttr ", 0) == 0 && !open.empty()) {
+         out.emplace_back(open.back(), line.substr(11, line.rfind(' ') - 11));
+      }
+   }
+   return out;
+}
+
 int typesMatch() {
    int failed = 0;
+   for (auto const& name : goldenTypes()) {
+      bool const listed =
+          std::any_of(typeRows.begin(), typeRows.end(), [&](TypeRow const& r) { return r.name == name; });
+      failed += expect(listed, name + " has no row in typeRows");
+   }
    for (auto const& row : typeRows) {
       std::string const name = row.name;
       Vyr::VyrType const* type = typeOf(name);
@@ -390,6 +419,12 @@ int typesMatch() {
 
 int collectionsMatch() {
    int failed = 0;
+   for (auto const& collection : goldenCollections()) {
+      bool const listed = std::any_of(collectionRows.begin(), collectionRows.end(), [&](CollectionRow const& r) {
+         return r.owner == collection.first && r.name == collection.second;
+      });
+      failed += expect(listed, collection.first + "::" + collection.second + " has no row in collectionRows");
+   }
    for (auto const& row : collectionRows) {
       std::string const name = std::string(row.owner) + "::" + row.name;
       Vyr::VyrType const* owner = typeOf(row.owner);
