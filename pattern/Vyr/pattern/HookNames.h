@@ -11,6 +11,15 @@
 // VYR_ENTITY_COMPANIONS pastes both; a type that writes its own GenericIf_
 // pastes the interface's hooks in it. A collection has a hook with its key
 // and one without (the collection as a whole), a value or string one.
+//
+// The names each line pastes, shown for rows of the model:
+// - COLLECTION(fan, Fan) or REFERENCES(...), Device's: on the interface
+//   GenericIf_::onFan(key) and GenericIf_::onFan(), and on the reactor the
+//   overrides Device_VyrReactorHooks<Owner>::onFan(key) and onFan();
+// - VALUE(maxRpm, MaxRpm) or STRING(...), Fan's: GenericIf_::onMaxRpm(), and
+//   the override Fan_VyrReactorHooks<Owner>::onMaxRpm().
+// With each, on the interface, the overloads vyrOn(RowTag) through which the
+// shared code reaches its hooks.
 #pragma once
 
 #include <Vyr/pattern/Reactor.h>

@@ -12,6 +12,29 @@
 // extends another model type gives its base's list and its own: the base's
 // rows keep their bits in VyrDirtyBitSet0, its own are in VyrDirtyBitSet1.
 // A replicated row missing from the lists fails to compile.
+//
+// The names each line pastes, shown for rows of the model:
+// - COLLECTION(fan, Fan), Device's: on the adapter onFan(key),
+//   vyrHandleFanSerializeSing(key, member), vyrHandleFanSerializeColl(),
+//   fanNboAttrLogAdapterIs(bits, member, flags, out, context),
+//   fanNboAttrLogAdapter(member) (const and not),
+//   fanNboAttrLogAdapterDel(member); on the flow-out the entry class
+//   VyrVyrIsFanDirty, newVyrIsFanDirty(key, flag), vyrIsFanDirtyIs(key,
+//   flag), vyrIsFanDirtyDel(key) and vyrIsFanDirtyDel(iterator); on its
+//   bit set vyrFanHasSyncedIs(bool).
+// - REFERENCES(psuPresentGpo, PsuPresentGpo), CellConfig's: on the adapter
+//   onPsuPresentGpo(key), vyrHandlePsuPresentGpoSerializeSing(key, target),
+//   vyrHandlePsuPresentGpoSerializeColl(); on the flow-out and its bit set
+//   the names of a collection (VyrVyrIsPsuPresentGpoDirty...,
+//   vyrPsuPresentGpoHasSyncedIs).
+// - VALUE(maxRpm, MaxRpm), Fan's: on the adapter onMaxRpm(); on its bit set
+//   vyrIsMaxRpmDirtyIs(bool).
+// - STRING(serialNum, SerialNum), SlotStatus's: a value's, and on the
+//   adapter vyrHandleSerialNumSerialize().
+// With each, the overloads on the row's RowTag through which the shared code
+// reaches them: vyrOn, vyrSerializeSing, vyrSerializeColl, vyrSerialize,
+// vyrAdapterIs and vyrAdapterDel on the adapter; vyrBitIs, vyrKeyNew,
+// vyrKeyIs and vyrKeyDel on the flow-out.
 #pragma once
 
 #include <Vyr/pattern/EntityStreamAdapter.h>
