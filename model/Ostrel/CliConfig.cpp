@@ -9,7 +9,7 @@ namespace Hardware::PowerSupply {
 CliConfig::CliConfig(Vyr::Name name) : ModelEntity(std::move(name)) {}
 CliConfig::~CliConfig() = default;
 
-Vyr::Ptr<CliConfig> cliConfigFactory(Vyr::Name const& name) { return Vyr::make<CliConfig>(name); }
+Vyr::Ptr<CliConfig> cliConfigFactory(Vyr::Name name) { return Vyr::make<CliConfig>(name); }
 
 void CliConfig::pollIntervalIs(double const& seconds) { Vyr::assign(Attributes::pollInterval, *this, seconds); }
 

@@ -53,6 +53,6 @@ struct CliConfig::Attributes {
 };
 
 // A new root of that name.
-VYR_EXPORT Vyr::Ptr<CliConfig> cliConfigFactory(Vyr::Name const& name);
+VYR_EXPORT Vyr::Ptr<CliConfig> cliConfigFactory(Vyr::Name name);
 
 }  // namespace Hardware::PowerSupply

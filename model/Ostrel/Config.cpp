@@ -13,7 +13,7 @@ using A = Config::Attributes;
 Config::Config(Vyr::Name name) : ModelEntity(std::move(name)) {}
 Config::~Config() { Vyr::teardown(*this); }
 
-Vyr::Ptr<Config> configFactory(Vyr::Name const& name) { return Vyr::make<Config>(name); }
+Vyr::Ptr<Config> configFactory(Vyr::Name name) { return Vyr::make<Config>(name); }
 
 Vyr::Ptr<Device> Config::powerSupply(unsigned int slot) const { return Vyr::member(A::powerSupply, *this, slot); }
 Vyr::Ptr<Device> Config::newPowerSupply(unsigned int slot, unsigned long long const& idPromOffset,

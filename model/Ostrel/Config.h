@@ -82,7 +82,7 @@ struct Config::Attributes {
 };
 
 // A new root of that name.
-VYR_EXPORT Vyr::Ptr<Config> configFactory(Vyr::Name const& name);
+VYR_EXPORT Vyr::Ptr<Config> configFactory(Vyr::Name name);
 
 }  // namespace Hardware::PowerSupply
 

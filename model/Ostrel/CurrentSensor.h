@@ -36,6 +36,8 @@ class VYR_EXPORT CurrentSensor : public Vyr::ModelEntity<CurrentSensor> {
 
 struct CurrentSensor::Attributes {
    static constexpr char const* qualifiedName = "Hardware::PowerSupply::CurrentSensor";
+   // A new reactor's flag word is clear; only the companions' start writing.
+   static constexpr bool reactorsStartClear = true;
    static constexpr auto id = Vyr::constructorValue(258, "id", &CurrentSensor::id_);
    static constexpr auto all = Vyr::table(id);
 };

@@ -121,6 +121,8 @@ class VYR_EXPORT Device : public Vyr::ModelEntity<Device>, public Vyr::Collectio
 struct Device::Attributes {
    using R = NotifieeConst;
    static constexpr char const* qualifiedName = "Hardware::PowerSupply::Device";
+   // A new reactor's flag word is clear; only the companions' start writing.
+   static constexpr bool reactorsStartClear = true;
    static constexpr unsigned v = Vyr::virtualMutator;
    static constexpr auto slot = Vyr::keyValue(258, "slot", &Device::slot_);
    static constexpr auto idPromOffset = Vyr::constructorValue(259, "idPromOffset", &Device::idPromOffset_);

@@ -50,6 +50,8 @@ class VYR_EXPORT Fan : public Vyr::ModelEntity<Fan>, public Vyr::CollectionEleme
 
 struct Fan::Attributes {
    static constexpr char const* qualifiedName = "Hardware::PowerSupply::Fan";
+   // A new reactor's flag word is clear; only the companions' start writing.
+   static constexpr bool reactorsStartClear = true;
    static constexpr auto id = Vyr::keyValue(258, "id", &Fan::id_);
    static constexpr auto fanEnvConfig = Vyr::constructorValue(259, "fanEnvConfig", &Fan::fanEnvConfig_);
    static constexpr auto fanEnvStatus = Vyr::constructorValue(260, "fanEnvStatus", &Fan::fanEnvStatus_);

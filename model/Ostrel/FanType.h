@@ -26,7 +26,7 @@ VYR_EXPORT Vyr::String8 valueToStrep(FanType const& v);
 VYR_EXPORT std::ostream& operator<<(std::ostream& os, FanType const& v);
 // The value of a number or name; anything else is a range error "FanType".
 VYR_EXPORT FanType FanTypeInstance(unsigned int number);
-VYR_EXPORT FanType FanTypeInstance(Vyr::String8 const& name);
+VYR_EXPORT FanType FanTypeInstance(Vyr::String8 name);
 VYR_EXPORT FanType sequenceToValue(Vyr::StrepIterator& it, Vyr::StrepIterator const& end, FanType*);
 // The type object of the enumeration.
 VYR_EXPORT Vyr::VyrType const* _fwkType_FanType();

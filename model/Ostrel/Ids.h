@@ -12,6 +12,9 @@
 
 namespace Hardware::PowerSupply {
 
+// An identifier's text, also as Hardware::PowerSupply::valueToStrep(id).
+using Vyr::valueToStrep;
+
 class VYR_EXPORT FanId : public Vyr::Identifier<FanId, std::uint8_t, 1, 4> {
  public:
    static constexpr char shortName[] = "FanId";

@@ -45,7 +45,7 @@ class VYR_EXPORT PowerStatusPtrDir : public Vyr::ModelEntity<PowerStatusPtrDir> 
    // Statuses, keyed by their names.
    StatusMap const& status() const noexcept { return status_; }
    // The status of that name, or null.
-   Vyr::Ptr<Status> status(Vyr::Name const& name) const;
+   Vyr::Ptr<Status> status(Vyr::Name name) const;
    // Adds an entry for a status whose name is not present yet; nobody is told.
    Vyr::Ptr<VyrStatus> newStatus(Vyr::Ptr<Status> const& status);
    // Adds the status under its name, or puts it in place of another status of
@@ -53,10 +53,10 @@ class VYR_EXPORT PowerStatusPtrDir : public Vyr::ModelEntity<PowerStatusPtrDir> 
    // refused (RangeException): entries go only through statusDel.
    void statusIs(Vyr::Ptr<Status> const& status);
    // Removes and returns the status; null when the name is absent.
-   Vyr::Ptr<Status> statusDel(Vyr::Name const& name);
+   Vyr::Ptr<Status> statusDel(Vyr::Name name);
    Vyr::Ptr<Status> statusDel(StatusMap::Iterator& it);
    void statusDelAll();
-   void statusNotify(Vyr::Name const& name);
+   void statusNotify(Vyr::Name name);
 
  private:
    StatusMap status_;
@@ -74,6 +74,6 @@ struct PowerStatusPtrDir::Attributes {
 };
 
 // A new root of that name.
-VYR_EXPORT Vyr::Ptr<PowerStatusPtrDir> powerStatusPtrDirFactory(Vyr::Name const& name);
+VYR_EXPORT Vyr::Ptr<PowerStatusPtrDir> powerStatusPtrDirFactory(Vyr::Name name);
 
 }  // namespace Hardware::PowerSupply

@@ -49,6 +49,8 @@ class VYR_EXPORT TempSensor : public Vyr::ModelEntity<TempSensor>,
 
 struct TempSensor::Attributes {
    static constexpr char const* qualifiedName = "Hardware::PowerSupply::TempSensor";
+   // A new reactor's flag word is clear; only the companions' start writing.
+   static constexpr bool reactorsStartClear = true;
    static constexpr auto id = Vyr::keyValue(258, "id", &TempSensor::id_);
    static constexpr auto tempSensorEnvConfig =
        Vyr::constructorValue(259, "tempSensorEnvConfig", &TempSensor::tempSensorEnvConfig_);

@@ -36,6 +36,8 @@ class VYR_EXPORT VoltageSensor : public Vyr::ModelEntity<VoltageSensor> {
 
 struct VoltageSensor::Attributes {
    static constexpr char const* qualifiedName = "Hardware::PowerSupply::VoltageSensor";
+   // A new reactor's flag word is clear; only the companions' start writing.
+   static constexpr bool reactorsStartClear = true;
    static constexpr auto id = Vyr::constructorValue(258, "id", &VoltageSensor::id_);
    static constexpr auto all = Vyr::table(id);
 };

@@ -33,7 +33,7 @@ class VYR_EXPORT Config::GenericIf_ : public Vyr::EntityGenericIf<Config> {
 
    // Reflective inserts go through the root, which names each supply by its slot id.
    static Vyr::Ptr<PowerSupplyFixedConfig> memberIs(decltype(Attributes::fixedConfig) const&, Config& root,
-                                                    Fru::SlotId slotId, Vyr::String8 const& psName,
+                                                    Fru::SlotId slotId, Vyr::String8 psName,
                                                     Vyr::Ptr<Fru::Gpo> const& powerOk,
                                                     Vyr::Ptr<Environment::Power::SupplyStatus> const& status) {
       return root.fixedConfigIs(slotId, psName, powerOk, status);

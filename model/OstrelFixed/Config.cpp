@@ -14,18 +14,18 @@ Vyr::Name Config::fixedConfigName(Fru::SlotId const& slotId) { return Vyr::Name(
 Config::Config(Vyr::Name name) : ModelEntity(std::move(name)) {}
 Config::~Config() { Vyr::teardown(*this); }
 
-Vyr::Ptr<Config> configFactory(Vyr::Name const& name) { return Vyr::make<Config>(name); }
+Vyr::Ptr<Config> configFactory(Vyr::Name name) { return Vyr::make<Config>(name); }
 
 Vyr::Ptr<PowerSupplyFixedConfig> Config::fixedConfig(Fru::SlotId slotId) const {
    return Vyr::member(A::fixedConfig, *this, slotId);
 }
 Vyr::Ptr<PowerSupplyFixedConfig> Config::newFixedConfig(
-    Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
+    Fru::SlotId slotId, Vyr::String8 psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
     Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus) {
    return Vyr::newMember(A::fixedConfig, *this, fixedConfigName(slotId), slotId, psName, powerOk, powerSupplyEnvStatus);
 }
 Vyr::Ptr<PowerSupplyFixedConfig> Config::fixedConfigIs(
-    Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
+    Fru::SlotId slotId, Vyr::String8 psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
     Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus) {
    return Vyr::memberIs(A::fixedConfig, *this, fixedConfigName(slotId), slotId, psName, powerOk, powerSupplyEnvStatus);
 }

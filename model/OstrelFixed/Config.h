@@ -53,13 +53,13 @@ class VYR_EXPORT Config : public Vyr::ModelEntity<Config> {
    Vyr::Ptr<PowerSupplyFixedConfig> fixedConfig(Fru::SlotId slotId) const;
    // Makes and adds a supply configuration; nobody is told.
    Vyr::Ptr<PowerSupplyFixedConfig> newFixedConfig(
-       Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
+       Fru::SlotId slotId, Vyr::String8 psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
        Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus);
    // Adds a supply configuration and tells the reactors, or returns the
    // present one when its name, signal and status are the same; any other
    // is refused (NameInUseException).
    Vyr::Ptr<PowerSupplyFixedConfig> fixedConfigIs(
-       Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
+       Fru::SlotId slotId, Vyr::String8 psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
        Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus);
    // Removes and returns the supply configuration; null when there is none.
    Vyr::Ptr<PowerSupplyFixedConfig> fixedConfigDel(Fru::SlotId slotId);
@@ -96,6 +96,6 @@ struct Config::Attributes {
 };
 
 // A new root of that name.
-VYR_EXPORT Vyr::Ptr<Config> configFactory(Vyr::Name const& name);
+VYR_EXPORT Vyr::Ptr<Config> configFactory(Vyr::Name name);
 
 }  // namespace Hardware::PowerSupplyFixed

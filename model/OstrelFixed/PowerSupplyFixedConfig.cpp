@@ -16,13 +16,13 @@ PowerSupplyFixedConfig::PowerSupplyFixedConfig(Vyr::Name name, Fru::SlotId slotI
 PowerSupplyFixedConfig::~PowerSupplyFixedConfig() = default;
 
 Vyr::Ptr<PowerSupplyFixedConfig> PowerSupplyFixedConfig::PowerSupplyFixedConfigIs(
-    Vyr::Name const& name, Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
+    Vyr::Name name, Fru::SlotId slotId, Vyr::String8 psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
     Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus) {
    return Vyr::make<PowerSupplyFixedConfig>(name, slotId, psName, powerOk, powerSupplyEnvStatus);
 }
 
 Vyr::Ptr<PowerSupplyFixedConfig> powerSupplyFixedConfigFactory(
-    Vyr::Name const& name, Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
+    Vyr::Name name, Fru::SlotId slotId, Vyr::String8 psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
     Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus) {
    return PowerSupplyFixedConfig::PowerSupplyFixedConfigIs(name, slotId, psName, powerOk, powerSupplyEnvStatus);
 }

@@ -40,7 +40,7 @@ class VYR_EXPORT PowerSupplyFixedConfig : public Vyr::ModelEntity<PowerSupplyFix
    // A new stand-alone entity; no parent, nobody told. Two calls with the
    // same values make two entities.
    static Vyr::Ptr<PowerSupplyFixedConfig> PowerSupplyFixedConfigIs(
-       Vyr::Name const& name, Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
+       Vyr::Name name, Fru::SlotId slotId, Vyr::String8 psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
        Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus);
 
    Fru::SlotId slotId() const noexcept { return (accessCountInc(), slotId_); }
@@ -72,7 +72,7 @@ struct PowerSupplyFixedConfig::Attributes {
 
 // The same as PowerSupplyFixedConfig::PowerSupplyFixedConfigIs.
 VYR_EXPORT Vyr::Ptr<PowerSupplyFixedConfig> powerSupplyFixedConfigFactory(
-    Vyr::Name const& name, Fru::SlotId slotId, Vyr::String8 const& psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
+    Vyr::Name name, Fru::SlotId slotId, Vyr::String8 psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
     Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus);
 
 }  // namespace Hardware::PowerSupplyFixed

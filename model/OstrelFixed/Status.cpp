@@ -6,7 +6,7 @@
 
 namespace Hardware::PowerSupplyFixed {
 
-Vyr::Ptr<Status> statusFactory(Vyr::Name const& name) { return Vyr::make<Status>(name); }
+Vyr::Ptr<Status> statusFactory(Vyr::Name name) { return Vyr::make<Status>(name); }
 
 }  // namespace Hardware::PowerSupplyFixed
 

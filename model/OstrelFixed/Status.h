@@ -24,7 +24,7 @@ class VYR_EXPORT Status : public Vyr::PlainEntity<Status> {
 };
 
 // A new root of that name.
-VYR_EXPORT Vyr::Ptr<Status> statusFactory(Vyr::Name const& name);
+VYR_EXPORT Vyr::Ptr<Status> statusFactory(Vyr::Name name);
 
 }  // namespace Hardware::PowerSupplyFixed
 

@@ -13,29 +13,29 @@ using A = Config::Attributes;
 Config::Config(Vyr::Name name) : ModelEntity(std::move(name)) {}
 Config::~Config() { Vyr::teardown(*this); }
 
-Vyr::Ptr<Config> configFactory(Vyr::Name const& name) { return Vyr::make<Config>(name); }
+Vyr::Ptr<Config> configFactory(Vyr::Name name) { return Vyr::make<Config>(name); }
 
-Vyr::Ptr<SlotConfig> Config::slotConfig(Vyr::Name const& name) const { return Vyr::member(A::slotConfig, *this, name); }
-Vyr::Ptr<SlotConfig> Config::newSlotConfig(Vyr::Name const& name, Fru::SlotId slotId, Vyr::Ptr<Fru::Gpo> const& powerOk,
+Vyr::Ptr<SlotConfig> Config::slotConfig(Vyr::Name name) const { return Vyr::member(A::slotConfig, *this, name); }
+Vyr::Ptr<SlotConfig> Config::newSlotConfig(Vyr::Name name, Fru::SlotId slotId, Vyr::Ptr<Fru::Gpo> const& powerOk,
                                            Vyr::Ptr<SmbusUdex::UdexDesc> const& powerSupplyBaseUdexDesc,
                                            Vyr::Ptr<SmbusUdex::UdexDesc> const& powerSupplyAlternateBaseUdexDesc,
                                            bool slotCoolingIndependent) {
    return Vyr::newMember(A::slotConfig, *this, name, slotId, powerOk, powerSupplyBaseUdexDesc,
                          powerSupplyAlternateBaseUdexDesc, slotCoolingIndependent);
 }
-Vyr::Ptr<SlotConfig> Config::slotConfigIs(Vyr::Name const& name, Fru::SlotId slotId, Vyr::Ptr<Fru::Gpo> const& powerOk,
+Vyr::Ptr<SlotConfig> Config::slotConfigIs(Vyr::Name name, Fru::SlotId slotId, Vyr::Ptr<Fru::Gpo> const& powerOk,
                                           Vyr::Ptr<SmbusUdex::UdexDesc> const& powerSupplyBaseUdexDesc,
                                           Vyr::Ptr<SmbusUdex::UdexDesc> const& powerSupplyAlternateBaseUdexDesc,
                                           bool slotCoolingIndependent) {
    return Vyr::memberIs(A::slotConfig, *this, name, slotId, powerOk, powerSupplyBaseUdexDesc,
                         powerSupplyAlternateBaseUdexDesc, slotCoolingIndependent);
 }
-Vyr::Ptr<SlotConfig> Config::slotConfigDel(Vyr::Name const& name) { return Vyr::memberDel(A::slotConfig, *this, name); }
+Vyr::Ptr<SlotConfig> Config::slotConfigDel(Vyr::Name name) { return Vyr::memberDel(A::slotConfig, *this, name); }
 Vyr::Ptr<SlotConfig> Config::slotConfigDel(SlotConfigMap::Iterator& it) {
    return Vyr::memberDel(A::slotConfig, *this, it);
 }
 void Config::slotConfigDelAll() { Vyr::memberDelAll(A::slotConfig, *this); }
-void Config::slotConfigNotify(Vyr::Name const& name) { Vyr::notifyMember(A::slotConfig, *this, name); }
+void Config::slotConfigNotify(Vyr::Name name) { Vyr::notifyMember(A::slotConfig, *this, name); }
 
 void Config::pollIntervalIs(double const& seconds) { Vyr::assign(A::pollInterval, *this, seconds); }
 

@@ -56,9 +56,9 @@ class VYR_EXPORT Config : public Vyr::ModelEntity<Config>, public SmbusUdex::Ude
 
    // Slot configurations, keyed by name.
    SlotConfigMap const& slotConfig() const noexcept { return slotConfig_; }
-   Vyr::Ptr<SlotConfig> slotConfig(Vyr::Name const& name) const;
+   Vyr::Ptr<SlotConfig> slotConfig(Vyr::Name name) const;
    // Makes and adds a slot configuration; nobody is told.
-   Vyr::Ptr<SlotConfig> newSlotConfig(Vyr::Name const& name, Fru::SlotId slotId, Vyr::Ptr<Fru::Gpo> const& powerOk,
+   Vyr::Ptr<SlotConfig> newSlotConfig(Vyr::Name name, Fru::SlotId slotId, Vyr::Ptr<Fru::Gpo> const& powerOk,
                                       Vyr::Ptr<SmbusUdex::UdexDesc> const& powerSupplyBaseUdexDesc,
                                       Vyr::Ptr<SmbusUdex::UdexDesc> const& powerSupplyAlternateBaseUdexDesc,
                                       bool slotCoolingIndependent);
@@ -67,15 +67,15 @@ class VYR_EXPORT Config : public Vyr::ModelEntity<Config>, public SmbusUdex::Ude
    // again (heard by the slot's reactors, not the root's); another slot,
    // signal or descriptor is refused (NameInUseException). A reactor that
    // removes it from that hook leaves the caller with it, out of the root.
-   Vyr::Ptr<SlotConfig> slotConfigIs(Vyr::Name const& name, Fru::SlotId slotId, Vyr::Ptr<Fru::Gpo> const& powerOk,
+   Vyr::Ptr<SlotConfig> slotConfigIs(Vyr::Name name, Fru::SlotId slotId, Vyr::Ptr<Fru::Gpo> const& powerOk,
                                      Vyr::Ptr<SmbusUdex::UdexDesc> const& powerSupplyBaseUdexDesc,
                                      Vyr::Ptr<SmbusUdex::UdexDesc> const& powerSupplyAlternateBaseUdexDesc,
                                      bool slotCoolingIndependent);
    // Removes and returns the slot configuration; null when there is none.
-   Vyr::Ptr<SlotConfig> slotConfigDel(Vyr::Name const& name);
+   Vyr::Ptr<SlotConfig> slotConfigDel(Vyr::Name name);
    Vyr::Ptr<SlotConfig> slotConfigDel(SlotConfigMap::Iterator& it);
    void slotConfigDelAll();
-   void slotConfigNotify(Vyr::Name const& name);
+   void slotConfigNotify(Vyr::Name name);
 
    // Seconds between polls. Any value is taken as given; a NaN is a change
    // every time it is set.
@@ -103,7 +103,7 @@ struct Config::Attributes {
 };
 
 // A new root of that name.
-VYR_EXPORT Vyr::Ptr<Config> configFactory(Vyr::Name const& name);
+VYR_EXPORT Vyr::Ptr<Config> configFactory(Vyr::Name name);
 
 }  // namespace Hardware::PowerSupplySlot
 

@@ -16,9 +16,7 @@ SlotStatus::~SlotStatus() = default;
 SlotStatus::SlotState SlotStatus::SlotStateInstance(unsigned int number) {
    return Vyr::enumFromNumber<SlotState>(number);
 }
-SlotStatus::SlotState SlotStatus::SlotStateInstance(Vyr::String8 const& name) {
-   return Vyr::enumFromName<SlotState>(name);
-}
+SlotStatus::SlotState SlotStatus::SlotStateInstance(Vyr::String8 name) { return Vyr::enumFromName<SlotState>(name); }
 
 Vyr::VyrType const* SlotStatus::_fwkType_SlotState() { return Vyr::enumType<SlotState, SlotStatus_SlotState__Type>(); }
 

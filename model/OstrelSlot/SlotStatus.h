@@ -56,7 +56,7 @@ class VYR_EXPORT SlotStatus : public Vyr::DerivedModelEntity<SlotStatus, Hardwar
    // The state of a number; above 5 is the range error "SlotStatus::SlotState".
    static SlotState SlotStateInstance(unsigned int number);
    // The state of a name; any other is the range error "SlotState".
-   static SlotState SlotStateInstance(Vyr::String8 const& name);
+   static SlotState SlotStateInstance(Vyr::String8 name);
    // The type object of the state, and its reflective interface (completed
    // in <OstrelSlot/Companions.h>).
    static Vyr::VyrType const* _fwkType_SlotState();

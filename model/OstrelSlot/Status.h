@@ -43,18 +43,18 @@ class VYR_EXPORT Status : public Vyr::ModelEntity<Status> {
 
    // Slot statuses, keyed by name.
    SlotStatusMap const& slotStatus() const noexcept { return slotStatus_; }
-   Vyr::Ptr<SlotStatus> slotStatus(Vyr::Name const& name) const;
+   Vyr::Ptr<SlotStatus> slotStatus(Vyr::Name name) const;
    // Makes and adds a slot status; nobody is told.
-   Vyr::Ptr<SlotStatus> newSlotStatus(Vyr::Name const& name, Vyr::Ptr<SlotConfig const> const& config);
+   Vyr::Ptr<SlotStatus> newSlotStatus(Vyr::Name name, Vyr::Ptr<SlotConfig const> const& config);
    // Adds a slot status and tells the reactors, or returns the present one
    // when it reports on the same configuration (two nulls are the same);
    // another configuration is refused (NameInUseException).
-   Vyr::Ptr<SlotStatus> slotStatusIs(Vyr::Name const& name, Vyr::Ptr<SlotConfig const> const& config);
+   Vyr::Ptr<SlotStatus> slotStatusIs(Vyr::Name name, Vyr::Ptr<SlotConfig const> const& config);
    // Removes and returns the slot status; null when there is none.
-   Vyr::Ptr<SlotStatus> slotStatusDel(Vyr::Name const& name);
+   Vyr::Ptr<SlotStatus> slotStatusDel(Vyr::Name name);
    Vyr::Ptr<SlotStatus> slotStatusDel(SlotStatusMap::Iterator& it);
    void slotStatusDelAll();
-   void slotStatusNotify(Vyr::Name const& name);
+   void slotStatusNotify(Vyr::Name name);
 
  private:
    SlotStatusMap slotStatus_;
@@ -69,6 +69,6 @@ struct Status::Attributes {
 };
 
 // A new root of that name.
-VYR_EXPORT Vyr::Ptr<Status> statusFactory(Vyr::Name const& name);
+VYR_EXPORT Vyr::Ptr<Status> statusFactory(Vyr::Name name);
 
 }  // namespace Hardware::PowerSupplySlot

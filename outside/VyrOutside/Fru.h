@@ -16,6 +16,9 @@
 
 namespace Fru {
 
+// An identifier's text, also as Fru::valueToStrep(id).
+using Vyr::valueToStrep;
+
 class VYR_EXPORT SlotId : public Vyr::Identifier<SlotId, std::uint32_t, 0, std::numeric_limits<std::uint32_t>::max()> {
  public:
    static constexpr char shortName[] = "SlotId";

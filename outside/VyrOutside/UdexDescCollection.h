@@ -23,9 +23,9 @@ class VYR_EXPORT UdexDescCollection {
 
    // Access descriptors, keyed by name.
    UdexDescMap const& udexDesc() const noexcept { return udexDesc_; }
-   Vyr::Ptr<UdexDesc> udexDesc(Vyr::Name const& name) const;
+   Vyr::Ptr<UdexDesc> udexDesc(Vyr::Name name) const;
    // Makes and adds a descriptor; nobody is told.
-   Vyr::Ptr<UdexDesc> newUdexDesc(Vyr::Name const& name, Vyr::Ptr<Hardware::SmbusDevice> const& device,
+   Vyr::Ptr<UdexDesc> newUdexDesc(Vyr::Name name, Vyr::Ptr<Hardware::SmbusDevice> const& device,
                                   Hardware::KytalAccelId kytalAccelId, Hardware::SmbusId busId,
                                   Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,
                                   bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay,
@@ -36,16 +36,16 @@ class VYR_EXPORT UdexDescCollection {
    // not told); another device is refused (NameInUseException). A reactor
    // that removes the descriptor from a hook of those values does not stop
    // the rest: the caller gets it, out of the root.
-   Vyr::Ptr<UdexDesc> udexDescIs(Vyr::Name const& name, Vyr::Ptr<Hardware::SmbusDevice> const& device,
+   Vyr::Ptr<UdexDesc> udexDescIs(Vyr::Name name, Vyr::Ptr<Hardware::SmbusDevice> const& device,
                                  Hardware::KytalAccelId kytalAccelId, Hardware::SmbusId busId,
                                  Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,
                                  bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay,
                                  Hardware::SmbusDelay readDelay, bool bug30005ExtraDelays,
                                  Hardware::SmbusTimeout busTimeout, Hardware::KytalAgentId smbusAgentId);
-   Vyr::Ptr<UdexDesc> udexDescDel(Vyr::Name const& name);
+   Vyr::Ptr<UdexDesc> udexDescDel(Vyr::Name name);
    Vyr::Ptr<UdexDesc> udexDescDel(typename UdexDescMap::Iterator& it);
    void udexDescDelAll();
-   void udexDescNotify(Vyr::Name const& name);
+   void udexDescNotify(Vyr::Name name);
 
  protected:
    UdexDescCollection() = default;

@@ -9,13 +9,13 @@
 namespace SmbusUdex {
 
 template <class Owner>
-Vyr::Ptr<UdexDesc> UdexDescCollection<Owner>::udexDesc(Vyr::Name const& name) const {
+Vyr::Ptr<UdexDesc> UdexDescCollection<Owner>::udexDesc(Vyr::Name name) const {
    return Vyr::member(Owner::Attributes::udexDesc, owner(), name);
 }
 
 template <class Owner>
 Vyr::Ptr<UdexDesc> UdexDescCollection<Owner>::newUdexDesc(
-    Vyr::Name const& name, Vyr::Ptr<Hardware::SmbusDevice> const& device, Hardware::KytalAccelId kytalAccelId,
+    Vyr::Name name, Vyr::Ptr<Hardware::SmbusDevice> const& device, Hardware::KytalAccelId kytalAccelId,
     Hardware::SmbusId busId, Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,
     bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay, Hardware::SmbusDelay readDelay,
     bool bug30005ExtraDelays, Hardware::SmbusTimeout busTimeout, Hardware::KytalAgentId smbusAgentId) {
@@ -25,7 +25,7 @@ Vyr::Ptr<UdexDesc> UdexDescCollection<Owner>::newUdexDesc(
 
 template <class Owner>
 Vyr::Ptr<UdexDesc> UdexDescCollection<Owner>::udexDescIs(
-    Vyr::Name const& name, Vyr::Ptr<Hardware::SmbusDevice> const& device, Hardware::KytalAccelId kytalAccelId,
+    Vyr::Name name, Vyr::Ptr<Hardware::SmbusDevice> const& device, Hardware::KytalAccelId kytalAccelId,
     Hardware::SmbusId busId, Hardware::SmbusDeviceId deviceId, Hardware::SmbusAddrSize addrSize,
     bool writeNoStopReadCurrent, Hardware::SmbusDelay writeDelay, Hardware::SmbusDelay readDelay,
     bool bug30005ExtraDelays, Hardware::SmbusTimeout busTimeout, Hardware::KytalAgentId smbusAgentId) {
@@ -34,7 +34,7 @@ Vyr::Ptr<UdexDesc> UdexDescCollection<Owner>::udexDescIs(
 }
 
 template <class Owner>
-Vyr::Ptr<UdexDesc> UdexDescCollection<Owner>::udexDescDel(Vyr::Name const& name) {
+Vyr::Ptr<UdexDesc> UdexDescCollection<Owner>::udexDescDel(Vyr::Name name) {
    return Vyr::memberDel(Owner::Attributes::udexDesc, owner(), name);
 }
 
@@ -49,7 +49,7 @@ void UdexDescCollection<Owner>::udexDescDelAll() {
 }
 
 template <class Owner>
-void UdexDescCollection<Owner>::udexDescNotify(Vyr::Name const& name) {
+void UdexDescCollection<Owner>::udexDescNotify(Vyr::Name name) {
    Vyr::notifyMember(Owner::Attributes::udexDesc, owner(), name);
 }
 

@@ -38,6 +38,13 @@ static_assert(allComplete<Slot::SlotConfig, Slot::SlotStatus, Slot::Config, Slot
               "every slot type has its companions");
 static_assert(allComplete<Fixed::PowerSupplyFixedConfig, Fixed::Config, Fixed::Status>,
               "every fixed-supply type has its companions");
+// A slot entity's adapter and flow-out stand on those of the FRU-data type it extends.
+static_assert(
+    std::is_base_of_v<Hardware::HxmConfig::VyrNboAttrLogSa, Slot::SlotConfig::VyrNboAttrLogSa> &&
+        std::is_base_of_v<Hardware::HxmConfig::VyrNboAttrLogSa::FlowOut, Slot::SlotConfig::VyrNboAttrLogSa::FlowOut> &&
+        std::is_base_of_v<Hardware::HxmStatus::VyrNboAttrLogSa, Slot::SlotStatus::VyrNboAttrLogSa> &&
+        std::is_base_of_v<Hardware::HxmStatus::VyrNboAttrLogSa::FlowOut, Slot::SlotStatus::VyrNboAttrLogSa::FlowOut>,
+    "an extended type's adapter and flow-out derive from its base's");
 static_assert(allComplete<Environment::Temperature::TempSensorStatus, SmbusUdex::UdexDesc, Hardware::HxmConfig,
                           Hardware::HxmStatus, Fru::Gpo, Fru::IntCtrl, Hardware::SmbusDevice>,
               "every neighbouring type has its companions");
@@ -78,9 +85,9 @@ using DeviceFo = DeviceSa::FlowOut;
 [[maybe_unused]] void (DeviceSa::*const tempSensorSing)(PS::TempSensorId, Vyr::Ptr<PS::TempSensor> const&) =
     &DeviceSa::vyrHandleTempSensorSerializeSing;
 [[maybe_unused]] bool (DeviceSa::*const fanColl)() = &DeviceSa::vyrHandleFanSerializeColl;
-[[maybe_unused]] AnyAdapter (DeviceSa::*const tempSensorAdapterIs)(Bits, Vyr::Ptr<PS::TempSensor> const&, unsigned,
-                                                                   Vyr::Ptr<Out> const&, Vyr::PtrInterface*) =
-    &DeviceSa::tempSensorNboAttrLogAdapterIs;
+[[maybe_unused]] Vyr::Ptr<PS::TempSensor::VyrNboAttrLogSa> (DeviceSa::*const tempSensorAdapterIs)(
+    Bits, Vyr::Ptr<PS::TempSensor> const&, unsigned, Vyr::Ptr<Out> const&,
+    Vyr::PtrInterface*) = &DeviceSa::tempSensorNboAttrLogAdapterIs;
 [[maybe_unused]] Vyr::Ptr<PS::TempSensor::VyrNboAttrLogSa> (DeviceSa::*const tempSensorAdapter)(
     Vyr::Ptr<PS::TempSensor const> const&) const = &DeviceSa::tempSensorNboAttrLogAdapter;
 [[maybe_unused]] Vyr::Ptr<PS::Fan::VyrNboAttrLogSa> (DeviceSa::*const fanAdapterDel)(Vyr::Ptr<PS::Fan> const&) =
@@ -93,16 +100,16 @@ using DeviceFo = DeviceSa::FlowOut;
     PS::TempSensorId, bool) = &DeviceFo::newVyrIsTempSensorDirty;
 [[maybe_unused]] void (DeviceFo::*const fanDirtyIs)(PS::FanId, bool) = &DeviceFo::vyrIsFanDirtyIs;
 [[maybe_unused]] bool (DeviceFo::*const fanDirtyDel)(PS::FanId) = &DeviceFo::vyrIsFanDirtyDel;
-[[maybe_unused]] bool (DeviceFo::*const fanDirtyDelAt)(Vyr::HashMap<DeviceFo::VyrVyrIsFanDirty, PS::FanId>::Iterator&) =
-    &DeviceFo::vyrIsFanDirtyDel;
+[[maybe_unused]] bool (DeviceFo::*const fanDirtyDelAt)(
+    Vyr::HashMap<DeviceFo::VyrVyrIsFanDirty, PS::FanId, bool>::Iterator&) = &DeviceFo::vyrIsFanDirtyDel;
 
 using ConfigSa = PS::Config::VyrNboAttrLogSa;
 [[maybe_unused]] void (ConfigSa::*const onUdexDesc)(Vyr::Name) = &ConfigSa::onUdexDesc;
 [[maybe_unused]] void (ConfigSa::*const powerSupplySing)(unsigned int, Vyr::Ptr<PS::Device> const&) =
     &ConfigSa::vyrHandlePowerSupplySerializeSing;
-[[maybe_unused]] AnyAdapter (ConfigSa::*const udexDescAdapterIs)(Bits, Vyr::Ptr<SmbusUdex::UdexDesc> const&, unsigned,
-                                                                 Vyr::Ptr<Out> const&, Vyr::PtrInterface*) =
-    &ConfigSa::udexDescNboAttrLogAdapterIs;
+[[maybe_unused]] Vyr::Ptr<SmbusUdex::UdexDesc::VyrNboAttrLogSa> (ConfigSa::*const udexDescAdapterIs)(
+    Bits, Vyr::Ptr<SmbusUdex::UdexDesc> const&, unsigned, Vyr::Ptr<Out> const&,
+    Vyr::PtrInterface*) = &ConfigSa::udexDescNboAttrLogAdapterIs;
 [[maybe_unused]] bool (ConfigSa::FlowOut::*const udexDescDirtyDel)(Vyr::Name) =
     &ConfigSa::FlowOut::vyrIsUdexDescDirtyDel;
 using CellSa = PS::CellConfig::VyrNboAttrLogSa;
@@ -131,9 +138,9 @@ using SlotRootSa = Slot::Config::VyrNboAttrLogSa;
 
 using FixedSa = Fixed::Config::VyrNboAttrLogSa;
 [[maybe_unused]] bool (FixedSa::*const fixedConfigColl)() = &FixedSa::vyrHandleFixedConfigSerializeColl;
-[[maybe_unused]] AnyAdapter (FixedSa::*const fixedConfigAdapterIs)(Bits, Vyr::Ptr<Fixed::PowerSupplyFixedConfig> const&,
-                                                                   unsigned, Vyr::Ptr<Out> const&, Vyr::PtrInterface*) =
-    &FixedSa::fixedConfigNboAttrLogAdapterIs;
+[[maybe_unused]] Vyr::Ptr<Fixed::PowerSupplyFixedConfig::VyrNboAttrLogSa> (FixedSa::*const fixedConfigAdapterIs)(
+    Bits, Vyr::Ptr<Fixed::PowerSupplyFixedConfig> const&, unsigned, Vyr::Ptr<Out> const&,
+    Vyr::PtrInterface*) = &FixedSa::fixedConfigNboAttrLogAdapterIs;
 [[maybe_unused]] void (FixedSa::FlowOut::VyrDirtyBitSet0::*const fixedPollDirty)(bool) =
     &FixedSa::FlowOut::VyrDirtyBitSet0::vyrIsPollIntervalDirtyIs;
 
@@ -210,6 +217,121 @@ void checkWord(std::uint32_t got, std::uint32_t want, char const* what) {
                  static_cast<unsigned>(want));
    check(got == want, text);
 }
+
+// The framework bases' slots, with the signatures that the generated
+// classes override.
+using Reactor = Vyr::PtrInterface::NotifieeConst;
+[[maybe_unused]] void (Reactor::*const handleDefault)(Vyr::ActivityConfig*, Vyr::AttributeId,
+                                                      bool) = &Reactor::handleDefault;
+[[maybe_unused]] void (Reactor::*const onNotification)() = &Reactor::onNotification;
+[[maybe_unused]] void (Reactor::*const onCollectionNotification)(Vyr::String8) = &Reactor::onCollectionNotification;
+[[maybe_unused]] Vyr::ActivityConfig* (Reactor::*const activityPtr)() const = &Reactor::activityPtr;
+[[maybe_unused]] Vyr::ActivityConfig* (Reactor::*const fwkActivity)() = &Reactor::vyrFwkActivity;
+[[maybe_unused]] Vyr::ActivityConfig const* (Reactor::*const fwkActivityConst)() const = &Reactor::vyrFwkActivity;
+[[maybe_unused]] Vyr::String8 (Reactor::*const reactorName)() const = &Reactor::name;
+[[maybe_unused]] Vyr::String8 (PS::Fan::NotifieeConst::*const fanReactorName)() const = &PS::Fan::NotifieeConst::name;
+[[maybe_unused]] void (Vyr::Entity::*const notifieeAdapterIs)(Vyr::Ptr<Vyr::Entity const> const&) =
+    &Vyr::Entity::vyrNotifieeAdapterIs;
+using Adapter = Vyr::Entity::VyrNboAttrLogSa;
+[[maybe_unused]] void (Adapter::*const streamDemuxerIs)(Vyr::NboAttrLog::Demuxer*) = &Adapter::streamDemuxerIs;
+[[maybe_unused]] void (Adapter::*const filterDel)() = &Adapter::filterDel;
+[[maybe_unused]] void (Adapter::*const filterIs)(Vyr::Ptr<Vyr::PtrInterface> const&) = &Adapter::filterIs;
+[[maybe_unused]] void (Adapter::*const setFilter)(Vyr::Ptr<Vyr::PtrInterface> const&) = &Adapter::setFilter;
+[[maybe_unused]] Vyr::Entity* (DeviceSa::*const notifierEntity)() = &DeviceSa::vyrNotifierEntity;
+[[maybe_unused]] Vyr::Entity const* (DeviceSa::*const notifierEntityConst)() const = &DeviceSa::vyrNotifierEntity;
+[[maybe_unused]] void (DeviceSa::*const doNotification)(Vyr::AttributeId, void*) = &DeviceSa::doNotification;
+using ArgumentQueue = Vyr::GenericIf::List::Queue;
+[[maybe_unused]] void (ArgumentQueue::*const memberNotFound)(Vyr::GenericIf::List::VyrGenericIf const*) =
+    &ArgumentQueue::onDeleteMemberNotFound;
+
+// The type objects through which the framework gives a member its adapter.
+template <class T>
+using AttachMember = void (T::_Type::*)(Vyr::Ptr<Vyr::VyrAttr const>, Vyr::Ptr<Vyr::PtrInterface>, Vyr::Ptr<Out>) const;
+[[maybe_unused]] AttachMember<PS::Device> const deviceAttach = &PS::Device::_Type::childAttrLogIs;
+[[maybe_unused]] AttachMember<PS::Config> const configAttach = &PS::Config::_Type::childAttrLogIs;
+[[maybe_unused]] AttachMember<Slot::Config> const slotRootAttach = &Slot::Config::_Type::childAttrLogIs;
+[[maybe_unused]] AttachMember<Slot::Status> const statusRootAttach = &Slot::Status::_Type::childAttrLogIs;
+[[maybe_unused]] AttachMember<Fixed::Config> const fixedRootAttach = &Fixed::Config::_Type::childAttrLogIs;
+
+// Every flow-out is made from its log, its adapter, a connection, a flag and
+// where it starts.
+template <class F>
+constexpr bool flowOutMade = std::is_constructible_v<F, Vyr::Ptr<Out> const&, AnyAdapter const&,
+                                                     Vyr::ConnectDesc const&, bool, Vyr::AttributeId>;
+static_assert(flowOutMade<DeviceFo> && flowOutMade<PS::Fan::VyrNboAttrLogSa::FlowOut> &&
+                  flowOutMade<PS::Status::VyrNboAttrLogSa::FlowOut> && flowOutMade<SlotStatusSa::FlowOut> &&
+                  flowOutMade<Fixed::Config::VyrNboAttrLogSa::FlowOut>,
+              "a flow-out is made from its log, adapter, connection, flag and start");
+
+// The value types' interfaces, each made from its value and a const flag,
+// and the identifiers' text, a function of their namespace.
+template <class X>
+constexpr bool valueInterface = std::is_constructible_v<typename X::GenericIf_, X, bool>;
+static_assert(valueInterface<PS::FanId> && valueInterface<PS::TempSensorId> && valueInterface<PS::VoltageSensorId> &&
+                  valueInterface<PS::CurrentSensorId> && valueInterface<PS::OutputVoltageSensorId> &&
+                  valueInterface<PS::OutputCurrentSensorId> &&
+                  std::is_constructible_v<PS::FanType_GenericIf_, PS::FanType, bool>,
+              "every identifier's interface and the fan type's are made from a value and a const flag");
+[[maybe_unused]] Vyr::String8 (*const fanIdText)(PS::FanId const&) = &PS::valueToStrep;
+[[maybe_unused]] Vyr::String8 (*const tempSensorIdText)(PS::TempSensorId const&) = &PS::valueToStrep;
+[[maybe_unused]] Vyr::String8 (*const voltageSensorIdText)(PS::VoltageSensorId const&) = &PS::valueToStrep;
+[[maybe_unused]] Vyr::String8 (*const currentSensorIdText)(PS::CurrentSensorId const&) = &PS::valueToStrep;
+[[maybe_unused]] Vyr::String8 (*const outputVoltageSensorIdText)(PS::OutputVoltageSensorId const&) = &PS::valueToStrep;
+[[maybe_unused]] Vyr::String8 (*const outputCurrentSensorIdText)(PS::OutputCurrentSensorId const&) = &PS::valueToStrep;
+
+// What the slot, status and descriptor members, the slot state and the
+// factories take by value.
+using SlotRoot = Slot::Config;
+using Descriptor = Vyr::Ptr<SmbusUdex::UdexDesc>;
+[[maybe_unused]] Vyr::Ptr<Slot::SlotConfig> (SlotRoot::*const slotConfigIs)(Vyr::Name, Fru::SlotId,
+                                                                            Vyr::Ptr<Fru::Gpo> const&,
+                                                                            Descriptor const&, Descriptor const&,
+                                                                            bool) = &SlotRoot::slotConfigIs;
+[[maybe_unused]] Vyr::Ptr<Slot::SlotConfig> (SlotRoot::*const newSlotConfig)(Vyr::Name, Fru::SlotId,
+                                                                             Vyr::Ptr<Fru::Gpo> const&,
+                                                                             Descriptor const&, Descriptor const&,
+                                                                             bool) = &SlotRoot::newSlotConfig;
+[[maybe_unused]] Vyr::Ptr<Slot::SlotConfig> (SlotRoot::*const slotConfigAt)(Vyr::Name) const = &SlotRoot::slotConfig;
+[[maybe_unused]] Vyr::Ptr<Slot::SlotConfig> (SlotRoot::*const slotConfigDel)(Vyr::Name) = &SlotRoot::slotConfigDel;
+[[maybe_unused]] void (SlotRoot::*const slotConfigNotify)(Vyr::Name) = &SlotRoot::slotConfigNotify;
+[[maybe_unused]] Descriptor (SlotRoot::*const udexDescAt)(Vyr::Name) const = &SlotRoot::udexDesc;
+[[maybe_unused]] Descriptor (SlotRoot::*const udexDescDel)(Vyr::Name) = &SlotRoot::udexDescDel;
+[[maybe_unused]] void (SlotRoot::*const udexDescNotify)(Vyr::Name) = &SlotRoot::udexDescNotify;
+[[maybe_unused]] Descriptor (SlotRoot::*const udexDescIs)(Vyr::Name, Vyr::Ptr<Hardware::SmbusDevice> const&,
+                                                          Hardware::KytalAccelId, Hardware::SmbusId,
+                                                          Hardware::SmbusDeviceId, Hardware::SmbusAddrSize, bool,
+                                                          Hardware::SmbusDelay, Hardware::SmbusDelay, bool,
+                                                          Hardware::SmbusTimeout,
+                                                          Hardware::KytalAgentId) = &SlotRoot::udexDescIs;
+using StatusRoot = Slot::Status;
+[[maybe_unused]] Vyr::Ptr<Slot::SlotStatus> (StatusRoot::*const slotStatusIs)(
+    Vyr::Name, Vyr::Ptr<Slot::SlotConfig const> const&) = &StatusRoot::slotStatusIs;
+[[maybe_unused]] Vyr::Ptr<Slot::SlotStatus> (StatusRoot::*const newSlotStatus)(
+    Vyr::Name, Vyr::Ptr<Slot::SlotConfig const> const&) = &StatusRoot::newSlotStatus;
+[[maybe_unused]] Vyr::Ptr<Slot::SlotStatus> (StatusRoot::*const slotStatusAt)(Vyr::Name) const =
+    &StatusRoot::slotStatus;
+[[maybe_unused]] Vyr::Ptr<Slot::SlotStatus> (StatusRoot::*const slotStatusDel)(Vyr::Name) = &StatusRoot::slotStatusDel;
+[[maybe_unused]] void (StatusRoot::*const slotStatusNotify)(Vyr::Name) = &StatusRoot::slotStatusNotify;
+[[maybe_unused]] Vyr::Ptr<PS::Status> (PS::PowerStatusPtrDir::*const statusAt)(Vyr::Name) const =
+    &PS::PowerStatusPtrDir::status;
+[[maybe_unused]] Slot::SlotStatus::SlotState (*const slotStateOf)(Vyr::String8) = &Slot::SlotStatus::SlotStateInstance;
+[[maybe_unused]] PS::FanType (*const fanTypeOf)(Vyr::String8) = &PS::FanTypeInstance;
+[[maybe_unused]] Vyr::Ptr<PS::Config> (*const psuFactory)(Vyr::Name) = &PS::configFactory;
+[[maybe_unused]] Vyr::Ptr<PS::CliConfig> (*const cliFactory)(Vyr::Name) = &PS::cliConfigFactory;
+[[maybe_unused]] Vyr::Ptr<PS::PowerStatusPtrDir> (*const directoryFactory)(Vyr::Name) = &PS::powerStatusPtrDirFactory;
+[[maybe_unused]] Vyr::Ptr<Slot::Config> (*const slotFactory)(Vyr::Name) = &Slot::configFactory;
+[[maybe_unused]] Vyr::Ptr<Slot::Status> (*const slotStatusFactory)(Vyr::Name) = &Slot::statusFactory;
+[[maybe_unused]] Vyr::Ptr<Fixed::Config> (*const fixedFactory)(Vyr::Name) = &Fixed::configFactory;
+[[maybe_unused]] Vyr::Ptr<Fixed::Status> (*const fixedStatusFactory)(Vyr::Name) = &Fixed::statusFactory;
+[[maybe_unused]] Vyr::Ptr<Fixed::PowerSupplyFixedConfig> (*const fixedSupplyFactory)(
+    Vyr::Name, Fru::SlotId, Vyr::String8, Vyr::Ptr<Fru::Gpo> const&,
+    Vyr::Ptr<Environment::Power::SupplyStatus> const&) = &Fixed::powerSupplyFixedConfigFactory;
+[[maybe_unused]] Vyr::Ptr<Fixed::PowerSupplyFixedConfig> (Fixed::Config::*const fixedConfigIs)(
+    Fru::SlotId, Vyr::String8, Vyr::Ptr<Fru::Gpo> const&,
+    Vyr::Ptr<Environment::Power::SupplyStatus> const&) = &Fixed::Config::fixedConfigIs;
+static_assert(std::is_constructible_v<Fixed::PowerSupplyFixedConfig, Vyr::Name, Fru::SlotId, Vyr::String8,
+                                      Vyr::Ptr<Fru::Gpo> const&, Vyr::Ptr<Environment::Power::SupplyStatus> const&>,
+              "a fixed supply is made from its name, slot, supply name, signal and status");
 
 // A flow-out made for the adapter, starting where `start` says.
 template <class A>
@@ -325,6 +447,14 @@ void companions() {
    auto const fan = device->fanIs(PS::FanId(1), nullptr, nullptr);
    fan->maxRpmIs(8000);
 
+   // A program's fan reactor starts with a clear flag word, and a fan id's
+   // interface is made from the id and a const flag.
+   struct Watch : PS::Fan::NotifieeConst {};
+   check(Vyr::make<Watch>()->vyr_bitSet().word() == 0, "a fan's reactor starts with a clear flag word");
+   auto const idIf = Vyr::make<PS::FanId::GenericIf_>(PS::FanId(2), true);
+   check(idIf->strRep() == "2" && idIf->isConst() && PS::valueToStrep(PS::FanId(3)) == "3",
+         "an identifier's interface made from its value, and its text");
+
    // A fan's interface hears a direct call of its reactor's hook as the fan's change.
    struct Count : Vyr::GenericIf::Client {
       void onAttribute(Vyr::GenericIf const&, Vyr::AttributeId id, Vyr::Ptr<Vyr::GenericIf const> const&) override {
@@ -375,6 +505,12 @@ void companions() {
    check(link->take(bytes) == 0, "nothing owed before the hook");
    adapter->onMaxRpm();
    check(link->take(bytes) > 0, "the hook's record goes out");
+
+   // A device made without a word to anyone gets its adapter through its root's type.
+   auto const quiet = config->newPowerSupply(2, 0x100, 0x200, nullptr, Fru::GenerationId(1));
+   Vyr::VyrType const* const rootType = PS::Config::_fwkType();
+   rootType->childAttrLogIs(rootType->typeAttr()->attr("powerSupply"), quiet, Vyr::Ptr<Out>(&link->out()));
+   check(quiet->vyrNboAttrLogSa(out) && link->take(bytes) > 0, "a member's adapter made through its owner's type");
 
    // A slot status and a slot configuration mounted under their roots.
    auto const slots = Slot::statusFactory("slots");

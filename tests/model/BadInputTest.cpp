@@ -252,16 +252,6 @@ struct Heard : E::NotifieeConst {
    int count = 0;
 };
 
-// The message of the RangeException that `f` raises; "accepted" when none.
-std::string rangeErrorOf(std::function<void()> const& f) {
-   try {
-      f();
-   } catch (Vyr::RangeException const& e) {
-      return e.what();
-   }
-   return "accepted";
-}
-
 std::string const nullStatusText =
     "null _status parameter to mutator for Hardware::PowerSupply::PowerStatusPtrDir::status not allowed\"";
 
@@ -287,7 +277,11 @@ TEST(BadInput, ANullWhereAnEntityIsNeededIsARangeErrorAndChangesNothing) {
        {"the directory's setter", [&] { dir->statusIs(nullptr); }, nullStatusText},
        {"the directory's setter through reflection",
         [&] { Reflective::op(Reflective::reflect(dir), 258, Reflective::set); }, nullStatusText},
-       {"a member's adapter for no member", [&] { end.root->childAttrLogIs(258, nullptr, out); },
+       {"a member's adapter for no member",
+        [&] {
+           PS::Config::_fwkType()->childAttrLogIs(PS::Config::_fwkType()->typeAttr()->attr("powerSupply"), nullptr,
+                                                  out);
+        },
         "null element for Hardware::PowerSupply::Config::powerSupply not allowed"},
        {"a root to mount", [&] { end.links.owner->mountIs(nullptr); }, "null ValidPtr"},
        {"a copy to mirror", [&] { end.links.mirror->mirrorIs(nullptr); }, "null ValidPtr"},

@@ -12,6 +12,7 @@
 #include <VyrOutside/Hxm.h>
 #include <VyrOutside/Smbus.h>
 
+#include <Vyr/objects/Exception.h>
 #include <Vyr/objects/Text.h>
 
 #include <functional>
@@ -61,6 +62,18 @@ std::string refusalOf(F&& f) {
    try {
       std::forward<F>(f)();
    } catch (Vyr::NameInUseException const& e) {
+      return e.what();
+   }
+   return "accepted";
+}
+
+// The message of the RangeException that `f` raises; "accepted" when it
+// raises none.
+template <class F>
+std::string rangeErrorOf(F&& f) {
+   try {
+      std::forward<F>(f)();
+   } catch (Vyr::RangeException const& e) {
       return e.what();
    }
    return "accepted";

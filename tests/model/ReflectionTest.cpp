@@ -451,14 +451,14 @@ TEST(IdentifierInterface, IsMadeFromOneInRangeValueOrItsText) {
    Case const cases[] = {
        {"one value", [&] { return type->genericIf(list({u8(2)}).get(), false); }, "2"},
        {"const asked", [&] { return type->genericIf(list({u8(4)}).get(), true); }, "4"},
-       {"no value", [&] { return type->genericIf(list({}).get(), false); }, "1"},
+       {"no value", [&] { return type->genericIf(list({}).get(), false); }, "type: value"},
        {"null value", [&] { return type->genericIf(list({nullptr}).get(), false); }, "type: value"},
        {"out of range", [&] { return type->genericIf(list({u8(5)}).get(), false); }, range},
-       {"surplus before range",
+       {"range before surplus",
         [&] {
            return type->genericIf(list({u8(0), u8(1)}).get(), false);
         },
-        "unknown argument: TempSensorId"},
+        range},
        {"second value",
         [&] {
            return type->genericIf(list({u8(2), u8(3)}).get(), false);
@@ -479,11 +479,20 @@ TEST(IdentifierInterface, IsMadeFromOneInRangeValueOrItsText) {
          EXPECT_FALSE(made->isConst()) << c.what;
       }
    }
-   // The makers callers name.
+   // The makers callers name: the maker, and the constructor, which takes
+   // the value as it is.
    auto const readOnlyFan = PS::FanId::GenericIf_::GenericIf_Is(PS::FanId(3), true);
    EXPECT_EQ(strRep(readOnlyFan), "3");
    EXPECT_TRUE(readOnlyFan->isConst());
    EXPECT_TRUE(dynamic_cast<PS::FanId::GenericIf_*>(readOnlyFan.get()));
+   auto const constructed = Vyr::make<PS::FanId::GenericIf_>(PS::FanId(7), true);
+   EXPECT_EQ(strRep(constructed), "7");
+   EXPECT_TRUE(constructed->isConst() && constructed->isRegisteredNotifiee());
+   EXPECT_EQ(constructed->type(), PS::FanId::_fwkType());
+   auto const slot = Vyr::make<Fru::SlotId::GenericIf_>(Fru::SlotId(9), false);
+   EXPECT_EQ(strRep(slot), "9");
+   EXPECT_EQ(slot->type(), Fru::SlotId::_fwkType());
+   EXPECT_EQ(PS::valueToStrep(PS::CurrentSensorId(10)), "10");
    EXPECT_EQ(PS::FanId(3).fwkType(), PS::FanId::_fwkType());
    EXPECT_TRUE(dynamic_cast<PS::FanId::_Type const*>(PS::FanId::_fwkType()));
    // The other identifiers alike, each with its own range.
@@ -506,6 +515,9 @@ TEST(EnumerationInterface, AnswersItsValueAsAWritableCopy) {
    auto const made = PS::FanType_GenericIf_::FanType_GenericIf_Is(PS::FanType::clock, true);
    EXPECT_EQ(strRep(made), "'clock'");
    EXPECT_TRUE(made->isConst() && dynamic_cast<PS::FanType_GenericIf_*>(made.get()));
+   auto const constructed = Vyr::make<PS::FanType_GenericIf_>(PS::FanType::clock, false);
+   EXPECT_EQ(strRep(constructed), "'clock'");
+   EXPECT_TRUE(!constructed->isConst() && constructed->type() == type);
    EXPECT_TRUE(dynamic_cast<PS::FanType__Type const*>(type));
    // Copies are of the enumeration's own interface too, and so are the slot state's.
    EXPECT_TRUE(dynamic_cast<PS::FanType_GenericIf_*>(copy.get()));
@@ -516,8 +528,10 @@ TEST(EnumerationInterface, AnswersItsValueAsAWritableCopy) {
    EXPECT_TRUE(dynamic_cast<Slot::SlotStatus_SlotState__Type const*>(SlotStatus::_fwkType_SlotState()));
 
    EXPECT_EQ(refusal([&] { readOnly->attributeId("rpm"); }), "unknown attribute: rpm");
-   EXPECT_EQ(refusal([&] { op(clock, 2, get); }), "unknown attribute: FanType");
-   EXPECT_EQ(refusal([&] { op(readOnly, 0, set, nullptr, copy); }), "unknown attribute: FanType");
+   // Any other attribute is the base's: a const value refuses a change first.
+   EXPECT_EQ(refusal([&] { op(clock, 2, get); }), "unknown attribute: FanType.2");
+   EXPECT_EQ(refusal([&] { op(clock, 0, set, nullptr, copy); }), "unknown attribute: FanType.0");
+   EXPECT_EQ(refusal([&] { op(readOnly, 0, set, nullptr, copy); }), "const: attempting to modify a const instance");
    auto const written = op(readOnly, 1, set, nullptr, copy);
    EXPECT_EQ(strRep(written), "'clock'");
    EXPECT_FALSE(written->isConst());

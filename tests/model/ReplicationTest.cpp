@@ -498,6 +498,25 @@ void fillOutput(PS::Config& config) {
    for (int i = 0; i < 10; ++i) descriptorIn(config, (longName + std::to_string(i)).c_str());
 }
 
+// The copy's end writes while its output is full and its flow-out stands at
+// the descriptors: a supply made to name one, then that one taken out of
+// the root. The removal goes after the supply, so that at the owner the
+// supply holds the descriptor before the root lets go of it.
+TEST(Replication, ARemovalWaitsForTheRecordsBeforeItThatMayNameTheMember) {
+   auto const root = PS::configFactory("psu");
+   descriptorIn(*root, "bus0");
+   Mirrored<PS::Config> end(root);
+   auto& [config, links, copy] = end;
+   ASSERT_TRUE(copy);
+   fillOutput(*copy);
+   copy->powerSupplyIs(1, 1, 1, copy->udexDesc("bus0"), Fru::GenerationId(1));
+   copy->udexDescDel("bus0");
+   links.pump();
+   ASSERT_TRUE(config->powerSupply(1) && config->powerSupply(1)->udexDesc());
+   EXPECT_FALSE(config->udexDesc("bus0"));
+   EXPECT_EQ(differenceOf(*config, *copy), "");
+}
+
 // Sensor statuses replaced over and over leave nothing queued for the ones gone,
 // whether they went while the output had room or while it was full.
 TEST(Replication, EntitiesReplacedBeforeTheirPassLeaveNoAdapterQueued) {

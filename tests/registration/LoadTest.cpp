@@ -32,13 +32,25 @@ Lines typesOf(Lines const& lines) {
    return out;
 }
 
+// Whether a type object's flags are all clear, as it is made.
+bool flagsClear(char const* name) {
+   auto const* type = Vyr::VyrType::typeNode(name);
+   return type && type->flags().word0 == 0 && type->flags().word1 == 0;
+}
+
 TEST(Load, WithoutAReadyRegistryTheTypesStayUndescribedButBound) {
    EXPECT_EXIT(loadAndCheck(false,
                             [](Lines const& lines) {
                                auto const* fan = Vyr::VyrType::typeNode("Hardware::PowerSupply::Fan");
-                               return expect(lines.empty(), "nothing described") +
-                                      expect(fan != nullptr, "the fan's type is bound") +
-                                      expect(fan && !fan->typeAttr()->attr("maxRpm"), "no records made");
+                               int failed = expect(lines.empty(), "nothing described") +
+                                            expect(fan != nullptr, "the fan's type is bound") +
+                                            expect(fan && !fan->typeAttr()->attr("maxRpm"), "no records made");
+                               for (char const* name :
+                                    {"Hardware::PowerSupply::Fan", "Hardware::PowerSupply::FanId",
+                                     "Hardware::PowerSupply::FanType", "Hardware::PowerSupplySlot::SlotStatus"}) {
+                                  failed += expect(flagsClear(name), std::string(name) + ": its flags stay clear");
+                               }
+                               return failed;
                             }),
                testing::ExitedWithCode(0), "");
 }
@@ -60,7 +72,7 @@ TEST(Load, WithoutAReadyRegistryARootStillReplicates) {
                                } catch (std::exception const& e) {
                                   return expect(false, e.what());
                                }
-                               return expect(type->isEntity(), "the type is an entity type") +
+                               return expect(flagsClear(name), "the type's flags stay clear") +
                                       expect(mirror->demuxer().mirror(name, "psu") != nullptr, "the root arrived");
                             }),
                testing::ExitedWithCode(0), "");
@@ -110,6 +122,38 @@ TEST(Load, TheRegistrationMakesTheTypeObjectsInNameOrder) {
                   testing::ExitedWithCode(0), "")
           << (ready ? "ready" : "not ready");
    }
+}
+
+// Nor does a member need records to get its adapter through its owner's
+// type: its place in the owner names the collection.
+TEST(Load, WithoutAReadyRegistryAMembersAdapterIsMadeByItsPlaceInItsOwner) {
+   EXPECT_EXIT(loadAndCheck(false,
+                            [](Lines const&) {
+                               auto const* type = Vyr::VyrType::typeNode("Hardware::PowerSupplySlot::Status");
+                               if (!type) return expect(false, "the root's type is bound");
+                               auto const root = type->newEntity("slots", nullptr);
+                               Vyr::Name const name("a");
+                               Vyr::GenericIf::List args;
+                               args.append(Vyr::Name::_fwkType()->genericIf(&name, false));
+                               args.append(nullptr);
+                               try {
+                                  auto const member =
+                                      Vyr::VyrType::genericIf(root.get(), false)
+                                          ->attributeOp({258, Vyr::GenericIf::AttributeOp::set}, nullptr,
+                                                        Vyr::GenericIf::List_::make(std::move(args)));
+                                  auto const link = Vyr::make<Vyr::Link>("mirror");
+                                  link->mountIs(root);
+                                  std::array<std::byte, 4096> buffer{};
+                                  while (link->take(buffer) != 0) {
+                                  }
+                                  Vyr::Ptr<Vyr::NboAttrLog::Out> const out(&link->out());
+                                  type->childAttrLogIs(nullptr, Vyr::Ptr<Vyr::PtrInterface>(member->obj()), out);
+                                  return expect(link->take(buffer) > 0, "the member's record goes out");
+                               } catch (std::exception const& e) {
+                                  return expect(false, e.what());
+                               }
+                            }),
+               testing::ExitedWithCode(0), "");
 }
 
 // Each type once, in the order of the description's golden.

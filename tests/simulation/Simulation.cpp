@@ -903,8 +903,11 @@ class World {
                if (options_.hostile) {
                   if (auto desc = psu.udexDesc(nameAt("bus", r % 3))) hostile<DescriptorTaker>(a_, desc);
                }
-            } else if (r % 8 == 2 && !options_.peer) {
-               // Out of the root while supplies name it; made again later.
+            } else if (r % 8 == 2 && !bWrites_) {
+               // Out of the root while supplies name it; made again later. Only
+               // the end that owns the root does it: where the other writes,
+               // the owner's descriptor may lose its last holder before the
+               // record that names it again arrives, which closes the link.
                if (auto desc = psu.udexDesc(nameAt("bus", r / 8 % 3))) psu.udexDescDel(desc->name());
             } else {
                cells_->psuPresentGpoIs(Fru::SlotId(r % 9), Vyr::make<Fru::Gpo>(nameAt("g", r % 4)));
@@ -996,7 +999,9 @@ class World {
                   d->powerSupplyEnvStatusIs(Vyr::make<Environment::Power::SupplyStatus>(nameAt("e", r % 3)));
                }
             }
-            if (auto desc = psu.udexDesc(nameAt("bus", r % 3)); desc && r % 4 == 0 && !inUse(psu, *desc)) {
+            // Now and then one that supplies name: they go on naming it, out of the root.
+            if (auto desc = psu.udexDesc(nameAt("bus", r % 3));
+                desc && r % 4 == 0 && ((r % 8 == 4 && !bWrites_) || !inUse(psu, *desc))) {
                psu.udexDescDel(desc->name());
             }
             break;

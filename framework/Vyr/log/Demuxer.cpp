@@ -454,7 +454,8 @@ void Demuxer::wholeEntity(In& in) {
    // The ids of the type's bases may follow; the first is the type's.
    while (in.peek(0) != static_cast<std::byte>(PayloadSection::constructorValues)) (void)in.nextTypeId();
    VyrType const* const type = VyrType::typeNode(typeId.name());
-   if (!type || !type->isEntity()) {
+   // By its base, which a type object has whether or not it was described.
+   if (!type || !type->isA(Entity::_fwkType())) {
       throwRangeException(String8("attribute log: unknown entity type ") + typeName);
    }
    // What a peer that may only read announces is nothing this end needs.

@@ -110,6 +110,11 @@ AttributeId StreamAdapter::handleAttrFlowOut(AttributeId) { return 0; }
 
 void StreamAdapter::freeResyncState(Ptr<NboAttrLog::FlowOut> const&) {}
 
+void StreamAdapter::streamDemuxerIs(NboAttrLog::Demuxer*) {}
+void StreamAdapter::filterDel() {}
+void StreamAdapter::filterIs(Ptr<PtrInterface> const&) {}
+void StreamAdapter::setFilter(Ptr<PtrInterface> const&) {}
+
 void StreamAdapter::handleAttrTransaction(AttributeId id, AttrTransactionType type, std::uint32_t) {
    NboAttrLog::Demuxer* const demuxer = streamDemuxer();
    if (!demuxer) return;

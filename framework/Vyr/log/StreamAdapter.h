@@ -65,6 +65,9 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    // The reader of the log's other direction: what the peer sends.
    Ptr<NboAttrLog::In> nboAttrLogIn() const noexcept { return out_ ? out_->reverseLog() : nullptr; }
    NboAttrLog::Demuxer* streamDemuxer() const noexcept { return out_ ? out_->demuxer() : nullptr; }
+   // The demultiplexer is always the log's, read through it, so that no copy
+   // outlives it: there is nothing to set.
+   virtual void streamDemuxerIs(NboAttrLog::Demuxer* demuxer);
    EntityId entityId() const noexcept { return entityId_; }
    virtual void entityIdIs(EntityId id) { entityId_ = id; }
    // Gives the adapter `id` and binds it under that id in the demultiplexer;
@@ -112,7 +115,8 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    void flowOutSet(Ptr<NboAttrLog::FlowOut> fo);
 
    // The entity the adapter stands for; no reference for the caller.
-   virtual Entity* vyrNotifierEntity() const = 0;
+   virtual Entity* vyrNotifierEntity() = 0;
+   virtual Entity const* vyrNotifierEntity() const = 0;
    // That entity, held, or null when it is gone or on its way out. What the
    // link's thread reaches through the adapter on its own (passes, records,
    // look-ups by id) it reaches this way: the last pointer to a weakly held
@@ -198,7 +202,7 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
       (void)element;
       return false;
    }
-   virtual void doNotification(AttributeId id, void const* key) {
+   virtual void doNotification(AttributeId id, void* key) {
       (void)id;
       (void)key;
    }
@@ -211,6 +215,11 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    // sync guard set meanwhile. A log of another thread is that thread's.
    virtual void handleSyncMode(SyncMode mode);
    virtual void vyrDoZombieReactors(bool zombie) { vyrMarkedForDeletionIs(zombie); }
+   // The framework's record filters. A peer's records reach the adapter by
+   // its entity id alone here, so there is no filter to set or take away.
+   virtual void filterDel();
+   virtual void filterIs(Ptr<PtrInterface> const& filter);
+   virtual void setFilter(Ptr<PtrInterface> const& filter);
    // Moves the adapter to another log, or to none.
    virtual void doRemountSelf(Ptr<NboAttrLog::Out> const& out);
 

@@ -112,6 +112,7 @@ Ptr<Entity> Entity::parent() { return Ptr<Entity>(heldParent()); }
 void Entity::parentIs(Ptr<Entity> const& parent) { parent_ = parent.get(); }
 AttributeId Entity::parentAttrId() const { return parentAttrId_; }
 void Entity::parentAttrIdIs(AttributeId id) { parentAttrId_ = id; }
+void Entity::vyrNotifieeAdapterIs(Ptr<Entity const> const&) {}
 void Entity::handleParent(Ptr<Entity> const&) {}
 
 Ptr<Entity::VyrNboAttrLogSa> Entity::vyrNboAttrLogSa(Ptr<NboAttrLog::Out const> const&) { return nullptr; }
@@ -128,10 +129,6 @@ ValidPtr<Entity::VyrNboAttrLogSa> Entity::vyrNboAttrLogSaIs(PtrInterface::Notifi
 Ptr<Entity::VyrNboAttrLogSa> Entity::vyrNboAttrLogSaForMsgChannel(Ptr<VyrNboAttrLogSa> const&) const { return nullptr; }
 
 Ptr<Entity::VyrNboAttrLogSa> Entity::vyrNboAttrLogSaDel(Ptr<NboAttrLog::Out const> const&) { return nullptr; }
-
-void Entity::childAttrLogIs(AttributeId attr, Ptr<Entity> const&, Ptr<NboAttrLog::Out> const&) {
-   throwRangeException(format("attribute log: %s has no collection %d", fullName().charPtr(), attr));
-}
 
 EntityId Entity::entityId(Ptr<NboAttrLog::Out> const& out, bool, bool, bool) const {
    if (!out) throwInternalException("attribute log: an entity id asked for without a log");
@@ -174,7 +171,8 @@ EntityId Entity::entityId(Ptr<NboAttrLog::Out> const& out, bool, bool, bool) con
          throw EntityIdUnavailableException(String8("attribute log: ") + fullName() + " is not known to " +
                                             String8(out->peerName()) + " yet");
       }
-      owner->childAttrLogIs(parentAttrId(), Ptr<Entity>(self), out);
+      // The owner's type announces it, through the collection that holds it.
+      owner->fwkType()->childAttrLogIs(parentAttr(), Ptr<PtrInterface>(self), out);
    } else {
       // What the peer may do with it is what it may do with the entity that names it.
       PtrInterface::NotifieeConst::Vyr_BitSet bits(StreamFlag::writing | StreamFlag::weak);

@@ -59,6 +59,9 @@ class VYR_EXPORT Entity : public PtrInterface {
    virtual String8 memberKey() const;
    // The name of attribute `id`; the framework knows its own ids.
    virtual String8 attributeString(AttributeId id) const;
+   // The framework's slot for a reactor adapter that speaks for the entity;
+   // this framework's reactors find their entities themselves.
+   virtual void vyrNotifieeAdapterIs(Ptr<Entity const> const& adapter);
    virtual void handleParent(Ptr<Entity> const& parent);
 
    // The entity's stream adapter on a log, or null.
@@ -72,9 +75,6 @@ class VYR_EXPORT Entity : public PtrInterface {
    // Takes the adapter on `out` out of its demultiplexer and returns it.
    virtual Ptr<VyrNboAttrLogSa> vyrNboAttrLogSaDel(Ptr<NboAttrLog::Out const> const& out);
    virtual bool vyrHasAttrLogInterface() const { return false; }
-   // Announces `element` of the collection `attr` on `out`: its adapter, and
-   // the element record that tells the peer its id.
-   virtual void childAttrLogIs(AttributeId attr, Ptr<Entity> const& element, Ptr<NboAttrLog::Out> const& out);
    // The id under which the peer of `out` knows this entity. An entity that
    // the peer lacks is announced first; a record that was being written is
    // cut by that and must be written again (AttrLogRecordException). One that
@@ -137,7 +137,7 @@ class VYR_EXPORT Entity : public PtrInterface {
 
 class Entity::NotifieeConst : public PtrInterface::NotifieeConst {
  public:
-   Name name() const override;
+   String8 name() const override;
    virtual void onParent() {}
    virtual void onVersion() {}
    // Heard after every typed hook, with the attribute's id and, for a

@@ -88,16 +88,22 @@ void Reactor::hasNotificationActiveIs(bool on) {
 Ptr<PtrInterface const> Reactor::vyrReactor() const { return Ptr<PtrInterface const>(this); }
 PtrInterface const* Reactor::vyrRawReactor() const { return this; }
 bool Reactor::isStreamAdapter() const { return false; }
-Name Reactor::name() const { return {}; }
+String8 Reactor::name() const { return {}; }
 void Reactor::onNotificationException(AttributeId) { onNotificationException(); }
 void Reactor::onNotificationException() {}
 void Reactor::handleNotificationException(AttributeId id) { onNotificationException(id); }
 void Reactor::handleNotificationException() { onNotificationException(); }
 void Reactor::onZeroReferences() {}
+void Reactor::handleDefault(ActivityConfig*, AttributeId, bool) {}
+void Reactor::onNotification() {}
+void Reactor::onCollectionNotification(String8) {}
+ActivityConfig* Reactor::activityPtr() const { return nullptr; }
+ActivityConfig* Reactor::vyrFwkActivity() { return nullptr; }
+ActivityConfig const* Reactor::vyrFwkActivity() const { return nullptr; }
 
-Name Entity::NotifieeConst::name() const {
+String8 Entity::NotifieeConst::name() const {
    auto const* entity = dynamic_cast<Entity const*>(rawNotifier());
-   return entity ? entity->name() : Name();
+   return entity ? String8(entity->name()) : String8();
 }
 
 }  // namespace Vyr

@@ -25,6 +25,7 @@ namespace Vyr {
 using AttributeId = std::int32_t;
 
 class Entity;
+class ActivityConfig;
 
 class PtrInterface::NotifieeConst : public PtrInterface {
  public:
@@ -33,7 +34,7 @@ class PtrInterface::NotifieeConst : public PtrInterface {
    class Vyr_BitSet {
     public:
       static constexpr std::uint32_t registeredWhileInactive = 0x80000u;
-      static constexpr std::uint32_t adapterInitial = 0x4000000u;  // every typed reactor starts so
+      static constexpr std::uint32_t adapterInitial = 0x4000000u;  // a companion's word when it is made
 
       constexpr Vyr_BitSet() noexcept = default;
       constexpr explicit Vyr_BitSet(std::uint32_t word) noexcept : word_(word) {}
@@ -86,7 +87,7 @@ class PtrInterface::NotifieeConst : public PtrInterface {
    virtual bool isStreamAdapter() const;
 
    // The notifier's name, empty when unbound.
-   virtual Name name() const;
+   virtual String8 name() const;
 
    // Told when one of its hooks threw during a notification of `id`.
    virtual void onNotificationException(AttributeId id);
@@ -96,6 +97,16 @@ class PtrInterface::NotifieeConst : public PtrInterface {
    virtual void handleNotificationException();
    // Told, through the notifier's walk, when the notifier's last reference went.
    virtual void onZeroReferences();
+
+   // The framework's generic dispatch. A notification reaches the typed
+   // hooks directly, so by default these hear nothing and do nothing.
+   virtual void handleDefault(ActivityConfig* activity, AttributeId id, bool whole);
+   virtual void onNotification();
+   virtual void onCollectionNotification(String8 name);
+   // The activity that defers the reactor's deliveries; none by default.
+   virtual ActivityConfig* activityPtr() const;
+   virtual ActivityConfig* vyrFwkActivity();
+   virtual ActivityConfig const* vyrFwkActivity() const;
 
    AttributeId pendingAttributeId() const noexcept { return pending_; }
    void pendingAttributeIdIs(AttributeId id) noexcept { pending_ = id; }

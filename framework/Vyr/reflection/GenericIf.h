@@ -121,6 +121,9 @@ class VYR_EXPORT GenericIf : public PtrInterface::Notifiee {
    // The activity that the interface's deliveries go through; its hooks ask
    // for it before each delivery.
    virtual ActivityConfig* actsm() { return activity_; }
+   ActivityConfig* activityPtr() const override { return activity_; }
+   ActivityConfig* vyrFwkActivity() override { return activity_; }
+   ActivityConfig const* vyrFwkActivity() const override { return activity_; }
    bool vyrOnAttribute(AttributeId id, std::uint8_t* pending);
    virtual bool handleNotification(ActivityConfig* activity);
    // The pending ids that stand for "every attribute" and "every attribute,

@@ -124,6 +124,13 @@ Ptr<Entity::VyrNboAttrLogSa> VyrType::newStreamAdapter(Entity& entity, PtrInterf
 
 bool VyrType::isStreamAdapterOf(Entity::VyrNboAttrLogSa const*) const { return false; }
 
+// NOLINTBEGIN(performance-unnecessary-value-param): the counted pointers are the slot's own.
+void VyrType::childAttrLogIs(Ptr<VyrAttr const> attr, Ptr<PtrInterface>, Ptr<NboAttrLog::Out>) const {
+   throwRangeException(String8("attribute log: ") + qualifiedName() + " has no collection " +
+                       (attr ? String8(attr->name()) : String8("of that member")));
+}
+// NOLINTEND(performance-unnecessary-value-param)
+
 VyrType::VyrAttributeQ::VyrAttributeQ(std::uint32_t k, Ptr<VyrAttr> attr) noexcept : key(k), value(std::move(attr)) {}
 VyrType::VyrAttributeQ::~VyrAttributeQ() = default;
 

@@ -128,6 +128,10 @@ class VYR_EXPORT VyrType : public Entity {
    // An entity rebuilt from the constructor values of a whole-entity record.
    virtual Ptr<Entity> newEntity(Ptr<NboAttrLog::In> const& in, PtrInterface::NotifieeConst::Vyr_BitSet bits,
                                  unsigned flags, PtrInterface* context) const;
+   // Gives `child`, a member of the collection that `attr` describes, its
+   // stream adapter on `out` through its owner's, which announces it to the
+   // peer. The framework's types have no collection: this one refuses.
+   virtual void childAttrLogIs(Ptr<VyrAttr const> attr, Ptr<PtrInterface> child, Ptr<NboAttrLog::Out> out) const;
 
  private:
    VyrType const* base_;

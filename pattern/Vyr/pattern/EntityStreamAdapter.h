@@ -33,25 +33,123 @@ namespace Vyr {
 // What an adapter still owes, in <Vyr/pattern/StreamFlowOut.h>.
 template <class T>
 class EntityFlowOut;
+template <class T>
+class EntityStreamAdapter;
+
+namespace detail {
+
+// Whether T extends another model type, whose companions serve its rows.
+template <class T>
+inline constexpr bool extendsModel = requires {
+   typename T::VyrModelBase;
+};
+
+// What T's adapter derives from: the adapter of the model type that T
+// extends, which replicates that type's rows on the same log, or the
+// framework's.
+template <class T>
+class AdapterBaseOf : public Entity::VyrNboAttrLogSa {
+ protected:
+   AdapterBaseOf(PtrInterface::NotifieeConst::Vyr_BitSet bits, Ptr<T> const&, unsigned flags,
+                 Ptr<NboAttrLog::Out> const& out, PtrInterface* context)
+       : Entity::VyrNboAttrLogSa(bits, flags, out, context) {}
+};
+template <class T>
+requires extendsModel<T>
+class AdapterBaseOf<T> : public T::VyrModelBase::VyrNboAttrLogSa {
+   using Base = typename T::VyrModelBase::VyrNboAttrLogSa;
+
+ protected:
+   using Base::Base;
+};
+
+// The part of the adapter that serves the rows of the model type that T
+// extends; none for a type that extends none.
+template <class T>
+struct BaseLayerOf {
+   using type = void;
+};
+template <class T>
+requires extendsModel<T>
+struct BaseLayerOf<T> {
+   using type = EntityStreamAdapter<typename T::VyrModelBase>;
+};
+
+}  // namespace detail
 
 // ------------------------------------------------------------ the adapter
 
 // T::VyrNboAttrLogSa, which VYR_STREAM_ADAPTER completes, derives from it:
 // the code here reaches each row's hook, writers and element adapters
 // through that class's named members (see the overloads by RowTag below).
+//
+// A type that extends another model type gets its adapter on top of that
+// type's: the rows it inherits are written, owed and resumed by the part of
+// the base type, and its own rows by its own part. One companion hears the
+// entity, this type's, and hands the base's rows to the base's part.
 template <class T>
-class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
+class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
+   using Layer = detail::AdapterBaseOf<T>;
+   using BaseLayer = typename detail::BaseLayerOf<T>::type;
+
  public:
    using Bits = PtrInterface::NotifieeConst::Vyr_BitSet;
    using VyrRows = RowsOf<T>;
+   using SyncMode = StreamAdapter::SyncMode;
+   using AttrTransactionType = StreamAdapter::AttrTransactionType;
+   using DeserializationOptions = StreamAdapter::DeserializationOptions;
+   using IsActiveAnchor = StreamAdapter::IsActiveAnchor;
+   using HandlingScheduledFlowOutAnchor = StreamAdapter::HandlingScheduledFlowOutAnchor;
+   static constexpr AttrTransactionType transactionBegin = StreamAdapter::transactionBegin;
+   static constexpr AttrTransactionType transactionAbort = StreamAdapter::transactionAbort;
+   static constexpr AttrTransactionType transactionEnd = StreamAdapter::transactionEnd;
    class VyrNboAttrLogSaAdapter_;
+   // The framework's part, named here as it stands behind a base type's part.
+   using StreamAdapter::appliesOtherRow;
+   using StreamAdapter::applyingElement;
+   using StreamAdapter::applyingElementIs;
+   using StreamAdapter::continueFlowOut;
+   using StreamAdapter::convertedToWritable;
+   using StreamAdapter::demuxerCount;
+   using StreamAdapter::doBaseVyrNboAttrLogSaMsg;
+   using StreamAdapter::doFixChildFlags;
+   using StreamAdapter::doThis;
+   using StreamAdapter::doThrowReadOnly;
+   using StreamAdapter::entityHeld;
+   using StreamAdapter::entityId;
+   using StreamAdapter::entityIdInitialized;
+   using StreamAdapter::flag;
+   using StreamAdapter::flagIs;
+   using StreamAdapter::flowInFor;
+   using StreamAdapter::flowInForIs;
+   using StreamAdapter::handingOver;
+   using StreamAdapter::handleSyncMode;
+   using StreamAdapter::handlingFlowInFor;
+   using StreamAdapter::isRegisteredNotifieeIs;
+   using StreamAdapter::isWeakReferenceIs;
+   using StreamAdapter::msgChannel;
+   using StreamAdapter::nboAttrLogIn;
+   using StreamAdapter::nboAttrLogOut;
+   using StreamAdapter::nboAttrLogOutKept;
+   using StreamAdapter::notificationActive;
+   using StreamAdapter::prepareImmediateTransmission;
+   using StreamAdapter::rawNotifier;
+   using StreamAdapter::repeatsRecord;
+   using StreamAdapter::sendTransactionMarker;
+   using StreamAdapter::streamDemuxer;
+   using StreamAdapter::syncMode;
+   using StreamAdapter::SyncModeInstance;
+   using StreamAdapter::vyr_bitSet;
+   using StreamAdapter::vyrMarkedForDeletion;
+   using StreamAdapter::vyrMarkedForDeletionIs;
 
    EntityStreamAdapter(Bits bits, Ptr<T> const& entity, unsigned flags, Ptr<NboAttrLog::Out> const& out,
                        PtrInterface* context);
    ~EntityStreamAdapter() override;
 
    Ptr<T> notifier() const noexcept { return Ptr<T>(typedEntity()); }
-   Entity* vyrNotifierEntity() const override { return typedEntity(); }
+   Entity* vyrNotifierEntity() override { return typedEntity(); }
+   Entity const* vyrNotifierEntity() const override { return typedEntity(); }
 
    void notifierIs(Ptr<PtrInterface const> const& n) override;
    void hasNotificationActiveIs(bool on) override;
@@ -67,10 +165,11 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    void freeResyncState(Ptr<NboAttrLog::FlowOut> const& fo) override;
    void vyrInstantiateSerialize() override;
    bool owesElement(AttributeId id, Entity const& element) const override;
-   void doNotification(AttributeId id, void const* key) override;
+   void doNotification(AttributeId id, void* key) override;
    void syncModeIs(SyncMode mode) override;
    void doRemountSelf(Ptr<NboAttrLog::Out> const& out) override;
    void peerSendsWholeState() override {
+      Layer::peerSendsWholeState();
       peerState_ = std::make_unique<PeerState<T>>(PeerState<T>::wholeState);
       peerStateTidy();
    }
@@ -83,10 +182,20 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    // key has nothing to write.
    template <AttributeId Id, class... Key>
    void vyrHook(RowTag<Id> tag, Key const&... key) {
-      if constexpr (detail::isScalarRow<RowAt<T, Id>> || sizeof...(Key) != 0) complete().vyrOn(tag, key...);
+      if constexpr (inheritedRow(Id)) {
+         BaseLayer::vyrHook(tag, key...);
+      } else if constexpr (detail::isScalarRow<RowAt<T, Id>> || sizeof...(Key) != 0) {
+         complete().vyrOn(tag, key...);
+      }
    }
-   // Announces a member of collection `id`: its adapter and element record.
-   void childAttrLogIs(AttributeId id, Ptr<Entity> const& element);
+   // The bits of an element that this end announces. Where the root is a
+   // copy held counted, a new adapter still holds the element weakly: only
+   // this end can say it was destroyed, and its collection decides when.
+   template <class E>
+   Bits announcedChildBits(Bits bits, E const& element, Ptr<NboAttrLog::Out> const& out) const {
+      if (!bits.has(StreamFlag::weak) && !element.vyrNboAttrLogSa(out)) bits.bitsIs(StreamFlag::weak, true);
+      return bits;
+   }
    void reactorException(AttributeId id) { StreamAdapter::onNotificationException(id); }
    void reactorZeroReferences() { StreamAdapter::onZeroReferences(); }
 
@@ -121,6 +230,22 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    }
 
  protected:
+   using StreamAdapter::registeredFlagIs;
+
+   // Whether `id` is a row of a model type that T extends, whose part of the
+   // adapter serves it.
+   static constexpr bool inheritedRow(AttributeId id) noexcept {
+      return detail::rowIndexOf<T>(id) < detail::baseRowCount<T>();
+   }
+   // Applies the peer's record of `id` through one of T's rows, or a base's;
+   // false when it names none.
+   bool applyRecord(AttributeId id, NboAttrLog::In& reader, bool own, std::uint32_t elementLength,
+                    std::uint32_t consumedBefore);
+   // Only the most derived part's companion hears the entity.
+   void companionUnlisted() const {
+      if (companion_) companion_->isRegisteredNotifieeIs(false);
+   }
+
    // What the named members of the complete class forward to, for row Id.
    template <AttributeId Id>
    void elementHook(KeyOf<RowAt<T, Id>> const& key);
@@ -137,8 +262,11 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    // whatever log is given, and writes the element record that tells the
    // peer its id.
    template <AttributeId Id>
-   Ptr<Entity::VyrNboAttrLogSa> elementAdapterIs(Bits bits, Ptr<MemberOf<RowAt<T, Id>>> const& e, unsigned flags,
-                                                 Ptr<NboAttrLog::Out> const& out, PtrInterface* context);
+   Ptr<typename MemberOf<RowAt<T, Id>>::VyrNboAttrLogSa> elementAdapterIs(Bits bits,
+                                                                          Ptr<MemberOf<RowAt<T, Id>>> const& e,
+                                                                          unsigned flags,
+                                                                          Ptr<NboAttrLog::Out> const& out,
+                                                                          PtrInterface* context);
    // The adapter keeps no table of its element adapters: whoever needs one
    // asks the element, with its vyrNboAttrLogSa.
    template <AttributeId Id>
@@ -162,7 +290,7 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    template <class Row>
    using Member = typename Row::Member;
    template <class Row>
-   using MemberAdapter = EntityStreamAdapter<typename Row::Member>;
+   using MemberAdapter = typename Row::Member::VyrNboAttrLogSa;
 
    T* typedEntity() const noexcept { return const_cast<T*>(static_cast<T const*>(rawNotifier())); }
    Bits childBits() const noexcept { return Bits(vyr_bitSet().word() & StreamFlag::elementMask); }
@@ -189,14 +317,6 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
          }
       }
       return true;
-   }
-   // The bits of an element that this end announces. Where the root is a
-   // copy held counted, a new adapter still holds the element weakly: only
-   // this end can say it was destroyed, and its collection decides when.
-   template <class E>
-   Bits announcedChildBits(Bits bits, E const& element, Ptr<NboAttrLog::Out> const& out) const {
-      if (!bits.has(StreamFlag::weak) && !element.vyrNboAttrLogSa(out)) bits.bitsIs(StreamFlag::weak, true);
-      return bits;
    }
    void deferTo(AttributeId id);
    // Whether the peer sends collection `id` whole now, or has yet to.
@@ -240,7 +360,7 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
       auto const fo = ownFlowOut();
       bool owes = false;
       if (!fo) return false;
-      detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+      detail::eachOwnRow<T>([&](auto const& row, auto index) {
          if constexpr (detail::isKeyedRow<std::remove_cvref_t<decltype(row)>>) {
             if (row.id == id) owes = !fo->template bit<detail::rowIdAt<T, decltype(index)::value>>();
          }
@@ -336,6 +456,9 @@ class VYR_EXPORT EntityStreamAdapter : public Entity::VyrNboAttrLogSa {
    }
    template <AttributeId Id, class F>
    bool keyedPass(F const& fo);
+   // Whether the flow-out owes anything of the rows before Id.
+   template <AttributeId Id, class F>
+   bool owesBefore(F const& fo) const noexcept;
    // Closes this end's whole transfer of collection Id.
    template <AttributeId Id, class F>
    void transferEnded(F& fo);
@@ -414,8 +537,9 @@ class FlagScope {
 template <class T>
 EntityStreamAdapter<T>::EntityStreamAdapter(Bits bits, Ptr<T> const& entity, unsigned flags,
                                             Ptr<NboAttrLog::Out> const& out, PtrInterface* context)
-    : Entity::VyrNboAttrLogSa(bits, flags, out, context) {
+    : Layer(bits, entity, flags, out, context) {
    companion_ = VyrNboAttrLogSaAdapter_::VyrNboAttrLogSaAdapter_Is(entity, this);
+   if constexpr (detail::extendsModel<T>) BaseLayer::companionUnlisted();
    if (flag(StreamFlag::weak)) isWeakReferenceIs(true);
    registeredFlagIs(false);
    notifierIs(entity);
@@ -438,7 +562,7 @@ template <class T>
 void EntityStreamAdapter<T>::notifierIs(Ptr<PtrInterface const> const& n) {
    if (n && !dynamic_cast<T const*>(n.get())) throwWrongNotifier(T::Attributes::qualifiedName);
    if (companion_) companion_->notifierIs(n);
-   PtrInterface::NotifieeConst::notifierIs(n);
+   Layer::notifierIs(n);
    isRegisteredNotifieeIs(false);
 }
 
@@ -446,7 +570,7 @@ template <class T>
 void EntityStreamAdapter<T>::hasNotificationActiveIs(bool on) {
    // Told by a teardown on another thread: what its link uses stays as it is.
    if (on == notificationActive() || handingOver()) return;
-   StreamAdapter::hasNotificationActiveIs(on);
+   Layer::hasNotificationActiveIs(on);
    if (companion_) companion_->hasNotificationActiveIs(on);
 }
 
@@ -460,16 +584,16 @@ void EntityStreamAdapter<T>::vyrDoZombieReactors(bool zombie) {
 template <class T>
 Ptr<NboAttrLog::FlowOut> EntityStreamAdapter<T>::flowOutIs(Ptr<NboAttrLog::Out> const& out, ConnectDesc const& desc,
                                                            bool b, AttributeId start) {
-   return make<typename T::VyrNboAttrLogSa::FlowOut>(out, this, desc, b, start);
+   return make<typename T::VyrNboAttrLogSa::FlowOut>(out, Ptr<Entity::VyrNboAttrLogSa>(this), desc, b, start);
 }
 
 // ------------------------------------------------------------ dispatch
 
-// Calls f(row, RowTag) for the replicated row of id `id`.
+// Calls f(row, RowTag) for T's own replicated row of id `id`.
 template <class T>
 template <class F>
 void EntityStreamAdapter<T>::eachReplicated(AttributeId id, F&& f) {
-   detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+   detail::eachOwnRow<T>([&](auto const& row, auto index) {
       if constexpr (detail::travels<T, decltype(index)::value>) {
          if (row.id == id) f(row, RowTag<detail::rowIdAt<T, decltype(index)::value>>());
       }
@@ -479,6 +603,9 @@ void EntityStreamAdapter<T>::eachReplicated(AttributeId id, F&& f) {
 // A change told again reaches the row's hook, which a subclass may override.
 template <class T>
 void EntityStreamAdapter<T>::heard(AttributeId id, void const* key) {
+   if constexpr (detail::extendsModel<T>) {
+      if (inheritedRow(id)) return BaseLayer::heard(id, key);
+   }
    eachReplicated(id, [&](auto const& row, auto tag) {
       using Row = std::remove_cvref_t<decltype(row)>;
       if constexpr (detail::isScalarRow<Row>) {
@@ -496,7 +623,8 @@ void EntityStreamAdapter<T>::elementHook(KeyOf<RowAt<T, Id>> const& key) {
 }
 
 template <class T>
-void EntityStreamAdapter<T>::doNotification(AttributeId id, void const* key) {
+void EntityStreamAdapter<T>::doNotification(AttributeId id, void* key) {
+   if (inheritedRow(id < 0 ? -id : id)) return Layer::doNotification(id, key);
    // A collection's hook takes its removal id too; a scalar's only its own.
    eachReplicated(id < 0 ? -id : id, [&](auto const& row, auto) {
       using Row = std::remove_cvref_t<decltype(row)>;

@@ -69,7 +69,7 @@ class Identifier {
 
  public:
    using ValueType = Rep;
-   using GenericIf_ = IdentifierGenericIf<Derived>;
+   class GenericIf_;
    using _Type = IdentifierType<Derived>;
    static constexpr Rep min = Min;
    static constexpr Rep max = Max;
@@ -104,7 +104,6 @@ class Identifier {
    friend constexpr std::strong_ordering operator<=>(Derived a, Derived b) noexcept { return a.value_ <=> b.value_; }
    friend constexpr std::uint32_t vyrKeyHash(Derived id) noexcept { return id.value_; }
    friend constexpr bool vyrKeyHashIsKey(Derived const*) noexcept { return sizeof(Rep) <= sizeof(std::uint32_t); }
-   friend String8 valueToStrep(Derived const& id) { return valueToStrep(static_cast<unsigned long long>(id.value_)); }
    friend std::ostream& operator<<(std::ostream& os, Derived const& id) { return os << valueToStrep(id); }
    friend Derived sequenceToValue(StrepIterator& it, StrepIterator const& end, Derived*) { return Derived(it, end); }
    // To the attribute log, in its own width.
@@ -118,5 +117,12 @@ class Identifier {
  private:
    Rep value_;
 };
+
+// An identifier's text: its number. A function of this namespace, so that an
+// identifier's own namespace can name it too (`using Vyr::valueToStrep;`).
+template <class X>
+requires std::is_base_of_v<Identifier<X, typename X::ValueType, X::min, X::max>, X> String8 valueToStrep(X const& id) {
+   return valueToStrep(static_cast<unsigned long long>(id.value()));
+}
 
 }  // namespace Vyr

@@ -134,7 +134,6 @@ class VYR_EXPORT ModelEntity : public DescribedEntity<T, Base> {
    Ptr<Entity::VyrNboAttrLogSa> vyrNboAttrLogSaDel(Ptr<NboAttrLog::Out const> const& out) override;
    Ptr<Entity::VyrNboAttrLogSa> vyrNboAttrLogSaForMsgChannel(Ptr<Entity::VyrNboAttrLogSa> const& given) const override;
    bool vyrHasAttrLogInterface() const override { return true; }
-   void childAttrLogIs(AttributeId attr, Ptr<Entity> const& element, Ptr<NboAttrLog::Out> const& out) override;
 
    // Every reactor hears onZeroReferences().
    void zeroReferencesIs(bool) override {

@@ -81,8 +81,13 @@ class VYR_EXPORT EntityReactor : public Entity::NotifieeConst {
    }
 
  private:
-   // Private: reactors derive from E::NotifieeConst, its only heir.
-   EntityReactor() { vyr_bitSetIs(Vyr_BitSet(Vyr_BitSet::adapterInitial)); }
+   // Private: reactors derive from E::NotifieeConst, its only heir. A new
+   // reactor may write, unless E's table says that its reactors start clear.
+   EntityReactor() {
+      if constexpr (!requires { requires E::Attributes::reactorsStartClear; }) {
+         vyr_bitSetIs(Vyr_BitSet(Vyr_BitSet::adapterInitial));
+      }
+   }
 
    EntityReactor* self() const noexcept { return const_cast<EntityReactor*>(this); }
 
@@ -118,6 +123,8 @@ template <class E, class Owner>
 class VYR_EXPORT OwnerReactor : public E::Notifiee {
  public:
    OwnerReactor(Ptr<E> const& entity, Owner* owner) : owner_(owner) {
+      using Bits = PtrInterface::NotifieeConst::Vyr_BitSet;
+      this->vyr_bitSetIs(Bits(Bits::adapterInitial));
       this->isRegisteredNotifieeIs(true);
       this->notifierIs(entity);
       this->isWeakReferenceIs(true);

@@ -150,18 +150,19 @@ class VYR_EXPORT IdentifierGenericIf : public ValueGenericIf<X> {
    IdentifierGenericIf(VyrType const* type, X value, bool isConst) noexcept : ValueGenericIf<X>(type, value, isConst) {
       this->registeredFlagIs(true);
    }
+   IdentifierGenericIf(X value, bool isConst) : IdentifierGenericIf(X::_fwkType(), value, isConst) {}
 
    // The interface of `value`, read-only when `isConst`.
    static Ptr<GenericIf> GenericIf_Is(X value, bool isConst) { return X::_fwkType()->genericIf(&value, isConst); }
 
-   // From an argument list: none gives the first identifier, one value must
-   // be in range, a second is refused before the range is looked at.
+   // From an argument list of one value, which must be there and in range;
+   // a second is refused after that.
    static Ptr<GenericIf> genericIfListConstructor(Ptr<GenericIf const> const& arguments) {
       auto const args = argumentsOf(arguments.get());
-      if (args.empty()) return GenericIf_Is(X(), false);
-      auto const value = unwrapValue<Rep>(args[0].get(), "value", false);
+      auto const value = unwrapValue<Rep>(args.empty() ? nullptr : args[0].get(), "value", false);
+      X const checked = X::checked(value);
       if (args.size() > 1) GenericIf::throwUnknownArgException(X::shortName);
-      return GenericIf_Is(X::checked(value), false);
+      return GenericIf_Is(checked, false);
    }
 
    // Names are known from the type's records alone: an undescribed type has none.
@@ -186,14 +187,18 @@ class VYR_EXPORT IdentifierGenericIf : public ValueGenericIf<X> {
    static constexpr char const* names[] = {"value", "min", "max", "hash"};
 };
 
-template <class X>
-class VYR_EXPORT IdentifierType : public ValueType<X, IdentifierGenericIf<X>> {
+// X::GenericIf_, the interface of every identifier X.
+template <class Derived, class Rep, unsigned long long Min, unsigned long long Max>
+class VYR_EXPORT Identifier<Derived, Rep, Min, Max>::GenericIf_ : public IdentifierGenericIf<Derived> {
  public:
-   IdentifierType() : ValueType<X, IdentifierGenericIf<X>>(X::shortName, X()) {
-      this->isValueIs(true);
-      this->hasGenericIfSupportIs(true);
-   }
-   using ValueType<X, IdentifierGenericIf<X>>::genericIf;
+   using IdentifierGenericIf<Derived>::IdentifierGenericIf;
+};
+
+template <class X>
+class VYR_EXPORT IdentifierType : public ValueType<X, typename X::GenericIf_> {
+ public:
+   IdentifierType() : ValueType<X, typename X::GenericIf_>(X::shortName, X()) {}
+   using ValueType<X, typename X::GenericIf_>::genericIf;
 
    // The const flag is not used: a value made from a list is writable.
    Ptr<GenericIf> genericIf(GenericIf const* arguments, bool) const override {
@@ -214,6 +219,7 @@ template <class E>
 class VYR_EXPORT EnumGenericIf : public ValueGenericIf<E> {
  public:
    using ValueGenericIf<E>::ValueGenericIf;
+   EnumGenericIf(E value, bool isConst) : ValueGenericIf<E>(vyrTypeObject(static_cast<E*>(nullptr)), value, isConst) {}
 
    // The interface of `value`, read-only when `isConst`.
    static Ptr<GenericIf> GenericIf_Is(E value, bool isConst) {
@@ -224,10 +230,11 @@ class VYR_EXPORT EnumGenericIf : public ValueGenericIf<E> {
       return name == "value" ? 1 : GenericIf::attributeId(name);
    }
    // Its one attribute is a writable copy of the value, whatever is asked of
-   // it: a copy changes nothing, so not even a const value refuses.
-   Ptr<GenericIf> attributeOp(GenericIf::AttributeOp const& op, Ptr<GenericIf const> const&,
-                              Ptr<GenericIf> const&) override {
-      if (op.attributeId != 1) GenericIf::throwUnknownAttrException(shortNameOf(enumDesc<E>().nameText));
+   // it: a copy changes nothing, so not even a const value refuses. Any
+   // other is the base's, which refuses it.
+   Ptr<GenericIf> attributeOp(GenericIf::AttributeOp const& op, Ptr<GenericIf const> const& index,
+                              Ptr<GenericIf> const& value) override {
+      if (op.attributeId != 1) return GenericIf::attributeOp(op, index, value);
       return this->type()->genericIf(&this->value(), false);
    }
 };
@@ -237,11 +244,7 @@ template <class E, class Wrapper>
 class VYR_EXPORT EnumType : public ValueType<E, Wrapper> {
  public:
    using Described = E;
-   EnumType() : ValueType<E, Wrapper>(enumDesc<E>().nameText, static_cast<E>(0)) {
-      this->isValueIs(true);
-      this->isEnumerationIs(true);
-      this->hasGenericIfSupportIs(true);
-   }
+   EnumType() : ValueType<E, Wrapper>(enumDesc<E>().nameText, static_cast<E>(0)) {}
 };
 
 // An enumeration's type object, made once.
@@ -690,12 +693,9 @@ class VYR_EXPORT EntityTypeObject : public VyrType {
  public:
    using Described = T;
 
-   // An entity type whether or not the registry describes it: a record of
-   // one is applied by what the type object says of itself.
-   EntityTypeObject() : VyrType(shortNameOf(T::Attributes::qualifiedName), nullptr, baseType(), {}) {
-      this->isEntityIs(true);
-      this->hasGenericIfSupportIs(true);
-   }
+   // Its flags stay clear until the registry describes the type; a record
+   // of an entity is known by the type's base, which it has from the start.
+   EntityTypeObject() : VyrType(shortNameOf(T::Attributes::qualifiedName), nullptr, baseType(), {}) {}
 
    Ptr<GenericIf> genericIf_(PtrInterface* object, bool isConst) const override {
       auto gi = make<typename T::GenericIf_>(Ptr<T>(dynamic_cast<T*>(object)), isConst);
@@ -719,6 +719,9 @@ class VYR_EXPORT EntityTypeObject : public VyrType {
    // T rebuilt from the constructor values of a whole-entity record.
    Ptr<Entity> newEntity(Ptr<NboAttrLog::In> const& in, PtrInterface::NotifieeConst::Vyr_BitSet bits, unsigned flags,
                          PtrInterface* context) const override;
+   // The adapter of a member of one of T's collections, made through its
+   // owner's (in <Vyr/pattern/StreamAdapter.h>).
+   void childAttrLogIs(Ptr<VyrAttr const> attr, Ptr<PtrInterface> child, Ptr<NboAttrLog::Out> out) const override;
 
    Ptr<Entity> newEntity(Name const& name, Dir* directory) const override {
       if constexpr (std::is_constructible_v<T, Name> && !std::is_base_of_v<CollectionElementBase, T>) {

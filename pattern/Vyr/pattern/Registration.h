@@ -209,6 +209,8 @@ void describeEntity(IntrospectionReactor& r, std::function<void(IntrospectionRea
    VyrType const* base = type->base();
    r.handleType(type, Ptr<VyrType const>(base));
    type->sizeIs(sizeof(T));
+   type->isEntityIs(true);
+   type->hasGenericIfSupportIs(true);
    if constexpr (takesNameFirst<T>) {
       type->constructorArgNameQEnq("name");
       type->constructorArgTypeQEnq("Vyr::Name");

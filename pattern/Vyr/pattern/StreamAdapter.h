@@ -124,15 +124,6 @@ Ptr<Entity::VyrNboAttrLogSa> ModelEntity<T, Base>::vyrNboAttrLogSaForMsgChannel(
    return nullptr;
 }
 
-template <class T, class Base>
-void ModelEntity<T, Base>::childAttrLogIs(AttributeId attr, Ptr<Entity> const& element,
-                                          Ptr<NboAttrLog::Out> const& out) {
-   Ptr<Entity::VyrNboAttrLogSa> const parent = vyrNboAttrLogSa(out);
-   auto* const mine = dynamic_cast<EntityStreamAdapter<T>*>(parent.get());
-   if (!mine) return Base::childAttrLogIs(attr, element, out);
-   mine->childAttrLogIs(attr, element);
-}
-
 // Here rather than with the type objects: only here is the stream adapter
 // complete. A plain entity replicates nothing after it is made, so its
 // adapter and flow-out have no member of a row.
@@ -149,7 +140,8 @@ class VYR_EXPORT PlainEntity<T>::VyrNboAttrLogSa::FlowOut : public EntityFlowOut
  public:
    class VyrDirtyBitSet0 : public DirtyBitSet<T, 0> {};
    class VyrDirtyBitSet1 : public DirtyBitSet<T, 1> {};
-   FlowOut(Ptr<NboAttrLog::Out> const& out, StreamAdapter* adapter, ConnectDesc const& desc, bool b, AttributeId start)
+   FlowOut(Ptr<NboAttrLog::Out> const& out, Ptr<Entity::VyrNboAttrLogSa> const& adapter, ConnectDesc const& desc,
+           bool b, AttributeId start)
        : EntityFlowOut<T>(out, adapter, desc, b, start) {
       this->vyrStartAt(start);
    }
@@ -180,6 +172,49 @@ template <class T>
 bool EntityTypeObject<T>::isStreamAdapterOf(Entity::VyrNboAttrLogSa const* adapter) const {
    return dynamic_cast<typename T::VyrNboAttrLogSa const*>(adapter) != nullptr;
 }
+
+// By the name of the collection: the member's owner, a T, gives it its
+// adapter through its own adapter on `out`, on that one's log, with its flags
+// but the one it keeps; a collection of a type that T extends is that
+// type's, and so is any other name.
+// NOLINTBEGIN(performance-unnecessary-value-param): the counted pointers are the slot's own.
+template <class T>
+void EntityTypeObject<T>::childAttrLogIs(Ptr<VyrAttr const> attr, Ptr<PtrInterface> child,
+                                         Ptr<NboAttrLog::Out> out) const {
+   using Bits = PtrInterface::NotifieeConst::Vyr_BitSet;
+   auto* const element = dynamic_cast<Entity*>(child.get());
+   Ptr<Entity> const owner = element ? element->parent() : nullptr;
+   // A type the registry never described has no records: the member's place
+   // in its owner names the collection then.
+   String8 const name = attr ? String8(attr->name()) : owner ? owner->attributeString(element->parentAttrId()) : "";
+   bool found = false;
+   detail::eachOwnRow<T>([&](auto const& row, auto index) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      if constexpr (detail::isCollectionRow<Row>) {
+         if (found || name != row.name) return;
+         found = true;
+         Ptr<typename Row::Member> const member(dynamic_cast<typename Row::Member*>(element));
+         if (!member) throwNullNotAllowed("element", T::Attributes::qualifiedName, row.name);
+         auto* const root = dynamic_cast<T*>(owner.get());
+         auto const adapter = dynamicPtrCast<typename T::VyrNboAttrLogSa>(root ? root->vyrNboAttrLogSa(out) : nullptr);
+         if (!adapter) {
+            throwRangeException(format("attribute log: a member of %s::%s without its owner on the link to %s",
+                                       T::Attributes::qualifiedName, row.name, out ? out->peerName().charPtr() : ""));
+         }
+         Ptr<NboAttrLog::Out> const own = adapter->nboAttrLogOut();
+         Bits const bits = adapter->announcedChildBits(
+             Bits(adapter->vyr_bitSet().word() & Bits::notificationBitMask() & ~StreamFlag::attachKept), *member, own);
+         (void)adapter->vyrAdapterIs(RowTag<detail::rowIdAt<T, decltype(index)::value>>(), bits, member, 1u, own,
+                                     adapter->msgChannel());
+      }
+   });
+   if (found) return;
+   // Read through the accessor, which counts it.
+   VyrType const* const base = this->base();
+   if (!base) return VyrType::childAttrLogIs(std::move(attr), std::move(child), std::move(out));
+   base->childAttrLogIs(std::move(attr), std::move(child), std::move(out));
+}
+// NOLINTEND(performance-unnecessary-value-param)
 
 template <class T>
 Ptr<Entity> EntityTypeObject<T>::newEntity(Ptr<NboAttrLog::In> const& in, PtrInterface::NotifieeConst::Vyr_BitSet bits,

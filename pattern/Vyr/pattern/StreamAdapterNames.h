@@ -9,9 +9,10 @@
 // A list names each replicated row once, by its kind: an instantiating
 // collection, a reference collection, a mutable value, a string. It pastes
 // names only: the row's types and id come from the row itself. A type that
-// extends another model type gives its base's list and its own: the base's
-// rows keep their bits in VyrDirtyBitSet0, its own are in VyrDirtyBitSet1.
-// A replicated row missing from the lists fails to compile.
+// extends another model type gives its base's list and its own: its adapter
+// and flow-out derive from the base's, which serve the base's rows and keep
+// their bits in VyrDirtyBitSet0, and add its own, whose bits are in
+// VyrDirtyBitSet1. A replicated row missing from the lists fails to compile.
 //
 // The names each line pastes, shown for rows of the model:
 // - COLLECTION(fan, Fan), Device's: on the adapter onFan(key),
@@ -46,54 +47,68 @@
 
 // T's stream adapter and flow-out, complete: VYR_STREAM_ADAPTER(T, ROWS), or
 // VYR_STREAM_ADAPTER(T, BASE_ROWS, ROWS) for a type that extends another.
-#define VYR_STREAM_ADAPTER(T, ...) VYR_STREAM_ADAPTER_PICK_(T, __VA_ARGS__, VYR_NO_ROWS, )
-#define VYR_STREAM_ADAPTER_PICK_(T, SET0, SET1, ...) VYR_STREAM_ADAPTER_OVER(T, SET0, SET1)
+#define VYR_STREAM_ADAPTER(T, ...) \
+   VYR_STREAM_ADAPTER_PICK_(__VA_ARGS__, VYR_STREAM_ADAPTER_EXTENDING_, VYR_STREAM_ADAPTER_OWN_, )(T, __VA_ARGS__)
+#define VYR_STREAM_ADAPTER_PICK_(A, B, NAME, ...) NAME
+#define VYR_STREAM_ADAPTER_OWN_(T, ROWS) VYR_STREAM_ADAPTER_OVER(T, ROWS, VYR_NO_ROWS, VYR_FO_SET0_)
+#define VYR_STREAM_ADAPTER_EXTENDING_(T, BASE_ROWS, ROWS) \
+   VYR_STREAM_ADAPTER_OVER(T, VYR_NO_ROWS, ROWS, VYR_FO_SET0_INHERITED_)
 
-#define VYR_STREAM_ADAPTER_OVER(T, SET0, SET1)                                              \
-   class VYR_EXPORT T::VyrNboAttrLogSa : public ::Vyr::EntityStreamAdapter<T> {             \
-    public:                                                                                 \
-      class FlowOut;                                                                        \
-      using EntityStreamAdapter::EntityStreamAdapter;                                       \
-      ::Vyr::Ptr<FlowOut> flowOut() const noexcept;                                         \
-      using EntityStreamAdapter::vyrOn;                                                     \
-      using EntityStreamAdapter::vyrSerializeSing;                                          \
-      using EntityStreamAdapter::vyrSerializeColl;                                          \
-      using EntityStreamAdapter::vyrSerialize;                                              \
-      using EntityStreamAdapter::vyrAdapterIs;                                              \
-      using EntityStreamAdapter::vyrAdapterDel;                                             \
-      SET0(VYR_SA_COLLECTION_, VYR_SA_REFERENCES_, VYR_SA_VALUE_, VYR_SA_STRING_)           \
-      SET1(VYR_SA_COLLECTION_, VYR_SA_REFERENCES_, VYR_SA_VALUE_, VYR_SA_STRING_)           \
-   };                                                                                       \
-   class VYR_EXPORT T::VyrNboAttrLogSa::FlowOut : public ::Vyr::EntityFlowOut<T> {          \
-    public:                                                                                 \
-      class VyrDirtyBitSet0 : public ::Vyr::DirtyBitSet<T, 0> {                             \
-       public:                                                                              \
-         SET0(VYR_BITS_KEYED_, VYR_BITS_KEYED_, VYR_BITS_VALUE_, VYR_BITS_VALUE_)           \
-      };                                                                                    \
-      class VyrDirtyBitSet1 : public ::Vyr::DirtyBitSet<T, 1> {                             \
-       public:                                                                              \
-         SET1(VYR_BITS_KEYED_, VYR_BITS_KEYED_, VYR_BITS_VALUE_, VYR_BITS_VALUE_)           \
-      };                                                                                    \
-      FlowOut(::Vyr::Ptr<::Vyr::NboAttrLog::Out> const& out, ::Vyr::StreamAdapter* adapter, \
-              ::Vyr::ConnectDesc const& desc, bool b, ::Vyr::AttributeId start)             \
-          : EntityFlowOut(out, adapter, desc, b, start) {                                   \
-         vyrStartAt(start);                                                                 \
-      }                                                                                     \
-      VyrDirtyBitSet0& vyrDirtyBitSet0() noexcept { return vyrDirtyBitSet0_; }              \
-      VyrDirtyBitSet0 const& vyrDirtyBitSet0() const noexcept { return vyrDirtyBitSet0_; }  \
-      VyrDirtyBitSet1& vyrDirtyBitSet1() noexcept { return vyrDirtyBitSet1_; }              \
-      VyrDirtyBitSet1 const& vyrDirtyBitSet1() const noexcept { return vyrDirtyBitSet1_; }  \
-      using EntityFlowOut::vyrBitIs;                                                        \
-      using EntityFlowOut::vyrKeyNew;                                                       \
-      using EntityFlowOut::vyrKeyIs;                                                        \
-      using EntityFlowOut::vyrKeyDel;                                                       \
-      SET0(VYR_FO_KEYED_, VYR_FO_KEYED_, VYR_FO_VALUE_, VYR_FO_VALUE_)                      \
-      SET1(VYR_FO_KEYED_, VYR_FO_KEYED_, VYR_FO_VALUE_, VYR_FO_VALUE_)                      \
-                                                                                            \
-    private:                                                                                \
-      VyrDirtyBitSet0 vyrDirtyBitSet0_;                                                     \
-      VyrDirtyBitSet1 vyrDirtyBitSet1_;                                                     \
-   };                                                                                       \
+// The flow-out's first dirty bit set: its own, or its base's.
+#define VYR_FO_SET0_(T, SET0)                                                           \
+   class VyrDirtyBitSet0 : public ::Vyr::DirtyBitSet<T, 0> {                            \
+    public:                                                                             \
+      SET0(VYR_BITS_KEYED_, VYR_BITS_KEYED_, VYR_BITS_VALUE_, VYR_BITS_VALUE_)          \
+   };                                                                                   \
+   VyrDirtyBitSet0& vyrDirtyBitSet0() noexcept { return vyrDirtyBitSet0_; }             \
+   VyrDirtyBitSet0 const& vyrDirtyBitSet0() const noexcept { return vyrDirtyBitSet0_; } \
+                                                                                        \
+ private:                                                                               \
+   VyrDirtyBitSet0 vyrDirtyBitSet0_;                                                    \
+                                                                                        \
+ public:
+#define VYR_FO_SET0_INHERITED_(T, SET0)
+
+#define VYR_STREAM_ADAPTER_OVER(T, SET0, SET1, BITS0)                                                            \
+   class VYR_EXPORT T::VyrNboAttrLogSa : public ::Vyr::EntityStreamAdapter<T> {                                  \
+    public:                                                                                                      \
+      class FlowOut;                                                                                             \
+      using EntityStreamAdapter::EntityStreamAdapter;                                                            \
+      ::Vyr::Ptr<FlowOut> flowOut() const noexcept;                                                              \
+      using EntityStreamAdapter::vyrOn;                                                                          \
+      using EntityStreamAdapter::vyrSerializeSing;                                                               \
+      using EntityStreamAdapter::vyrSerializeColl;                                                               \
+      using EntityStreamAdapter::vyrSerialize;                                                                   \
+      using EntityStreamAdapter::vyrAdapterIs;                                                                   \
+      using EntityStreamAdapter::vyrAdapterDel;                                                                  \
+      SET0(VYR_SA_COLLECTION_, VYR_SA_REFERENCES_, VYR_SA_VALUE_, VYR_SA_STRING_)                                \
+      SET1(VYR_SA_COLLECTION_, VYR_SA_REFERENCES_, VYR_SA_VALUE_, VYR_SA_STRING_)                                \
+   };                                                                                                            \
+   class VYR_EXPORT T::VyrNboAttrLogSa::FlowOut : public ::Vyr::EntityFlowOut<T> {                               \
+    public:                                                                                                      \
+      BITS0(T, SET0)                                                                                             \
+      class VyrDirtyBitSet1 : public ::Vyr::DirtyBitSet<T, 1> {                                                  \
+       public:                                                                                                   \
+         SET1(VYR_BITS_KEYED_, VYR_BITS_KEYED_, VYR_BITS_VALUE_, VYR_BITS_VALUE_)                                \
+      };                                                                                                         \
+      FlowOut(::Vyr::Ptr<::Vyr::NboAttrLog::Out> const& out,                                                     \
+              ::Vyr::Ptr<::Vyr::Entity::VyrNboAttrLogSa> const& adapter, ::Vyr::ConnectDesc const& desc, bool b, \
+              ::Vyr::AttributeId start)                                                                          \
+          : EntityFlowOut(out, adapter, desc, b, start) {                                                        \
+         vyrStartAt(start);                                                                                      \
+      }                                                                                                          \
+      VyrDirtyBitSet1& vyrDirtyBitSet1() noexcept { return vyrDirtyBitSet1_; }                                   \
+      VyrDirtyBitSet1 const& vyrDirtyBitSet1() const noexcept { return vyrDirtyBitSet1_; }                       \
+      using EntityFlowOut::vyrBitIs;                                                                             \
+      using EntityFlowOut::vyrKeyNew;                                                                            \
+      using EntityFlowOut::vyrKeyIs;                                                                             \
+      using EntityFlowOut::vyrKeyDel;                                                                            \
+      SET0(VYR_FO_KEYED_, VYR_FO_KEYED_, VYR_FO_VALUE_, VYR_FO_VALUE_)                                           \
+      SET1(VYR_FO_KEYED_, VYR_FO_KEYED_, VYR_FO_VALUE_, VYR_FO_VALUE_)                                           \
+                                                                                                                 \
+    private:                                                                                                     \
+      VyrDirtyBitSet1 vyrDirtyBitSet1_;                                                                          \
+   };                                                                                                            \
    inline ::Vyr::Ptr<T::VyrNboAttrLogSa::FlowOut> T::VyrNboAttrLogSa::flowOut() const noexcept { return ownFlowOut(); }
 
 // ------------------------------------------------------------ per row, on the adapter
@@ -105,40 +120,40 @@
 
 // An instantiating collection: its hook, element writer, collection pass,
 // and the look-up, attach and detach of its members' adapters.
-#define VYR_SA_COLLECTION_(name, Name)                                                                           \
-   virtual void on##Name(VYR_ROW_KEY_(name) key) { elementHook<VyrRows::name.id>(key); }                         \
-   void vyrHandle##Name##SerializeSing(VYR_ROW_KEY_(name) key, VYR_ROW_MEMBER_(name) const& e) {                 \
-      elementWriter<VyrRows::name.id>(key, e);                                                                   \
-   }                                                                                                             \
-   bool vyrHandle##Name##SerializeColl() { return collectionPass<VyrRows::name.id>(); }                          \
-   ::Vyr::Ptr<::Vyr::Entity::VyrNboAttrLogSa> name##NboAttrLogAdapterIs(                                         \
-       Bits bits, VYR_ROW_MEMBER_(name) const& e, unsigned flags, ::Vyr::Ptr<::Vyr::NboAttrLog::Out> const& out, \
-       ::Vyr::PtrInterface* context) {                                                                           \
-      return elementAdapterIs<VyrRows::name.id>(bits, e, flags, out, context);                                   \
-   }                                                                                                             \
-   VYR_ROW_ADAPTER_(name)                                                                                        \
-   name##NboAttrLogAdapter(::Vyr::Ptr<::Vyr::MemberOf<decltype(VyrRows::name)> const> const& e) {                \
-      return keptElementAdapter<VyrRows::name.id>(e);                                                            \
-   }                                                                                                             \
-   VYR_ROW_ADAPTER_(name)                                                                                        \
-   name##NboAttrLogAdapter(::Vyr::Ptr<::Vyr::MemberOf<decltype(VyrRows::name)> const> const& e) const {          \
-      return keptElementAdapter<VyrRows::name.id>(e);                                                            \
-   }                                                                                                             \
-   VYR_ROW_ADAPTER_(name) name##NboAttrLogAdapterDel(VYR_ROW_MEMBER_(name) const& e) {                           \
-      return elementAdapterDel<VyrRows::name.id>(e);                                                             \
-   }                                                                                                             \
-   void vyrOn(VYR_ROW_TAG_(name), VYR_ROW_KEY_(name) const& key) { on##Name(key); }                              \
-   void vyrSerializeSing(VYR_ROW_TAG_(name), VYR_ROW_KEY_(name) const& key, VYR_ROW_MEMBER_(name) const& e) {    \
-      vyrHandle##Name##SerializeSing(key, e);                                                                    \
-   }                                                                                                             \
-   bool vyrSerializeColl(VYR_ROW_TAG_(name)) { return vyrHandle##Name##SerializeColl(); }                        \
-   ::Vyr::Ptr<::Vyr::Entity::VyrNboAttrLogSa> vyrAdapterIs(                                                      \
-       VYR_ROW_TAG_(name), Bits bits, VYR_ROW_MEMBER_(name) const& e, unsigned flags,                            \
-       ::Vyr::Ptr<::Vyr::NboAttrLog::Out> const& out, ::Vyr::PtrInterface* context) {                            \
-      return name##NboAttrLogAdapterIs(bits, e, flags, out, context);                                            \
-   }                                                                                                             \
-   VYR_ROW_ADAPTER_(name) vyrAdapterDel(VYR_ROW_TAG_(name), VYR_ROW_MEMBER_(name) const& e) {                    \
-      return name##NboAttrLogAdapterDel(e);                                                                      \
+#define VYR_SA_COLLECTION_(name, Name)                                                                        \
+   virtual void on##Name(VYR_ROW_KEY_(name) key) { elementHook<VyrRows::name.id>(key); }                      \
+   void vyrHandle##Name##SerializeSing(VYR_ROW_KEY_(name) key, VYR_ROW_MEMBER_(name) const& e) {              \
+      elementWriter<VyrRows::name.id>(key, e);                                                                \
+   }                                                                                                          \
+   bool vyrHandle##Name##SerializeColl() { return collectionPass<VyrRows::name.id>(); }                       \
+   VYR_ROW_ADAPTER_(name)                                                                                     \
+   name##NboAttrLogAdapterIs(Bits bits, VYR_ROW_MEMBER_(name) const& e, unsigned flags,                       \
+                             ::Vyr::Ptr<::Vyr::NboAttrLog::Out> const& out, ::Vyr::PtrInterface* context) {   \
+      return elementAdapterIs<VyrRows::name.id>(bits, e, flags, out, context);                                \
+   }                                                                                                          \
+   VYR_ROW_ADAPTER_(name)                                                                                     \
+   name##NboAttrLogAdapter(::Vyr::Ptr<::Vyr::MemberOf<decltype(VyrRows::name)> const> const& e) {             \
+      return keptElementAdapter<VyrRows::name.id>(e);                                                         \
+   }                                                                                                          \
+   VYR_ROW_ADAPTER_(name)                                                                                     \
+   name##NboAttrLogAdapter(::Vyr::Ptr<::Vyr::MemberOf<decltype(VyrRows::name)> const> const& e) const {       \
+      return keptElementAdapter<VyrRows::name.id>(e);                                                         \
+   }                                                                                                          \
+   VYR_ROW_ADAPTER_(name) name##NboAttrLogAdapterDel(VYR_ROW_MEMBER_(name) const& e) {                        \
+      return elementAdapterDel<VyrRows::name.id>(e);                                                          \
+   }                                                                                                          \
+   void vyrOn(VYR_ROW_TAG_(name), VYR_ROW_KEY_(name) const& key) { on##Name(key); }                           \
+   void vyrSerializeSing(VYR_ROW_TAG_(name), VYR_ROW_KEY_(name) const& key, VYR_ROW_MEMBER_(name) const& e) { \
+      vyrHandle##Name##SerializeSing(key, e);                                                                 \
+   }                                                                                                          \
+   bool vyrSerializeColl(VYR_ROW_TAG_(name)) { return vyrHandle##Name##SerializeColl(); }                     \
+   VYR_ROW_ADAPTER_(name)                                                                                     \
+   vyrAdapterIs(VYR_ROW_TAG_(name), Bits bits, VYR_ROW_MEMBER_(name) const& e, unsigned flags,                \
+                ::Vyr::Ptr<::Vyr::NboAttrLog::Out> const& out, ::Vyr::PtrInterface* context) {                \
+      return name##NboAttrLogAdapterIs(bits, e, flags, out, context);                                         \
+   }                                                                                                          \
+   VYR_ROW_ADAPTER_(name) vyrAdapterDel(VYR_ROW_TAG_(name), VYR_ROW_MEMBER_(name) const& e) {                 \
+      return name##NboAttrLogAdapterDel(e);                                                                   \
    }
 
 // A reference collection: its hook, element writer and collection pass.
@@ -171,24 +186,24 @@
 // ------------------------------------------------------------ per row, on the flow-out
 
 // A collection's owed keys and its has-synced bit.
-#define VYR_FO_KEYED_(name, Name)                                                                                   \
-   using VyrVyrIs##Name##Dirty = ::Vyr::DirtyEntry<VYR_ROW_KEY_(name)>;                                             \
-   ::Vyr::Ptr<VyrVyrIs##Name##Dirty> newVyrIs##Name##Dirty(VYR_ROW_KEY_(name) key, bool flag) {                     \
-      return newDirty<VyrRows::name.id>(key, flag);                                                                 \
-   }                                                                                                                \
-   void vyrIs##Name##DirtyIs(VYR_ROW_KEY_(name) key, bool flag) { dirtyIs<VyrRows::name.id>(key, flag); }           \
-   bool vyrIs##Name##DirtyDel(VYR_ROW_KEY_(name) key) { return dirtyDel<VyrRows::name.id>(key); }                   \
-   bool vyrIs##Name##DirtyDel(::Vyr::HashMap<VyrVyrIs##Name##Dirty, VYR_ROW_KEY_(name)>::Iterator& it) {            \
-      return dirtyDelAt<VyrRows::name.id>(it);                                                                      \
-   }                                                                                                                \
-   void vyrBitIs(VYR_ROW_TAG_(name), bool on) { vyrDirtyBitSetOf<VyrRows::name.id>().vyr##Name##HasSyncedIs(on); }  \
-   ::Vyr::Ptr<VyrVyrIs##Name##Dirty> vyrKeyNew(VYR_ROW_TAG_(name), VYR_ROW_KEY_(name) const& key, bool flag) {      \
-      return newVyrIs##Name##Dirty(key, flag);                                                                      \
-   }                                                                                                                \
-   void vyrKeyIs(VYR_ROW_TAG_(name), VYR_ROW_KEY_(name) const& key, bool flag) { vyrIs##Name##DirtyIs(key, flag); } \
-   bool vyrKeyDel(VYR_ROW_TAG_(name), VYR_ROW_KEY_(name) const& key) { return vyrIs##Name##DirtyDel(key); }         \
-   bool vyrKeyDel(VYR_ROW_TAG_(name), ::Vyr::HashMap<VyrVyrIs##Name##Dirty, VYR_ROW_KEY_(name)>::Iterator& it) {    \
-      return vyrIs##Name##DirtyDel(it);                                                                             \
+#define VYR_FO_KEYED_(name, Name)                                                                                      \
+   using VyrVyrIs##Name##Dirty = ::Vyr::DirtyEntry<VYR_ROW_KEY_(name)>;                                                \
+   ::Vyr::Ptr<VyrVyrIs##Name##Dirty> newVyrIs##Name##Dirty(VYR_ROW_KEY_(name) key, bool flag) {                        \
+      return newDirty<VyrRows::name.id>(key, flag);                                                                    \
+   }                                                                                                                   \
+   void vyrIs##Name##DirtyIs(VYR_ROW_KEY_(name) key, bool flag) { dirtyIs<VyrRows::name.id>(key, flag); }              \
+   bool vyrIs##Name##DirtyDel(VYR_ROW_KEY_(name) key) { return dirtyDel<VyrRows::name.id>(key); }                      \
+   bool vyrIs##Name##DirtyDel(::Vyr::HashMap<VyrVyrIs##Name##Dirty, VYR_ROW_KEY_(name), bool>::Iterator& it) {         \
+      return dirtyDelAt<VyrRows::name.id>(it);                                                                         \
+   }                                                                                                                   \
+   void vyrBitIs(VYR_ROW_TAG_(name), bool on) { vyrDirtyBitSetOf<VyrRows::name.id>().vyr##Name##HasSyncedIs(on); }     \
+   ::Vyr::Ptr<VyrVyrIs##Name##Dirty> vyrKeyNew(VYR_ROW_TAG_(name), VYR_ROW_KEY_(name) const& key, bool flag) {         \
+      return newVyrIs##Name##Dirty(key, flag);                                                                         \
+   }                                                                                                                   \
+   void vyrKeyIs(VYR_ROW_TAG_(name), VYR_ROW_KEY_(name) const& key, bool flag) { vyrIs##Name##DirtyIs(key, flag); }    \
+   bool vyrKeyDel(VYR_ROW_TAG_(name), VYR_ROW_KEY_(name) const& key) { return vyrIs##Name##DirtyDel(key); }            \
+   bool vyrKeyDel(VYR_ROW_TAG_(name), ::Vyr::HashMap<VyrVyrIs##Name##Dirty, VYR_ROW_KEY_(name), bool>::Iterator& it) { \
+      return vyrIs##Name##DirtyDel(it);                                                                                \
    }
 
 // A value's dirty bit.

@@ -27,14 +27,14 @@ template <class T>
 void EntityStreamAdapter<T>::collectionStep() {
    if (!streamDemuxer() || demuxerCount() > 1 || !flag(StreamFlag::active)) return;
    AttrTransactionType const type = syncMode() == 2 ? transactionBegin : transactionEnd;
-   fullTable<T>.each([&](auto const& row) {
+   detail::eachOwnRow<T>([&](auto const& row, auto) {
       if constexpr (detail::isKeyedRow<std::remove_cvref_t<decltype(row)>>) handleAttrTransaction(row.id, type, 0);
    });
 }
 
 template <class T>
 void EntityStreamAdapter<T>::syncModeIs(SyncMode mode) {
-   StreamAdapter::syncModeIs(mode);
+   Layer::syncModeIs(mode);
    collectionStep();
 }
 
@@ -103,6 +103,22 @@ bool EntityStreamAdapter<T>::collectionPass() {
 
 template <class T>
 template <AttributeId Id, class F>
+bool EntityStreamAdapter<T>::owesBefore(F const& fo) const noexcept {
+   bool owes = false;
+   detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+      using Row = std::remove_cvref_t<decltype(row)>;
+      constexpr AttributeId id = detail::rowIdAt<T, decltype(index)::value>;
+      if constexpr (id < Id && detail::isKeyedRow<Row>) {
+         owes = owes || !fo.template dirtyMap<id>().empty() || !fo.template bit<id>();
+      } else if constexpr (id < Id && detail::isScalarRow<Row> && detail::travels<T, decltype(index)::value>) {
+         owes = owes || fo.template bit<id>();
+      }
+   });
+   return owes;
+}
+
+template <class T>
+template <AttributeId Id, class F>
 void EntityStreamAdapter<T>::transferEnded(F& fo) {
    static constexpr auto const& row = rowAt<T, Id>;
    fo.template bitIs<Id>(true);
@@ -123,7 +139,15 @@ bool EntityStreamAdapter<T>::keyedPass(F const& fo) {
    for (typename std::remove_reference_t<decltype(dirty)>::Iterator it(&dirty); it;) {
       if (!continueFlowOut()) return false;
       auto const key = it->key();
-      complete().vyrSerializeSing(RowTag<Id>(), key, currentOf(row, *typedEntity(), key));
+      auto const current = currentOf(row, *typedEntity(), key);
+      // A removal waits for what the rows before it owe, which may name the
+      // member: gone at the peer first, it would die there while a record
+      // that names it is still on its way.
+      if (!current && owesBefore<Id>(*fo)) {
+         it.advance();
+         continue;
+      }
+      complete().vyrSerializeSing(RowTag<Id>(), key, current);
       if (fo->interrupted()) return false;
       (void)fo->vyrKeyDel(RowTag<Id>(), it);
       it.advance();
@@ -191,7 +215,7 @@ void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
 
 template <class T>
 void EntityStreamAdapter<T>::handleAttrTransaction(AttributeId id, AttrTransactionType type, std::uint32_t n) {
-   fullTable<T>.each([&](auto const& row) {
+   detail::eachOwnRow<T>([&](auto const& row, auto) {
       using Row = std::remove_cvref_t<decltype(row)>;
       if constexpr (detail::isKeyedRow<Row>) {
          if (row.id == id) sweep(row, type);
@@ -200,7 +224,7 @@ void EntityStreamAdapter<T>::handleAttrTransaction(AttributeId id, AttrTransacti
          if (row.id == id && type != transactionBegin) dropPartial(id);
       }
    });
-   StreamAdapter::handleAttrTransaction(id, type, n);
+   Layer::handleAttrTransaction(id, type, n);
 }
 
 }  // namespace Vyr

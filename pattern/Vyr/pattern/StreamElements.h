@@ -168,24 +168,25 @@ void EntityStreamAdapter<T>::writeRemoval(Row const& row, typename Row::Key cons
 // The log given is the adapter's own: the look-up and the record always use it.
 template <class T>
 template <AttributeId Id>
-Ptr<Entity::VyrNboAttrLogSa> EntityStreamAdapter<T>::elementAdapterIs(Bits bits, Ptr<MemberOf<RowAt<T, Id>>> const& e,
-                                                                      unsigned flags, Ptr<NboAttrLog::Out> const&,
-                                                                      PtrInterface* context) {
+Ptr<typename MemberOf<RowAt<T, Id>>::VyrNboAttrLogSa> EntityStreamAdapter<T>::elementAdapterIs(
+    Bits bits, Ptr<MemberOf<RowAt<T, Id>>> const& e, unsigned flags, Ptr<NboAttrLog::Out> const&,
+    PtrInterface* context) {
    static constexpr auto const& row = rowAt<T, Id>;
    using Row = RowAt<T, Id>;
+   using A = MemberAdapter<Row>;
    static_assert(detail::isCollectionRow<Row>, "only an instantiating collection's members have adapters");
    using NboAttrLog::TransactToken;
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
    if (!out) throwInternalException("attribute log: an element adapter asked for without a log");
    if (!e) throwNullNotAllowed("element", T::Attributes::qualifiedName, row.name);
-   Ptr<MemberAdapter<Row>> adapter = elementAdapter<Row>(*e);
+   Ptr<A> adapter = elementAdapter<Row>(*e);
    if (adapter) {
       Bits merged = adapter->vyr_bitSet();
       merged.notificationFlagsIs(bits);
       adapter->vyr_bitSetIs(merged);
       if (adapter->flag(StreamFlag::reusedSilent)) return adapter;
    } else {
-      adapter = dynamicPtrCast<MemberAdapter<Row>>(e->vyrNboAttrLogSaIs(bits, flags, out, context));
+      adapter = dynamicPtrCast<A>(e->vyrNboAttrLogSaIs(bits, flags, out, context));
       adapter->vyrOnInit();
    }
    detail::writeWhole([&] {
@@ -215,11 +216,12 @@ Ptr<typename MemberOf<RowAt<T, Id>>::VyrNboAttrLogSa> EntityStreamAdapter<T>::el
 
 template <class T>
 bool EntityStreamAdapter<T>::owesElement(AttributeId id, Entity const& element) const {
+   if (inheritedRow(id)) return Layer::owesElement(id, element);
    auto const fo = ownFlowOut();
    T const* const owner = typedEntity();
    bool owed = false;
    if (!fo || !owner) return false;
-   detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+   detail::eachOwnRow<T>([&](auto const& row, auto index) {
       using Row = std::remove_cvref_t<decltype(row)>;
       if constexpr (detail::isCollectionRow<Row>) {
          auto const* const e = dynamic_cast<Member<Row> const*>(&element);
@@ -230,28 +232,6 @@ bool EntityStreamAdapter<T>::owesElement(AttributeId id, Entity const& element) 
       }
    });
    return owed;
-}
-
-template <class T>
-void EntityStreamAdapter<T>::childAttrLogIs(AttributeId id, Ptr<Entity> const& element) {
-   bool found = false;
-   detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
-      using Row = std::remove_cvref_t<decltype(row)>;
-      if constexpr (detail::isCollectionRow<Row>) {
-         if (row.id != id) return;
-         if (!element) throwNullNotAllowed("element", T::Attributes::qualifiedName, row.name);
-         auto* const e = dynamic_cast<Member<Row>*>(element.get());
-         if (!e) throwRangeException(String8("attribute log: ") + element->fullName() + " is no member of " + row.name);
-         found = true;
-         Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
-         Bits const bits = announcedChildBits(
-             Bits(vyr_bitSet().word() & Bits::notificationBitMask() & ~StreamFlag::attachKept), *e, out);
-         (void)complete().vyrAdapterIs(RowTag<detail::rowIdAt<T, decltype(index)::value>>(), bits, Ptr<Member<Row>>(e),
-                                       1u, out, msgChannel());
-      }
-   });
-   if (!found)
-      throwRangeException(format("attribute log: %d is no collection of %s", id, T::Attributes::qualifiedName));
 }
 
 // An element the peer's data just made or refreshed gets its adapter under
@@ -313,7 +293,7 @@ template <class T>
 void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
    Ptr<Entity> const held = entityHeld();
    if (auto* const owner = static_cast<T*>(held.get())) {
-      detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+      detail::eachOwnRow<T>([&](auto const& row, auto index) {
          using Row = std::remove_cvref_t<decltype(row)>;
          if constexpr (detail::isCollectionRow<Row>) {
             for (typename Row::MapType::IteratorConst it(&(owner->*row.map)); it; it.advance()) {
@@ -323,7 +303,7 @@ void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
          }
       });
    }
-   StreamAdapter::doRemountSelf(out);
+   Layer::doRemountSelf(out);
    transfersBegan_.fill(0);
    peerState_.reset();
 }

@@ -66,21 +66,45 @@ class DirtyBitSet {
 
 // ------------------------------------------------------------ the flow-out
 
+namespace detail {
+
+// What T's flow-out derives from: the flow-out of the model type that T
+// extends, which keeps what that type's rows owe, or the framework's.
+template <class T>
+class FlowOutBaseOf : public NboAttrLog::FlowOut {
+ protected:
+   FlowOutBaseOf(Ptr<NboAttrLog::Out> const& out, Ptr<Entity::VyrNboAttrLogSa> const& adapter, ConnectDesc const& desc,
+                 bool b, AttributeId start)
+       : NboAttrLog::FlowOut(out, adapter.get(), desc, b, start) {}
+};
+template <class T>
+requires extendsModel<T>
+class FlowOutBaseOf<T> : public T::VyrModelBase::VyrNboAttrLogSa::FlowOut {
+   using Base = typename T::VyrModelBase::VyrNboAttrLogSa::FlowOut;
+
+ protected:
+   using Base::Base;
+};
+
+}  // namespace detail
+
 // What one adapter of a T still owes: its dirty bit sets, and the keys of
 // each collection whose records are owed. T::VyrNboAttrLogSa::FlowOut, which
-// VYR_STREAM_ADAPTER completes, derives from it and holds the two bit sets;
-// the code here reaches each row's bit and keys through that class's named
-// members.
+// VYR_STREAM_ADAPTER completes, derives from it and holds the bit sets; the
+// code here reaches each row's bit and keys through that class's named
+// members. What the rows of a type that T extends owe, that type's part
+// keeps.
 template <class T>
-class VYR_EXPORT EntityFlowOut : public NboAttrLog::FlowOut {
+class VYR_EXPORT EntityFlowOut : public detail::FlowOutBaseOf<T> {
    using Table = std::remove_cvref_t<decltype(fullTable<T>)>;
+   using Layer = detail::FlowOutBaseOf<T>;
 
  public:
    using VyrRows = RowsOf<T>;
 
-   EntityFlowOut(Ptr<NboAttrLog::Out> const& out, StreamAdapter* adapter, ConnectDesc const& desc, bool b,
-                 AttributeId start)
-       : NboAttrLog::FlowOut(out, adapter, desc, b, start) {}
+   EntityFlowOut(Ptr<NboAttrLog::Out> const& out, Ptr<Entity::VyrNboAttrLogSa> const& adapter, ConnectDesc const& desc,
+                 bool b, AttributeId start)
+       : Layer(out, adapter, desc, b, start) {}
 
    // Whether row Id's bit is set: a collection has synced, a value is dirty.
    template <AttributeId Id>
@@ -112,9 +136,9 @@ class VYR_EXPORT EntityFlowOut : public NboAttrLog::FlowOut {
    }
 
    bool hasDirtyAttributes() const override {
-      if (NboAttrLog::FlowOut::hasDirtyAttributes()) return true;
+      if (Layer::hasDirtyAttributes()) return true;
       bool dirty = false;
-      detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+      detail::eachOwnRow<T>([&](auto const& row, auto index) {
          using Row = std::remove_cvref_t<decltype(row)>;
          constexpr AttributeId id = detail::rowIdAt<T, decltype(index)::value>;
          if constexpr (detail::isKeyedRow<Row>) {
@@ -126,8 +150,8 @@ class VYR_EXPORT EntityFlowOut : public NboAttrLog::FlowOut {
       return dirty;
    }
    std::size_t keysOwed() const noexcept override {
-      std::size_t n = 0;
-      detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+      std::size_t n = Layer::keysOwed();
+      detail::eachOwnRow<T>([&](auto const& row, auto index) {
          if constexpr (detail::isKeyedRow<std::remove_cvref_t<decltype(row)>>) {
             n += dirtyMap<detail::rowIdAt<T, decltype(index)::value>>().size();
          }
@@ -197,7 +221,7 @@ class VYR_EXPORT EntityFlowOut : public NboAttrLog::FlowOut {
    // class's constructor, once its bit sets exist.
    void vyrStartAt(AttributeId start) noexcept {
       auto const s = static_cast<std::uint32_t>(start);
-      detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+      detail::eachOwnRow<T>([&](auto const& row, auto index) {
          using Row = std::remove_cvref_t<decltype(row)>;
          constexpr AttributeId id = detail::rowIdAt<T, decltype(index)::value>;
          auto const at = static_cast<std::uint32_t>(id);
@@ -256,10 +280,11 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
          fo->pendingAbortDel(a);
       }
    }
+   // The rows before T's own are those of the part it extends, or the framework's.
    AttributeId first = 0;
    AttributeId last = 0;
    bool replicated = false;
-   fullTable<T>.each([&](auto const& row) {
+   detail::eachOwnRow<T>([&](auto const& row, auto) {
       if constexpr (detail::isReplicatedRow<std::remove_cvref_t<decltype(row)>>) {
          if (first == 0) first = row.id;
          last = row.id;
@@ -267,7 +292,7 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
       }
    });
    if (first == 0 || id < first) {
-      AttributeId const r = StreamAdapter::handleAttrFlowOut(id);
+      AttributeId const r = Layer::handleAttrFlowOut(id);
       if (r != 0) return r;
       if (first == 0) return 0;
       if (!continueFlowOut()) return first;
@@ -282,7 +307,7 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
    // over a collection or string names only while something is still dirty.
    AttributeId resume = 0;
    enum { going, stopped, atNext } state = going;
-   detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+   detail::eachOwnRow<T>([&](auto const& row, auto index) {
       using Row = std::remove_cvref_t<decltype(row)>;
       if constexpr (detail::isReplicatedRow<Row>) {
          if (state == stopped || row.id < id) return;
@@ -310,7 +335,7 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
          if (fo->interrupted() || (row.id == last && !done)) {
             resume = row.id;
             state = stopped;
-         } else if (row.id == last || continueFlowOut()) {
+         } else if (row.id == last || this->continueFlowOut()) {
             return;
          } else if (!done) {
             resume = row.id;
@@ -331,6 +356,7 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
 template <class T>
 void EntityStreamAdapter<T>::freeResyncState(Ptr<NboAttrLog::FlowOut> const& fo) {
    if (!fo) return;
+   if (inheritedRow(fo->attrId())) return Layer::freeResyncState(fo);
    if (fo->valueIter()) (void)NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
    if (!fo->bookmark()) return;
    fullTable<T>.each([&](auto const& row) {
@@ -345,8 +371,8 @@ void EntityStreamAdapter<T>::freeResyncState(Ptr<NboAttrLog::FlowOut> const& fo)
 // of members whole. Reference collections add nothing here.
 template <class T>
 void EntityStreamAdapter<T>::vyrInstantiateSerialize() {
-   StreamAdapter::vyrInstantiateSerialize();
-   detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+   Layer::vyrInstantiateSerialize();
+   detail::eachOwnRow<T>([&](auto const& row, auto index) {
       if constexpr (detail::isCollectionRow<std::remove_cvref_t<decltype(row)>>) {
          (void)complete().vyrSerializeColl(RowTag<detail::rowIdAt<T, decltype(index)::value>>());
       }

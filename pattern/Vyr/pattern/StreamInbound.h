@@ -418,33 +418,42 @@ void EntityStreamAdapter<T>::handleAttrDeserialization(AttributeId id, Deseriali
       if (!own && detail::foreignSyncModeDropped<T>) return;
       return handleSyncMode(mode);
    }
+   if (!applyRecord(id, *reader, own, elementLength, consumedBefore)) doBaseVyrNboAttrLogSaMsg(id, options, flags, in);
+}
+
+template <class T>
+bool EntityStreamAdapter<T>::applyRecord(AttributeId id, NboAttrLog::In& reader, bool own, std::uint32_t elementLength,
+                                         std::uint32_t consumedBefore) {
    bool handled = false;
-   fullTable<T>.each([&](auto const& row) {
+   detail::eachOwnRow<T>([&](auto const& row, auto) {
       using Row = std::remove_cvref_t<decltype(row)>;
       if constexpr (detail::isScalarRow<Row>) {
          if (id == row.id && detail::replicates(row)) {
             handled = true;
             if constexpr (detail::isStringRow<Row>) {
-               stringIn(row, *reader, own);
+               stringIn(row, reader, own);
             } else {
-               scalarIn(row, *reader, own);
+               scalarIn(row, reader, own);
             }
          }
       } else if constexpr (detail::isKeyedRow<Row>) {
          if (id == row.id) {
             handled = true;
             if constexpr (detail::isCollectionRow<Row>) {
-               elementIn(row, *reader, own, elementLength, consumedBefore);
+               elementIn(row, reader, own, elementLength, consumedBefore);
             } else {
-               referenceIn(row, *reader, own);
+               referenceIn(row, reader, own);
             }
          } else if (id == -row.id) {
             handled = true;
-            removalIn(row, *reader, own);
+            removalIn(row, reader, own);
          }
       }
    });
-   if (!handled) doBaseVyrNboAttrLogSaMsg(id, options, flags, in);
+   if constexpr (detail::extendsModel<T>) {
+      if (!handled) return BaseLayer::applyRecord(id, reader, own, elementLength, consumedBefore);
+   }
+   return handled;
 }
 
 }  // namespace Vyr

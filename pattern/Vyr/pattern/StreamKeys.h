@@ -34,7 +34,7 @@ class DirtyEntry : public PtrInterface {
 };
 
 template <class K>
-class DirtyMap : public HashMap<DirtyEntry<K>, K> {
+class DirtyMap : public HashMap<DirtyEntry<K>, K, bool> {
  public:
    ~DirtyMap() {
       for (typename DirtyMap::Iterator it(this); it; it.advance()) this->deleteMember(it.get());

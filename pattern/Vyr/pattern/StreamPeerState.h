@@ -118,7 +118,8 @@ class PeerState {
    // value that travels and is not given at construction. 0 when none is.
    static AttributeId firstAfter(AttributeId id) noexcept {
       AttributeId next = 0;
-      detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+      // A type that T extends is owed by its own part of the adapter.
+      detail::eachOwnRow<T>([&](auto const& row, auto index) {
          using Row = std::remove_cvref_t<decltype(row)>;
          constexpr bool carried = detail::isKeyedRow<Row> || (detail::isScalarRow<Row> && !ConstructorParamRow<Row> &&
                                                               detail::travels<T, decltype(index)::value>);

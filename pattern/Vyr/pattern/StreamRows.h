@@ -147,6 +147,15 @@ constexpr std::size_t baseRowCount() noexcept {
    }
 }
 
+// Calls f(row, index) for each row of T's full table that is T's own, not
+// a model base's: the rows that T's part of a companion serves.
+template <class T, class F>
+void eachOwnRow(F&& f) {
+   eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
+      if constexpr (decltype(index)::value >= baseRowCount<T>()) f(row, index);
+   });
+}
+
 // The dirty bit set that holds row `index` of T's full table: a type's own
 // rows are in set 0, unless it extends another model type, whose rows keep
 // set 0 while its own go to set 1.

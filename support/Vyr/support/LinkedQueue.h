@@ -70,6 +70,9 @@ class LinkedQueue : public BaseRefCollection<Node> {
       count_ = 0;
    }
 
+   // Told of a node to remove that the queue does not hold; nothing to do.
+   virtual void onDeleteMemberNotFound(Node const* node) { (void)node; }
+
    // Walks the nodes, holding the one it stands on.
    class IteratorConst : public BaseIteratorConst<Node> {
     public:
