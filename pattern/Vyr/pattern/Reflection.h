@@ -441,7 +441,7 @@ class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
 
    // A row missing from the type's list of rows in its Companions.h.
    template <AttributeId Id, class... Key>
-   void vyrOn(RowTag<Id>, Key const&...) {
+   void callHook(RowTag<Id>, Key const&...) {
       static_assert(detail::rowListed<Id>, "a row that this type's reactors hear is missing from its list of rows");
    }
 
@@ -588,8 +588,8 @@ class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
    friend class OwnerReactor<T, EntityGenericIf>;
    // One of T's hooks, heard through the adapter, reaches the named hook of its row.
    template <AttributeId Id, class... Key>
-   void vyrHook(RowTag<Id> tag, Key const&... key) {
-      complete().vyrOn(tag, key...);
+   void hookHeard(RowTag<Id> tag, Key const&... key) {
+      complete().callHook(tag, key...);
    }
    void reactorException(AttributeId id) { GenericIf::onNotificationException(id); }
    void reactorZeroReferences() { GenericIf::onZeroReferences(); }
@@ -610,10 +610,10 @@ class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
          // gets a copy.
          KeyOf<RowAt<T, Id>> const key = n.key;
          redelivering_ = true;
-         complete().vyrOn(tag, key);
+         complete().callHook(tag, key);
       } else {
          redelivering_ = true;
-         complete().vyrOn(tag);
+         complete().callHook(tag);
       }
       redelivering_ = false;
    }

@@ -88,7 +88,7 @@ bool EntityStreamAdapter<T>::collectionPass() {
          park(key);
          return false;
       }
-      complete().vyrSerializeSing(RowTag<Id>(), key, currentAt(row, it));
+      complete().writeMember(RowTag<Id>(), key, currentAt(row, it));
       if (fo && fo->interrupted()) {
          // Waits for an entity id; written again on resume.
          park(key);
@@ -147,9 +147,9 @@ bool EntityStreamAdapter<T>::keyedPass(F const& fo) {
          it.advance();
          continue;
       }
-      complete().vyrSerializeSing(RowTag<Id>(), key, current);
+      complete().writeMember(RowTag<Id>(), key, current);
       if (fo->interrupted()) return false;
-      (void)fo->vyrKeyDel(RowTag<Id>(), it);
+      (void)fo->dirtyKeyDel(RowTag<Id>(), it);
       it.advance();
    }
    return true;

@@ -80,11 +80,11 @@ void EntityStreamAdapter<T>::elementWriter(KeyOf<RowAt<T, Id>> const& key, P con
       auto const fo = ownFlowOut();
       if (!e) {
          DirtyEntry<KeyOf<Row>> const* const present = fo->template dirtyMap<Id>().find(key);
-         if (present && !present->flag()) return (void)fo->vyrKeyDel(RowTag<Id>(), key);
+         if (present && !present->flag()) return (void)fo->dirtyKeyDel(RowTag<Id>(), key);
       }
       ownKeyChanged(row, key);
       if (prepareImmediateTransmission(row.id, false) && sufficient) {
-         (void)fo->vyrKeyDel(RowTag<Id>(), key);
+         (void)fo->dirtyKeyDel(RowTag<Id>(), key);
          (void)write();
          return;
       }
@@ -95,7 +95,7 @@ void EntityStreamAdapter<T>::elementWriter(KeyOf<RowAt<T, Id>> const& key, P con
    ownKeyChanged(row, key);
    if (flag(StreamFlag::scheduledFlowOut) || (sufficient && !flag(StreamFlag::alwaysDefer))) {
       // The record carries the member as it is now: the key is owed no more.
-      if (auto const fo = ownFlowOut()) (void)fo->vyrKeyDel(RowTag<Id>(), key);
+      if (auto const fo = ownFlowOut()) (void)fo->dirtyKeyDel(RowTag<Id>(), key);
       (void)write();
       return;
    }
@@ -117,8 +117,8 @@ bool EntityStreamAdapter<T>::writeElement(KeyOf<RowAt<T, Id>> const& key, Ptr<Me
    if (!writeOrWait(
            row.id,
            [&] {
-              adapter = complete().vyrAdapterIs(RowTag<Id>(), announcedChildBits(childBits(), *e, out), e, 1u, out,
-                                                msgChannel());
+              adapter = complete().memberAdapterIs(RowTag<Id>(), announcedChildBits(childBits(), *e, out), e, 1u, out,
+                                                   msgChannel());
            },
            [&](auto& fo) { owe<Id>(fo, key, announcedHere<Row>(*e)); })) {
       return false;
@@ -144,14 +144,14 @@ bool EntityStreamAdapter<T>::writeReference(KeyOf<RowAt<T, Id>> const& key, Targ
    return writeOrWait(
        row.id,
        [&] {
-          EntityId const id = target->entityId(out, false, true, true);
+          EntityId const id = target->entityId(out, EntityIdFor::valueRecord);
           out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
           *out << TransactToken::begin;
           if constexpr (!keyedByTargetName<Row>) logWrite(*out, key, out);
           *out << id << TransactToken::end;
           referencesToldAt_ = refEntriesMade();
        },
-       [&](auto& fo) { fo.vyrKeyIs(RowTag<Id>(), key, true); });
+       [&](auto& fo) { fo.dirtyKeyIs(RowTag<Id>(), key, true); });
 }
 
 template <class T>
@@ -297,8 +297,8 @@ void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
          using Row = std::remove_cvref_t<decltype(row)>;
          if constexpr (detail::isCollectionRow<Row>) {
             for (typename Row::MapType::IteratorConst it(&(owner->*row.map)); it; it.advance()) {
-               (void)complete().vyrAdapterDel(RowTag<detail::rowIdAt<T, decltype(index)::value>>(),
-                                              Ptr<Member<Row>>(it.get()));
+               (void)complete().memberAdapterDel(RowTag<detail::rowIdAt<T, decltype(index)::value>>(),
+                                                 Ptr<Member<Row>>(it.get()));
             }
          }
       });
