@@ -313,6 +313,48 @@ TEST(Adapter, TheEndMarkerSweepsWhatThePeerDidNotSendAgainInThatTransfer) {
    }
 }
 
+// A begin marks every member, a second begin marks them all again, and the
+// end removes what is still marked, whether an abort came between or not.
+// An end with no begin before it removes nothing (see HostilePeer).
+TEST(Adapter, AnEndRemovesWhatTheLastBeginMarkedAndThePeerDidNotSendAgain) {
+   using Type = Vyr::StreamAdapter::AttrTransactionType;
+   enum Step { begin, abort, end, slotOneAgain };
+   struct Case {
+      char const* what;
+      std::vector<Step> steps;
+      bool slotOneKept;
+      bool slotTwoKept;
+   };
+   Case const cases[] = {
+       {"one transfer", {begin, slotOneAgain, end}, true, false},
+       {"a second begin marks again", {begin, slotOneAgain, begin, end}, false, false},
+       {"sent again after the second begin", {begin, begin, slotOneAgain, end}, true, false},
+       {"an abort leaves the marks", {begin, slotOneAgain, abort, end}, true, false},
+       {"an abort, nothing sent again", {begin, abort, end}, false, false},
+       {"an end without a begin", {end}, true, true},
+       {"an abort and an end without a begin", {abort, end}, true, true},
+   };
+   for (Case const& c : cases) {
+      Mounted end;
+      end.copy->powerSupplyIs(2, 2, 2, nullptr, Fru::GenerationId(2));  // the mirror's own, sent as a write
+      auto adapter = end.copy->vyrNboAttrLogSa(logOf(*end.links.mirror));
+      auto deviceAdapter = end.device->vyrNboAttrLogSa(logOf(*end.links.owner));
+      for (Step const step : c.steps) {
+         if (step == slotOneAgain) {
+            end.links.mirror->give(
+                Wire::record(3, 258, 1, 0, 151, 0,
+                             Wire().u32(1).u64(1).u64(1).u64(0).u32(1).u64(deviceAdapter->entityId()))
+                    .bytes);
+         } else {
+            Type const types[] = {Type::transactionBegin, Type::transactionAbort, Type::transactionEnd};
+            adapter->handleAttrTransaction(258, types[step], 0);
+         }
+      }
+      EXPECT_EQ(end.copy->powerSupply(1) != nullptr, c.slotOneKept) << c.what;
+      EXPECT_EQ(end.copy->powerSupply(2) != nullptr, c.slotTwoKept) << c.what;
+   }
+}
+
 // A transfer the peer closes leaves no flow state behind, so the next one
 // opens afresh.
 TEST(Adapter, AnEndMarkerFromThePeerDropsTheTransfersFlowIn) {

@@ -476,6 +476,9 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    // When each keyed row's whole transfer from the peer began, on the
    // transfer clock, whose times start at 1; 0 while none is open.
    std::array<std::uint64_t, detail::keyedRowCount(fullTable<T>)> transfersBegan_{};
+   // When the peer's last begin of each keyed row marked its members, on
+   // the same clock; 0 when no begin's marks stand. They stand until the end.
+   std::array<std::uint64_t, detail::keyedRowCount(fullTable<T>)> marksSince_{};
    // How many reference entries had been made when the peer last learnt one
    // of this entity's: an entry made later was never sent.
    std::uint64_t referencesToldAt_ = 0;

@@ -155,10 +155,11 @@ bool EntityStreamAdapter<T>::keyedPass(F const& fo) {
    return true;
 }
 
-// A begin opens the transfer and notes its time; the end of an open
-// transfer removes the members that the peer has not sent since, and an
-// abort closes it. A begin while one is open, or an end or abort without
-// one, does nothing, so no marker costs more than the members it removes.
+// A begin marks every member, again when they are marked already, and
+// opens the transfer when none is open; an abort closes the transfer and
+// leaves the marks; the end removes what is still marked and closes both.
+// An end with no begin before it removes nothing: a member without an
+// adapter here is one this end has not sent yet, not one the peer left out.
 template <class T>
 template <class Row>
 void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
@@ -166,15 +167,21 @@ void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
    Ptr<T> const keep(typedEntity());
    T* const owner = keep.get();
    if (!owner) return;
-   std::uint64_t& opened = transfersBegan_[detail::keyedIndexOf(fullTable<T>, row.id)];
-   bool const open = opened != 0;
-   if (type == transactionBegin ? open : !open) return;
+   std::size_t const index = detail::keyedIndexOf(fullTable<T>, row.id);
+   std::uint64_t& opened = transfersBegan_[index];
+   std::uint64_t& marked = marksSince_[index];
    if (type == transactionBegin) {
-      opened = transferClockTick();
-      if (peerState_) peerState_->reached(row.id);
+      // Marked on the clock: the end removes the members not heard since.
+      marked = transferClockTick();
+      if (opened == 0) {
+         opened = marked;
+         if (peerState_) peerState_->reached(row.id);
+      }
       return;
    }
-   std::uint64_t const began = std::exchange(opened, 0);
+   bool const closes = std::exchange(opened, 0) != 0;
+   std::uint64_t const began = type == transactionEnd ? std::exchange(marked, 0) : 0;
+   if (!closes && began == 0) return;
    // Whatever the peer sent of the collection has come: what this end
    // changed meanwhile is no longer crossed.
    struct Ended {
@@ -188,7 +195,7 @@ void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
          adapter.peerStateTidy();
       }
    } const ended{*this, row, type == transactionEnd};
-   if (type == transactionAbort) return;
+   if (began == 0) return;
    auto& map = owner->*row.map;
    owner->accessCountInc();
    std::uint32_t stamp = 0;

@@ -305,6 +305,7 @@ void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
    }
    Layer::doRemountSelf(out);
    transfersBegan_.fill(0);
+   marksSince_.fill(0);
    peerState_.reset();
 }
 
