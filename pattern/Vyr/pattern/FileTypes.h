@@ -12,6 +12,8 @@
 // that the file's list lacks fails to compile, naming the type.
 #pragma once
 
+#include <Vyr/support/Cxx20.h>
+
 #include <cstddef>
 #include <type_traits>
 
