@@ -79,7 +79,7 @@ class VYR_EXPORT Config : public Vyr::ModelEntity<Config>, public SmbusUdex::Ude
 
    // Seconds between polls. Any value is taken as given; a NaN is a change
    // every time it is set.
-   double pollInterval() const noexcept { return (accessCountInc(), pollInterval_); }
+   double pollInterval() const noexcept { return accessed(pollInterval_); }
    void pollIntervalIs(double const& seconds);
    // udexDesc, udexDescIs, udexDescDel...: the access descriptors, from UdexDescCollection.
 

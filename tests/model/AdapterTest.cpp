@@ -10,11 +10,14 @@
 #include <Ostrel/Companions.h>
 #include <Ostrel/Config.h>
 #include <Ostrel/PowerStatusPtrDir.h>
+#include <Ostrel/StartUp.h>
 #include <Ostrel/Status.h>
 #include <OstrelFixed/Config.h>
+#include <OstrelFixed/StartUp.h>
 #include <OstrelSlot/Config.h>
 #include <OstrelSlot/SlotConfig.h>
 #include <OstrelSlot/SlotStatus.h>
+#include <OstrelSlot/StartUp.h>
 #include <OstrelSlot/Status.h>
 
 #include <Vyr/log/Demuxer.h>
@@ -308,6 +311,48 @@ TEST(Adapter, TheEndMarkerSweepsWhatThePeerDidNotSendAgainInThatTransfer) {
       EXPECT_FALSE(end.copy->powerSupply(2)) << c.what;
       EXPECT_FALSE(end.copy->powerSupply(3)) << c.what;
       EXPECT_TRUE(end.copy->powerSupply(4)) << c.what;
+   }
+}
+
+// A begin marks every member, a second begin marks them all again, and the
+// end removes what is still marked, whether an abort came between or not.
+// An end with no begin before it removes nothing (see HostilePeer).
+TEST(Adapter, AnEndRemovesWhatTheLastBeginMarkedAndThePeerDidNotSendAgain) {
+   using Type = Vyr::StreamAdapter::AttrTransactionType;
+   enum Step { begin, abort, end, slotOneAgain };
+   struct Case {
+      char const* what;
+      std::vector<Step> steps;
+      bool slotOneKept;
+      bool slotTwoKept;
+   };
+   Case const cases[] = {
+       {"one transfer", {begin, slotOneAgain, end}, true, false},
+       {"a second begin marks again", {begin, slotOneAgain, begin, end}, false, false},
+       {"sent again after the second begin", {begin, begin, slotOneAgain, end}, true, false},
+       {"an abort leaves the marks", {begin, slotOneAgain, abort, end}, true, false},
+       {"an abort, nothing sent again", {begin, abort, end}, false, false},
+       {"an end without a begin", {end}, true, true},
+       {"an abort and an end without a begin", {abort, end}, true, true},
+   };
+   for (Case const& c : cases) {
+      Mounted end;
+      end.copy->powerSupplyIs(2, 2, 2, nullptr, Fru::GenerationId(2));  // the mirror's own, sent as a write
+      auto adapter = end.copy->vyrNboAttrLogSa(logOf(*end.links.mirror));
+      auto deviceAdapter = end.device->vyrNboAttrLogSa(logOf(*end.links.owner));
+      for (Step const step : c.steps) {
+         if (step == slotOneAgain) {
+            end.links.mirror->give(
+                Wire::record(3, 258, 1, 0, 151, 0,
+                             Wire().u32(1).u64(1).u64(1).u64(0).u32(1).u64(deviceAdapter->entityId()))
+                    .bytes);
+         } else {
+            Type const types[] = {Type::transactionBegin, Type::transactionAbort, Type::transactionEnd};
+            adapter->handleAttrTransaction(258, types[step], 0);
+         }
+      }
+      EXPECT_EQ(end.copy->powerSupply(1) != nullptr, c.slotOneKept) << c.what;
+      EXPECT_EQ(end.copy->powerSupply(2) != nullptr, c.slotTwoKept) << c.what;
    }
 }
 
@@ -610,6 +655,32 @@ TEST(Adapter, EachFileKeepsTheRecordsOfWhatItsAdaptersWrite) {
       EXPECT_EQ(kept->attributeId(), c.id) << c.name;
    }
    EXPECT_FALSE(PS::Device::_fwkType()->keptDescriptor("slot")) << "a constructor value is never written alone";
+}
+
+// Whatever a type's adapter may be refused writing, its file kept the record
+// of, so that the refusal names the attribute; the slot and fixed files keep
+// every row's.
+template <class... Listed>
+void expectRowsKept(Vyr::ModelFileTypes<Listed...>, bool everyRow) {
+   (
+       [&] {
+          using U = Vyr::ListedType<Listed>;
+          if constexpr (std::is_base_of_v<Vyr::Entity, U>) {
+             U::Attributes::all.each([everyRow](auto const& row) {
+                if (!everyRow && !Vyr::detail::replicates(row)) return;
+                Vyr::VyrAttr const* const kept = U::_fwkType()->keptDescriptor(row.name);
+                EXPECT_TRUE(kept && kept->attributeId() == row.id)
+                    << U::Attributes::qualifiedName << "::" << row.name << " has no record kept";
+             });
+          }
+       }(),
+       ...);
+}
+
+TEST(Adapter, EveryRowThatAnAdapterWritesHasItsRecordKept) {
+   expectRowsKept(PS::OstrelTypes{}, false);
+   expectRowsKept(Hardware::PowerSupplySlot::SlotTypes{}, true);
+   expectRowsKept(Fixed::FixedTypes{}, true);
 }
 
 }  // namespace

@@ -183,15 +183,15 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    // its row, which a subclass may override. A collection's hook without a
    // key has nothing to write.
    template <AttributeId Id, class... Key>
-   void vyrHook(RowTag<Id> tag, Key const&... key) {
+   void hookHeard(RowTag<Id> tag, Key const&... key) {
       // Heard while the adapter is made, a hook is the echo of its own
       // collection step's removals, which write nothing; nor is the
       // complete class made yet.
       if (!made_) return;
       if constexpr (inheritedRow(Id)) {
-         BaseLayer::vyrHook(tag, key...);
+         BaseLayer::hookHeard(tag, key...);
       } else if constexpr (detail::isScalarRow<RowAt<T, Id>> || sizeof...(Key) != 0) {
-         complete().vyrOn(tag, key...);
+         complete().callHook(tag, key...);
       }
    }
    // The bits of an element that this end announces. Where the root is a
@@ -207,30 +207,30 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
 
    // A row missing from the type's list of rows in its Companions.h.
    template <AttributeId Id, class... A>
-   void vyrOn(RowTag<Id>, A const&...) {
+   void callHook(RowTag<Id>, A const&...) {
       static_assert(detail::rowListed<Id>, "a replicated row of this type is missing from its list of rows");
    }
    template <AttributeId Id, class... A>
-   void vyrSerializeSing(RowTag<Id>, A const&...) {
+   void writeMember(RowTag<Id>, A const&...) {
       static_assert(detail::rowListed<Id>, "a collection of this type is missing from its list of rows");
    }
    template <AttributeId Id>
-   bool vyrSerializeColl(RowTag<Id>) {
+   bool writeCollection(RowTag<Id>) {
       static_assert(detail::rowListed<Id>, "a collection of this type is missing from its list of rows");
       return true;
    }
    template <AttributeId Id>
-   bool vyrSerialize(RowTag<Id>) {
+   bool writeString(RowTag<Id>) {
       static_assert(detail::rowListed<Id>, "a string of this type is missing from its list of rows");
       return true;
    }
    template <AttributeId Id, class... A>
-   Ptr<Entity::VyrNboAttrLogSa> vyrAdapterIs(RowTag<Id>, A const&...) {
+   Ptr<Entity::VyrNboAttrLogSa> memberAdapterIs(RowTag<Id>, A const&...) {
       static_assert(detail::rowListed<Id>, "a collection of this type is missing from its list of rows");
       return nullptr;
    }
    template <AttributeId Id, class... A>
-   Ptr<Entity::VyrNboAttrLogSa> vyrAdapterDel(RowTag<Id>, A const&...) {
+   Ptr<Entity::VyrNboAttrLogSa> memberAdapterDel(RowTag<Id>, A const&...) {
       static_assert(detail::rowListed<Id>, "a collection of this type is missing from its list of rows");
       return nullptr;
    }
@@ -459,7 +459,7 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    template <AttributeId Id, class F>
    void owe(F& fo, KeyOf<RowAt<T, Id>> const& key, bool peerMayHold) {
       auto const* const present = fo.template dirtyMap<Id>().find(key);
-      fo.vyrKeyIs(RowTag<Id>(), key, peerMayHold || (present && present->flag()));
+      fo.dirtyKeyIs(RowTag<Id>(), key, peerMayHold || (present && present->flag()));
    }
    // The peer holds a member under `key` of collection Row by a record of
    // its own, applied here or passed over: whatever this end owes of the key,
@@ -637,9 +637,9 @@ void EntityStreamAdapter<T>::heard(AttributeId id, void const* key) {
    eachReplicated(id, [&](auto const& row, auto tag) {
       using Row = std::remove_cvref_t<decltype(row)>;
       if constexpr (detail::isScalarRow<Row>) {
-         complete().vyrOn(tag);
+         complete().callHook(tag);
       } else if (key) {
-         complete().vyrOn(tag, *static_cast<typename Row::Key const*>(key));
+         complete().callHook(tag, *static_cast<typename Row::Key const*>(key));
       }
    });
 }
@@ -647,7 +647,7 @@ void EntityStreamAdapter<T>::heard(AttributeId id, void const* key) {
 template <class T>
 template <AttributeId Id>
 void EntityStreamAdapter<T>::elementHook(KeyOf<RowAt<T, Id>> const& key) {
-   if (T* const e = typedEntity()) complete().vyrSerializeSing(RowTag<Id>(), key, currentOf(rowAt<T, Id>, *e, key));
+   if (T* const e = typedEntity()) complete().writeMember(RowTag<Id>(), key, currentOf(rowAt<T, Id>, *e, key));
 }
 
 template <class T>

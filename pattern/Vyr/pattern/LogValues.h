@@ -69,7 +69,7 @@ constexpr std::uint64_t logBits(V const& v) noexcept {
 template <class V>
 void logWrite(NboAttrLog::Out& out, V const& v, Ptr<NboAttrLog::Out> const& log) {
    if constexpr (IsPtr<V>::value) {
-      out << (v ? v->entityId(log, true, true, true) : EntityId{0});
+      out << (v ? v->entityId(log, EntityIdFor::makingRecord) : EntityId{0});
    } else if constexpr (std::is_same_v<V, Name> || std::is_same_v<V, String8>) {
       out << String8(v);
    } else {

@@ -92,7 +92,7 @@ bool EntityStreamAdapter<T>::collectionPass() {
       // Changed by the peer meanwhile: it has the member as it is, and what
       // this end made of its change goes after the transfer (see PeerState).
       if (!peerState_ || !peerState_->leftOut(row, key)) {
-         complete().vyrSerializeSing(RowTag<Id>(), key, currentAt(row, it));
+         complete().writeMember(RowTag<Id>(), key, currentAt(row, it));
          if (fo && fo->interrupted()) {
             // Waits for an entity id; written again on resume.
             park(key);
@@ -161,9 +161,9 @@ bool EntityStreamAdapter<T>::keyedPass(F const& fo) {
          it.advance();
          continue;
       }
-      complete().vyrSerializeSing(RowTag<Id>(), key, current);
+      complete().writeMember(RowTag<Id>(), key, current);
       if (fo->interrupted()) return false;
-      (void)fo->vyrKeyDel(RowTag<Id>(), it);
+      (void)fo->dirtyKeyDel(RowTag<Id>(), it);
       it.advance();
    }
    return true;

@@ -84,11 +84,11 @@ void EntityStreamAdapter<T>::elementWriter(KeyOf<RowAt<T, Id>> const& key, P con
          // for each such key would grow what a stalled reader's flow-out
          // holds with every key made and removed.
          DirtyEntry<KeyOf<Row>> const* const present = fo->template dirtyMap<Id>().find(key);
-         if (present && !present->flag()) return (void)fo->vyrKeyDel(RowTag<Id>(), key);
+         if (present && !present->flag()) return (void)fo->dirtyKeyDel(RowTag<Id>(), key);
       }
       ownKeyChanged(row, key);
       if (prepareImmediateTransmission(row.id, false) && sufficient) {
-         (void)fo->vyrKeyDel(RowTag<Id>(), key);
+         (void)fo->dirtyKeyDel(RowTag<Id>(), key);
          (void)write();
          return;
       }
@@ -99,7 +99,7 @@ void EntityStreamAdapter<T>::elementWriter(KeyOf<RowAt<T, Id>> const& key, P con
    ownKeyChanged(row, key);
    if (flag(StreamFlag::scheduledFlowOut) || (sufficient && !flag(StreamFlag::alwaysDefer))) {
       // The record carries the member as it is now: the key is owed no more.
-      if (auto const fo = ownFlowOut()) (void)fo->vyrKeyDel(RowTag<Id>(), key);
+      if (auto const fo = ownFlowOut()) (void)fo->dirtyKeyDel(RowTag<Id>(), key);
       (void)write();
       return;
    }
@@ -131,7 +131,7 @@ bool EntityStreamAdapter<T>::writeElement(KeyOf<RowAt<T, Id>> const& key, Ptr<Me
        row.id,
        [&] {
           adapter =
-              complete().vyrAdapterIs(RowTag<Id>(), announcedChildBits(childBits(), *e, out), e, 1u, out, msgChannel());
+              complete().memberAdapterIs(RowTag<Id>(), announcedChildBits(childBits(), *e, out), e, 1u, out, msgChannel());
        },
        [&](auto& fo) { owe<Id>(fo, key, announcedHere<Row>(*e)); });
    if (alone) sendTransactionMarker(row.id, transactionAbort, 0);
@@ -157,14 +157,14 @@ bool EntityStreamAdapter<T>::writeReference(KeyOf<RowAt<T, Id>> const& key, Targ
    return writeOrWait(
        row.id,
        [&] {
-          EntityId const id = target->entityId(out, false, true, true);
+          EntityId const id = target->entityId(out, EntityIdFor::valueRecord);
           out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
           *out << TransactToken::begin;
           if constexpr (!keyedByTargetName<Row>) logWrite(*out, key, out);
           *out << id << TransactToken::end;
           referencesToldAt_ = refEntriesMade();
        },
-       [&](auto& fo) { fo.vyrKeyIs(RowTag<Id>(), key, true); });
+       [&](auto& fo) { fo.dirtyKeyIs(RowTag<Id>(), key, true); });
 }
 
 template <class T>
@@ -317,7 +317,7 @@ void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
                // Counted as a look-up of the member by its key, which finds
                // the member walked; looking it up again would only cost.
                if ((row.options & walkedAtRemount) == 0) owner->accessCountInc();
-               (void)complete().vyrAdapterDel(RowTag<detail::rowIdAt<T, decltype(index)::value>>(),
+               (void)complete().memberAdapterDel(RowTag<detail::rowIdAt<T, decltype(index)::value>>(),
                                               Ptr<Member<Row>>(it.get()));
             }
          }

@@ -83,7 +83,7 @@ void EntityStreamAdapter<T>::writeScalar(Ptr<NboAttrLog::Out> const& log) {
           row.id,
           [&] {
              V const target = readAccessed(row, e);
-             EntityId const id = target ? target->entityId(out, false, true, true) : 0;
+             EntityId const id = target ? target->entityId(out, EntityIdFor::valueRecord) : 0;
              out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
              *out << TransactToken::begin << id << TransactToken::end;
           },
