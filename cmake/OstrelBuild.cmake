@@ -9,9 +9,12 @@ function(ostrel_warnings target)
    if(OSTREL_WERROR)
       target_compile_options(${target} PRIVATE -Werror)
    endif()
-   # At -O3 GCC 12 warns of copies inside the standard library that cannot happen.
+   # At -O2 and -O3 GCC 12 warns of copies and atomic loads inside the
+   # standard library that cannot happen (a name's hash, read through a map's
+   # key table, as soon as a type gains one more collection).
    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-      target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overread -Wno-array-bounds)
+      target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overread -Wno-stringop-overflow
+                                               -Wno-array-bounds)
    endif()
 endfunction()
 

@@ -35,7 +35,7 @@ class VYR_EXPORT CliConfig : public Vyr::ModelEntity<CliConfig> {
 
    // Seconds between polls. Any value is taken as given, zero, negative and
    // NaN included; a NaN is a change every time it is set.
-   double pollInterval() const noexcept { return (accessCountInc(), pollInterval_); }
+   double pollInterval() const noexcept { return accessed(pollInterval_); }
    void pollIntervalIs(double const& seconds);
 
  private:

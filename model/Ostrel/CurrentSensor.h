@@ -28,7 +28,7 @@ class VYR_EXPORT CurrentSensor : public Vyr::ModelEntity<CurrentSensor> {
    explicit CurrentSensor(CurrentSensorId id);
    ~CurrentSensor() override;
 
-   CurrentSensorId id() const noexcept { return (accessCountInc(), id_); }
+   CurrentSensorId id() const noexcept { return accessed(id_); }
 
  private:
    CurrentSensorId id_;

@@ -57,11 +57,11 @@ class VYR_EXPORT Device : public Vyr::ModelEntity<Device>, public Vyr::Collectio
    // that adds a member meanwhile is refused (RangeException).
    ~Device() override;
 
-   unsigned int slot() const noexcept { return (accessCountInc(), slot_); }
-   unsigned long long idPromOffset() const noexcept { return (accessCountInc(), idPromOffset_); }
-   unsigned long long psmiDeviceOffset() const noexcept { return (accessCountInc(), psmiDeviceOffset_); }
-   Vyr::Ptr<SmbusUdex::UdexDesc> udexDesc() const noexcept { return (accessCountInc(), udexDesc_); }
-   Fru::GenerationId generationId() const noexcept { return (accessCountInc(), generationId_); }
+   unsigned int slot() const noexcept { return accessed(slot_); }
+   unsigned long long idPromOffset() const noexcept { return accessed(idPromOffset_); }
+   unsigned long long psmiDeviceOffset() const noexcept { return accessed(psmiDeviceOffset_); }
+   Vyr::Ptr<SmbusUdex::UdexDesc> udexDesc() const noexcept { return accessed(udexDesc_); }
+   Fru::GenerationId generationId() const noexcept { return accessed(generationId_); }
 
    // Temperature sensors, keyed by id.
    TempSensorMap const& tempSensor() const noexcept { return tempSensor_; }
@@ -95,10 +95,10 @@ class VYR_EXPORT Device : public Vyr::ModelEntity<Device>, public Vyr::Collectio
    virtual void fanNotify(FanId id);
 
    Vyr::Ptr<Environment::Power::SupplyStatus> powerSupplyEnvStatus() const noexcept {
-      return (accessCountInc(), powerSupplyEnvStatus_);
+      return accessed(powerSupplyEnvStatus_);
    }
    virtual void powerSupplyEnvStatusIs(Vyr::Ptr<Environment::Power::SupplyStatus> const& status);
-   bool ready() const noexcept { return (accessCountInc(), ready_); }
+   bool ready() const noexcept { return accessed(ready_); }
    virtual void readyIs(bool ready);
 
    // The sensor whose status reads the highest temperature; the first met
@@ -137,7 +137,8 @@ struct Device::Attributes {
    static constexpr auto fan = Vyr::collection(264, "fan", &Device::fan_, &R::onFan, Vyr::notifiesOnTeardown | v)
                                    .through(&Device::fanIs, &Device::fanDel, &Device::fanDel, &Device::fanNotify);
    static constexpr auto powerSupplyEnvStatus =
-       Vyr::mutableValue(265, "powerSupplyEnvStatus", &Device::powerSupplyEnvStatus_, &R::onPowerSupplyEnvStatus, v)
+       Vyr::mutableValue(265, "powerSupplyEnvStatus", &Device::powerSupplyEnvStatus_, &R::onPowerSupplyEnvStatus,
+                         v | Vyr::nextWhileOwed)
            .through<&Device::powerSupplyEnvStatusIs>();
    static constexpr auto ready =
        Vyr::mutableValue(266, "ready", &Device::ready_, &R::onReady, v).through<&Device::readyIs>();

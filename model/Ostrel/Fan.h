@@ -34,11 +34,11 @@ class VYR_EXPORT Fan : public Vyr::ModelEntity<Fan>, public Vyr::CollectionEleme
        Vyr::Ptr<Environment::Cooling::FanStatus> const& fanEnvStatus);
    ~Fan() override;
 
-   FanId id() const noexcept { return (accessCountInc(), id_); }
-   Vyr::Ptr<Environment::Cooling::FanConfig> fanEnvConfig() const noexcept { return (accessCountInc(), fanEnvConfig_); }
-   Vyr::Ptr<Environment::Cooling::FanStatus> fanEnvStatus() const noexcept { return (accessCountInc(), fanEnvStatus_); }
+   FanId id() const noexcept { return accessed(id_); }
+   Vyr::Ptr<Environment::Cooling::FanConfig> fanEnvConfig() const noexcept { return accessed(fanEnvConfig_); }
+   Vyr::Ptr<Environment::Cooling::FanStatus> fanEnvStatus() const noexcept { return accessed(fanEnvStatus_); }
    // Revolutions per minute at full speed; 0 until set.
-   unsigned int maxRpm() const noexcept { return (accessCountInc(), maxRpm_); }
+   unsigned int maxRpm() const noexcept { return accessed(maxRpm_); }
    void maxRpmIs(unsigned int rpm);
 
  private:

@@ -1,102 +1,28 @@
 // The start-up of the Ostrel model file: when the library is loaded it
-// describes the file's types to the introspection registry (if ready), binds
-// every type object to its qualified name, and keeps the records the stream
-// adapters need.
-#include <Ostrel/Ostrel.h>
+// binds every type object of the file's list to its qualified name, keeps
+// the records the stream adapters hand on, and describes the types to the
+// introspection registry (if ready).
 #include <Ostrel/StartUp.h>
 
 #include <Vyr/pattern/Registration.h>
 #include <Vyr/pattern/TypeSection.h>
 
-#include <iostream>
-
 namespace Hardware::PowerSupply {
 
 namespace {
-
 Vyr::ModelFile ostrelFile;
-
-Vyr::VyrType const* fanType() { return _fwkType_FanType(); }
-
-}  // namespace
+}
 
 void vyrFileRegistration(void const*) { vyrInitOstrel(); }
 
-void vyrInitOstrel() {
-   Vyr::registerFile(ostrelFile, {"Hardware", "PowerSupply"},
-                     {&Vyr::entityTypeOf<CellConfig>, &Vyr::entityTypeOf<CliConfig>, &Vyr::entityTypeOf<Config>,
-                      &Vyr::entityTypeOf<CurrentSensor>, &CurrentSensorId::_fwkType, &Vyr::entityTypeOf<Device>,
-                      &Vyr::entityTypeOf<Fan>, &FanId::_fwkType, &fanType, &OutputCurrentSensorId::_fwkType,
-                      &OutputVoltageSensorId::_fwkType, &Vyr::entityTypeOf<PowerStatusPtrDir>,
-                      &Vyr::entityTypeOf<Status>, &Vyr::entityTypeOf<TempSensor>, &TempSensorId::_fwkType,
-                      &Vyr::entityTypeOf<VoltageSensor>, &VoltageSensorId::_fwkType, &Vyr::entityTypeOf<Vyr::Entity>},
-                     [](Vyr::IntrospectionReactor& r) {
-                        Vyr::describeIdentifier<FanId>(r);
-                        Vyr::describeIdentifier<TempSensorId>(r);
-                        Vyr::describeIdentifier<OutputCurrentSensorId>(r);
-                        Vyr::describeIdentifier<OutputVoltageSensorId>(r);
-                        Vyr::describeEntity<TempSensor>(r);
-                        Vyr::describeEnum<FanType>(r);
-                        Vyr::describeEntity<Fan>(r);
-                        Vyr::describeIdentifier<VoltageSensorId>(r);
-                        Vyr::describeEntity<VoltageSensor>(r);
-                        Vyr::describeIdentifier<CurrentSensorId>(r);
-                        Vyr::describeEntity<CurrentSensor>(r);
-                        Vyr::describeEntity<Device>(r);
-                        Vyr::describeEntity<CellConfig>(r);
-                        Vyr::describeEntity<CliConfig>(r);
-                        Vyr::describeEntity<Config>(r);
-                        Vyr::describeEntity<Status>(r);
-                        Vyr::describeEntity<PowerStatusPtrDir>(r);
-                     });
-}
+void vyrInitOstrel() { Vyr::registerFile<OstrelTypes>(ostrelFile, {"Hardware", "PowerSupply"}); }
 
 namespace {
-
-struct StartUp {
-   std::ios_base::Init streams;
-
-   // The first type object asked for runs the file's registration.
-   StartUp() {
-      // Each type with the records its stream adapter hands on, right after it is bound.
-      Vyr::bindTypes<FanId, TempSensorId, OutputCurrentSensorId, OutputVoltageSensorId, TempSensor, FanType, Fan>();
-      Vyr::keepDescriptors(&Fan::_fwkType, {"maxRpm"});
-      Vyr::bindTypes<VoltageSensorId, VoltageSensor, CurrentSensorId, CurrentSensor, Device>();
-      Vyr::keepDescriptors(&Device::_fwkType, {"tempSensor", "fan", "powerSupplyEnvStatus", "ready"});
-      Vyr::bindTypes<CellConfig>();
-      Vyr::keepDescriptors(&CellConfig::_fwkType, {"psuPresentGpo", "psuPresentInterrupt"});
-      Vyr::bindTypes<CliConfig>();
-      Vyr::keepDescriptors(&CliConfig::_fwkType, {"pollInterval"});
-      Vyr::bindTypes<Config>();
-      Vyr::keepDescriptors(&Config::_fwkType, {"powerSupply", "udexDesc"});
-      Vyr::bindTypes<Status, PowerStatusPtrDir>();
-      Vyr::keepDescriptors(&PowerStatusPtrDir::_fwkType, {"status"});
-      vyrInitOstrel();
-   }
-};
-
 // The three model files start in the order OstrelSlot, Ostrel, OstrelFixed.
-__attribute__((init_priority(1002))) StartUp startUp;
-
+__attribute__((init_priority(1002))) Vyr::FileStartUp<OstrelTypes> startUp(Vyr::KeptDescriptors::written,
+                                                                           &vyrInitOstrel);
 }  // namespace
 
-// The file's type names, last declared first.
-VYR_TYPE_SECTION(ostrelTypeNames, {{"Hardware::PowerSupply::PowerStatusPtrDir"},
-                                   {"Hardware::PowerSupply::Status"},
-                                   {"Hardware::PowerSupply::Config"},
-                                   {"Hardware::PowerSupply::CliConfig"},
-                                   {"Hardware::PowerSupply::CellConfig"},
-                                   {"Hardware::PowerSupply::Device"},
-                                   {"Hardware::PowerSupply::CurrentSensor"},
-                                   {"Hardware::PowerSupply::CurrentSensorId"},
-                                   {"Hardware::PowerSupply::VoltageSensor"},
-                                   {"Hardware::PowerSupply::VoltageSensorId"},
-                                   {"Hardware::PowerSupply::Fan"},
-                                   {"Hardware::PowerSupply::FanType", true},
-                                   {"Hardware::PowerSupply::TempSensor"},
-                                   {"Hardware::PowerSupply::OutputVoltageSensorId"},
-                                   {"Hardware::PowerSupply::OutputCurrentSensorId"},
-                                   {"Hardware::PowerSupply::TempSensorId"},
-                                   {"Hardware::PowerSupply::FanId"}});
+VYR_TYPE_SECTION(ostrelTypeNames, Vyr::sectionNamesOf<OstrelTypes>());
 
 }  // namespace Hardware::PowerSupply

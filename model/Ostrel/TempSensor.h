@@ -32,13 +32,13 @@ class VYR_EXPORT TempSensor : public Vyr::ModelEntity<TempSensor>,
               Vyr::Ptr<Environment::Temperature::TempSensorStatus> const& tempSensorEnvStatus);
    ~TempSensor() override;
 
-   TempSensorId id() const noexcept { return (accessCountInc(), id_); }
+   TempSensorId id() const noexcept { return accessed(id_); }
    Vyr::Ptr<Environment::Temperature::TempSensorConfig> tempSensorEnvConfig() const noexcept {
-      return (accessCountInc(), tempSensorEnvConfig_);
+      return accessed(tempSensorEnvConfig_);
    }
    // The status carries the temperature that the hottest-sensor rule compares.
    Vyr::Ptr<Environment::Temperature::TempSensorStatus> tempSensorEnvStatus() const noexcept {
-      return (accessCountInc(), tempSensorEnvStatus_);
+      return accessed(tempSensorEnvStatus_);
    }
 
  private:

@@ -28,7 +28,7 @@ class VYR_EXPORT VoltageSensor : public Vyr::ModelEntity<VoltageSensor> {
    explicit VoltageSensor(VoltageSensorId id);
    ~VoltageSensor() override;
 
-   VoltageSensorId id() const noexcept { return (accessCountInc(), id_); }
+   VoltageSensorId id() const noexcept { return accessed(id_); }
 
  private:
    VoltageSensorId id_;

@@ -71,7 +71,7 @@ class VYR_EXPORT Config : public Vyr::ModelEntity<Config> {
 
    // Seconds between polls. Any value is taken as given; a NaN is a change
    // every time it is set.
-   double pollInterval() const noexcept { return (accessCountInc(), pollInterval_); }
+   double pollInterval() const noexcept { return accessed(pollInterval_); }
    void pollIntervalIs(double const& seconds);
 
  private:
@@ -86,8 +86,9 @@ struct Config::Attributes {
    // A foreign reader is answered with the root's own state; a sync mode
    // read from one is none of it.
    static constexpr bool foreignSyncModeDropped = true;
-   static constexpr auto fixedConfig =
-       Vyr::collection(258, "fixedConfig", &Config::fixedConfig_, &R::onFixedConfig).named(&Config::fixedConfigName);
+   static constexpr auto fixedConfig = Vyr::collection(258, "fixedConfig", &Config::fixedConfig_, &R::onFixedConfig,
+                                                       Vyr::notifiesOnTeardown | Vyr::walkedAtRemount)
+                                           .named(&Config::fixedConfigName);
    static constexpr auto defaultPollInterval =
        Vyr::constantValue<Config>(259, "defaultPollInterval", Config::defaultPollInterval());
    static constexpr auto pollInterval =

@@ -43,12 +43,12 @@ class VYR_EXPORT PowerSupplyFixedConfig : public Vyr::ModelEntity<PowerSupplyFix
        Vyr::Name name, Fru::SlotId slotId, Vyr::String8 psName, Vyr::Ptr<Fru::Gpo> const& powerOk,
        Vyr::Ptr<Environment::Power::SupplyStatus> const& powerSupplyEnvStatus);
 
-   Fru::SlotId slotId() const noexcept { return (accessCountInc(), slotId_); }
+   Fru::SlotId slotId() const noexcept { return accessed(slotId_); }
    // The supply's own name, independent of the entity's.
-   Vyr::String8 psName() const noexcept { return (accessCountInc(), psName_); }
-   Vyr::Ptr<Fru::Gpo> powerOk() const noexcept { return (accessCountInc(), powerOk_); }
+   Vyr::String8 psName() const noexcept { return accessed(psName_); }
+   Vyr::Ptr<Fru::Gpo> powerOk() const noexcept { return accessed(powerOk_); }
    Vyr::Ptr<Environment::Power::SupplyStatus> powerSupplyEnvStatus() const noexcept {
-      return (accessCountInc(), powerSupplyEnvStatus_);
+      return accessed(powerSupplyEnvStatus_);
    }
 
  private:

@@ -1,12 +1,22 @@
-// What the OstrelFixed model file's start-up leaves for the rest of the library:
-// its registration function. The attribute records that the stream adapters
-// hand on when a write to a read-only log is refused are kept, once, in the
-// type objects while the library loads, and read afterwards from any thread.
+// What the OstrelFixed model file's start-up leaves for the rest of the
+// library: the file's list of types and its registration function. The
+// attribute records that the stream adapters hand on when a write to a
+// read-only log is refused are kept, once, in the type objects while the
+// library loads, and read afterwards from any thread.
 #pragma once
 
+#include <OstrelFixed/OstrelFixed.h>
+
+#include <Vyr/pattern/FileTypes.h>
 #include <Vyr/reflection/Type.h>
 
 namespace Hardware::PowerSupplyFixed {
+
+// The file's types, in declaration order: its start-up binds them, its
+// registration describes them, and `.vyr.type` names them last first.
+using FixedTypes = Vyr::ModelFileTypes<PowerSupplyFixedConfig, Config, Status>;
+// How each type's object finds the list; never called.
+FixedTypes vyrFileTypes(void const*);
 
 // Describes the file's types to the introspection registry, once, when it
 // is ready.

@@ -79,7 +79,7 @@ class VYR_EXPORT Config : public Vyr::ModelEntity<Config>, public SmbusUdex::Ude
 
    // Seconds between polls. Any value is taken as given; a NaN is a change
    // every time it is set.
-   double pollInterval() const noexcept { return (accessCountInc(), pollInterval_); }
+   double pollInterval() const noexcept { return accessed(pollInterval_); }
    void pollIntervalIs(double const& seconds);
    // udexDesc, udexDescIs, udexDescDel...: the access descriptors, from UdexDescCollection.
 
@@ -92,13 +92,15 @@ struct Config::Attributes {
    using R = NotifieeConst;
    static constexpr char const* qualifiedName = "Hardware::PowerSupplySlot::Config";
    static constexpr bool listConstructor = true;
-   static constexpr auto slotConfig = Vyr::collection(258, "slotConfig", &Config::slotConfig_, &R::onSlotConfig);
+   // A peer's transaction marker counts an access at the start and the end of each walk.
+   static constexpr unsigned walks = Vyr::notifiesOnTeardown | Vyr::accessAtWalkEnd;
+   static constexpr auto slotConfig = Vyr::collection(258, "slotConfig", &Config::slotConfig_, &R::onSlotConfig, walks);
    static constexpr auto defaultPollInterval =
        Vyr::constantValue<Config>(259, "defaultPollInterval", Config::defaultPollInterval());
    static constexpr auto pollInterval =
        Vyr::mutableValue(260, "pollInterval", &Config::pollInterval_, &R::onPollInterval, Vyr::flaggedHeader);
    static constexpr auto udexDesc =
-       Vyr::collection(261, "udexDesc", static_cast<UdexDescMap Config::*>(&Config::udexDesc_), &R::onUdexDesc);
+       Vyr::collection(261, "udexDesc", static_cast<UdexDescMap Config::*>(&Config::udexDesc_), &R::onUdexDesc, walks);
    static constexpr auto all = Vyr::table(slotConfig, defaultPollInterval, pollInterval, udexDesc);
 };
 

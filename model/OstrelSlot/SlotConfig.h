@@ -41,15 +41,13 @@ class VYR_EXPORT SlotConfig : public Vyr::DerivedModelEntity<SlotConfig, Hardwar
               Vyr::Ptr<SmbusUdex::UdexDesc> const& powerSupplyAlternateBaseUdexDesc, bool slotCoolingIndependent);
    ~SlotConfig() override;
 
-   Fru::SlotId slotId() const noexcept { return (accessCountInc(), slotId_); }
-   Vyr::Ptr<Fru::Gpo> powerOk() const noexcept { return (accessCountInc(), powerOk_); }
-   Vyr::Ptr<SmbusUdex::UdexDesc> powerSupplyBaseUdexDesc() const noexcept {
-      return (accessCountInc(), powerSupplyBaseUdexDesc_);
-   }
+   Fru::SlotId slotId() const noexcept { return accessed(slotId_); }
+   Vyr::Ptr<Fru::Gpo> powerOk() const noexcept { return accessed(powerOk_); }
+   Vyr::Ptr<SmbusUdex::UdexDesc> powerSupplyBaseUdexDesc() const noexcept { return accessed(powerSupplyBaseUdexDesc_); }
    Vyr::Ptr<SmbusUdex::UdexDesc> powerSupplyAlternateBaseUdexDesc() const noexcept {
-      return (accessCountInc(), powerSupplyAlternateBaseUdexDesc_);
+      return accessed(powerSupplyAlternateBaseUdexDesc_);
    }
-   bool slotCoolingIndependent() const noexcept { return (accessCountInc(), slotCoolingIndependent_); }
+   bool slotCoolingIndependent() const noexcept { return accessed(slotCoolingIndependent_); }
    void slotCoolingIndependentIs(bool independent);
 
  private:

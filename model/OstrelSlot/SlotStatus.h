@@ -62,11 +62,11 @@ class VYR_EXPORT SlotStatus : public Vyr::DerivedModelEntity<SlotStatus, Hardwar
    static Vyr::VyrType const* _fwkType_SlotState();
    class SlotState_GenericIf_;
 
-   Vyr::Ptr<SlotConfig const> config() const noexcept { return (accessCountInc(), config_); }
-   SlotState state() const noexcept { return (accessCountInc(), state_); }
-   Vyr::String8 serialNum() const noexcept { return (accessCountInc(), serialNum_); }
-   Vyr::String8 identifierName() const noexcept { return (accessCountInc(), identifierName_); }
-   bool alternateBus() const noexcept { return (accessCountInc(), alternateBus_); }
+   Vyr::Ptr<SlotConfig const> config() const noexcept { return accessed(config_); }
+   SlotState state() const noexcept { return accessed(state_); }
+   Vyr::String8 serialNum() const noexcept { return accessed(serialNum_); }
+   Vyr::String8 identifierName() const noexcept { return accessed(identifierName_); }
+   bool alternateBus() const noexcept { return accessed(alternateBus_); }
    void stateIs(SlotState state);
    void serialNumIs(Vyr::String8 serialNum);
    void identifierNameIs(Vyr::String8 identifierName);

@@ -1,14 +1,11 @@
 // The start-up of the OstrelSlot model file: when the library is loaded it
-// describes the file's types to the introspection registry (if ready), binds
-// every type object to its qualified name, and keeps the records the stream
-// adapters need.
-#include <OstrelSlot/OstrelSlot.h>
+// binds every type object of the file's list to its qualified name, keeps
+// the records of every attribute, and describes the types to the
+// introspection registry (if ready).
 #include <OstrelSlot/StartUp.h>
 
 #include <Vyr/pattern/Registration.h>
 #include <Vyr/pattern/TypeSection.h>
-
-#include <iostream>
 
 namespace Hardware::PowerSupplySlot {
 
@@ -18,57 +15,15 @@ Vyr::ModelFile slotFile;
 
 void vyrFileRegistration(void const*) { vyrInitOstrelSlot(); }
 
-void vyrInitOstrelSlot() {
-   Vyr::registerFile(slotFile, {"Hardware", "PowerSupplySlot"},
-                     {&Vyr::entityTypeOf<Hardware::HxmConfig>, &Vyr::entityTypeOf<Hardware::HxmStatus>,
-                      &Vyr::entityTypeOf<Config>, &Vyr::entityTypeOf<SlotConfig>, &Vyr::entityTypeOf<SlotStatus>,
-                      &SlotStatus::_fwkType_SlotState, &Vyr::entityTypeOf<Status>, &Vyr::entityTypeOf<Vyr::Entity>},
-                     [](Vyr::IntrospectionReactor& r) {
-                        Vyr::describeEntity<SlotConfig>(r);
-                        // The state is described inside the status's scope.
-                        Vyr::describeEntity<SlotStatus>(
-                            r, [](Vyr::IntrospectionReactor& n) { Vyr::describeEnum<SlotStatus::SlotState>(n); });
-                        Vyr::describeEntity<Config>(r);
-                        Vyr::describeEntity<Status>(r);
-                     });
-}
+void vyrInitOstrelSlot() { Vyr::registerFile<SlotTypes>(slotFile, {"Hardware", "PowerSupplySlot"}); }
 
 namespace {
-
-struct StartUp {
-   std::ios_base::Init streams;
-
-   // The first type object asked for runs the file's registration.
-   StartUp() {
-      // Each type with its records, right after it is bound; the stream
-      // adapters hand on those of what they write.
-      Vyr::bindTypes<SlotStatus::SlotState, SlotConfig>();
-      Vyr::keepDescriptors(
-          &SlotConfig::_fwkType,
-          {"vyrNboAttrLogSaForMsgChannel", "vyrHasAttrLogInterface", "slotId", "powerOk", "powerSupplyBaseUdexDesc",
-           "powerSupplyAlternateBaseUdexDesc", "slotCoolingIndependent", "fwkKey"});
-      Vyr::bindTypes<SlotStatus>();
-      Vyr::keepDescriptors(&SlotStatus::_fwkType, {"vyrNboAttrLogSaForMsgChannel", "vyrHasAttrLogInterface", "config",
-                                                   "state", "serialNum", "identifierName", "alternateBus", "fwkKey"});
-      Vyr::bindTypes<Config>();
-      Vyr::keepDescriptors(&Config::_fwkType, {"vyrNboAttrLogSaForMsgChannel", "vyrHasAttrLogInterface", "slotConfig",
-                                               "defaultPollInterval", "pollInterval", "udexDesc"});
-      Vyr::bindTypes<Status>();
-      Vyr::keepDescriptors(&Status::_fwkType, {"vyrNboAttrLogSaForMsgChannel", "vyrHasAttrLogInterface", "slotStatus"});
-      vyrInitOstrelSlot();
-   }
-};
-
 // The three model files start in the order OstrelSlot, Ostrel, OstrelFixed.
-__attribute__((init_priority(1001))) StartUp startUp;
-
+__attribute__((init_priority(1001))) Vyr::FileStartUp<SlotTypes> startUp(Vyr::KeptDescriptors::everyAttribute,
+                                                                         &vyrInitOstrelSlot);
 }  // namespace
 
-// The file's type names, last declared first; its group is the section's first.
-VYR_TYPE_SECTION(slotTypeNames, {{"Hardware::PowerSupplySlot::Status"},
-                                 {"Hardware::PowerSupplySlot::Config"},
-                                 {"Hardware::PowerSupplySlot::SlotStatus"},
-                                 {"Hardware::PowerSupplySlot::SlotConfig"},
-                                 {"Hardware::PowerSupplySlot::SlotStatus::SlotState", true}});
+// The file's group is the section's first.
+VYR_TYPE_SECTION(slotTypeNames, Vyr::sectionNamesOf<SlotTypes>());
 
 }  // namespace Hardware::PowerSupplySlot

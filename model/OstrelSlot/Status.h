@@ -64,7 +64,8 @@ struct Status::Attributes {
    static constexpr char const* qualifiedName = "Hardware::PowerSupplySlot::Status";
    static constexpr bool listConstructor = true;
    static constexpr auto slotStatus =
-       Vyr::collection(258, "slotStatus", &Status::slotStatus_, &NotifieeConst::onSlotStatus);
+       Vyr::collection(258, "slotStatus", &Status::slotStatus_, &NotifieeConst::onSlotStatus,
+                       Vyr::notifiesOnTeardown | Vyr::accessAtWalkEnd);
    static constexpr auto all = Vyr::table(slotStatus);
 };
 

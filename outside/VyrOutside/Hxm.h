@@ -36,10 +36,10 @@ class VYR_EXPORT HxmConfig : public Vyr::ModelEntity<HxmConfig> {
    ~HxmConfig() override;
 
    // Where the unit's serial EEPROM and its copy are.
-   unsigned long long seepromOffset() const noexcept { return (accessCountInc(), seepromOffset_); }
-   unsigned long long redundantSeepromOffset() const noexcept { return (accessCountInc(), redundantSeepromOffset_); }
-   bool seepromEightBitAddr() const noexcept { return (accessCountInc(), seepromEightBitAddr_); }
-   bool diagsMode() const noexcept { return (accessCountInc(), diagsMode_); }
+   unsigned long long seepromOffset() const noexcept { return accessed(seepromOffset_); }
+   unsigned long long redundantSeepromOffset() const noexcept { return accessed(redundantSeepromOffset_); }
+   bool seepromEightBitAddr() const noexcept { return accessed(seepromEightBitAddr_); }
+   bool diagsMode() const noexcept { return accessed(diagsMode_); }
    virtual void seepromOffsetIs(unsigned long long const& offset);
    virtual void redundantSeepromOffsetIs(unsigned long long const& offset);
    virtual void seepromEightBitAddrIs(bool on);
@@ -102,17 +102,17 @@ class VYR_EXPORT HxmStatus : public Vyr::ModelEntity<HxmStatus> {
    static HxmError HxmErrorInstance(unsigned int number);
 
    // Seconds since the epoch at which the unit was last seen.
-   double lastPresentTime() const noexcept { return (accessCountInc(), lastPresentTime_); }
-   Vyr::String8 compressedHxm() const noexcept { return (accessCountInc(), compressedHxm_); }
-   Vyr::String8 compressedHxmPart2() const noexcept { return (accessCountInc(), compressedHxmPart2_); }
-   Vyr::String8 prehxm() const noexcept { return (accessCountInc(), prehxm_); }
-   HxmError hxmError() const noexcept { return (accessCountInc(), hxmError_); }
-   Vyr::String8 hxmErrorStr() const noexcept { return (accessCountInc(), hxmErrorStr_); }
-   unsigned int confirmFieldLen() const noexcept { return (accessCountInc(), confirmFieldLen_); }
-   unsigned int confirmFieldOffset() const noexcept { return (accessCountInc(), confirmFieldOffset_); }
-   Vyr::String8 confirmStr() const noexcept { return (accessCountInc(), confirmStr_); }
+   double lastPresentTime() const noexcept { return accessed(lastPresentTime_); }
+   Vyr::String8 compressedHxm() const noexcept { return accessed(compressedHxm_); }
+   Vyr::String8 compressedHxmPart2() const noexcept { return accessed(compressedHxmPart2_); }
+   Vyr::String8 prehxm() const noexcept { return accessed(prehxm_); }
+   HxmError hxmError() const noexcept { return accessed(hxmError_); }
+   Vyr::String8 hxmErrorStr() const noexcept { return accessed(hxmErrorStr_); }
+   unsigned int confirmFieldLen() const noexcept { return accessed(confirmFieldLen_); }
+   unsigned int confirmFieldOffset() const noexcept { return accessed(confirmFieldOffset_); }
+   Vyr::String8 confirmStr() const noexcept { return accessed(confirmStr_); }
    // The decoded FRU data; kept locally, never heard or sent.
-   Vyr::String8 hxm() const noexcept { return (accessCountInc(), hxm_); }
+   Vyr::String8 hxm() const noexcept { return accessed(hxm_); }
 
    virtual void lastPresentTimeIs(double const& seconds);
    virtual void compressedHxmIs(Vyr::String8 const& bytes);

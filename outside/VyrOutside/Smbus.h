@@ -143,17 +143,17 @@ class VYR_EXPORT UdexDesc : public Vyr::ModelEntity<UdexDesc>, public Vyr::Colle
             bool bug30005ExtraDelays, Hardware::SmbusTimeout busTimeout, Hardware::KytalAgentId smbusAgentId);
    ~UdexDesc() override;
 
-   Vyr::Ptr<Hardware::SmbusDevice> device() const noexcept { return (accessCountInc(), device_); }
-   Hardware::KytalAccelId kytalAccelId() const noexcept { return (accessCountInc(), kytalAccelId_); }
-   Hardware::SmbusId busId() const noexcept { return (accessCountInc(), busId_); }
-   Hardware::SmbusDeviceId deviceId() const noexcept { return (accessCountInc(), deviceId_); }
-   Hardware::SmbusAddrSize addrSize() const noexcept { return (accessCountInc(), addrSize_); }
-   bool writeNoStopReadCurrent() const noexcept { return (accessCountInc(), writeNoStopReadCurrent_); }
-   Hardware::SmbusDelay writeDelay() const noexcept { return (accessCountInc(), writeDelay_); }
-   Hardware::SmbusDelay readDelay() const noexcept { return (accessCountInc(), readDelay_); }
-   bool bug30005ExtraDelays() const noexcept { return (accessCountInc(), bug30005ExtraDelays_); }
-   Hardware::SmbusTimeout busTimeout() const noexcept { return (accessCountInc(), busTimeout_); }
-   Hardware::KytalAgentId smbusAgentId() const noexcept { return (accessCountInc(), smbusAgentId_); }
+   Vyr::Ptr<Hardware::SmbusDevice> device() const noexcept { return accessed(device_); }
+   Hardware::KytalAccelId kytalAccelId() const noexcept { return accessed(kytalAccelId_); }
+   Hardware::SmbusId busId() const noexcept { return accessed(busId_); }
+   Hardware::SmbusDeviceId deviceId() const noexcept { return accessed(deviceId_); }
+   Hardware::SmbusAddrSize addrSize() const noexcept { return accessed(addrSize_); }
+   bool writeNoStopReadCurrent() const noexcept { return accessed(writeNoStopReadCurrent_); }
+   Hardware::SmbusDelay writeDelay() const noexcept { return accessed(writeDelay_); }
+   Hardware::SmbusDelay readDelay() const noexcept { return accessed(readDelay_); }
+   bool bug30005ExtraDelays() const noexcept { return accessed(bug30005ExtraDelays_); }
+   Hardware::SmbusTimeout busTimeout() const noexcept { return accessed(busTimeout_); }
+   Hardware::KytalAgentId smbusAgentId() const noexcept { return accessed(smbusAgentId_); }
 
    virtual void kytalAccelIdIs(Hardware::KytalAccelId v);
    virtual void busIdIs(Hardware::SmbusId v);

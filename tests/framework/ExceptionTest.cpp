@@ -21,6 +21,25 @@ TEST(Exception, EachClassCarriesItsId) {
    EXPECT_STREQ(Vyr::RangeException("out of range").what(), "out of range");
 }
 
+// The classes share one template, but a handler for one catches no other.
+TEST(Exception, EachClassIsCaughtUnderItsOwnNameAlone) {
+   auto const caughtAsRange = [](auto thrown) {
+      try {
+         throw thrown;
+      } catch (Vyr::RangeException const&) {
+         return true;
+      } catch (Vyr::Exception const&) {
+         return false;
+      }
+   };
+   EXPECT_TRUE(caughtAsRange(Vyr::RangeException("r")));
+   EXPECT_FALSE(caughtAsRange(Vyr::InternalException("i")));
+   EXPECT_FALSE(caughtAsRange(Vyr::NameInUseException("n")));
+   EXPECT_FALSE(caughtAsRange(Vyr::AttrLogEntityException("a")));
+   EXPECT_FALSE(caughtAsRange(Vyr::AttrLogRecordException("c")));
+   EXPECT_FALSE(caughtAsRange(Vyr::EntityIdUnavailableException("u")));
+}
+
 TEST(Exception, IsExpectedOnlyUnderAGuardForOneOfItsIds) {
    EXPECT_FALSE(Vyr::NameInUseException("n").expected());
    {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <type_traits>
 #include <vector>
 
@@ -208,6 +209,15 @@ using DeviceSaReactor = DeviceSa::VyrNboAttrLogSaAdapter_;
 [[maybe_unused]] void (Slot::SlotStatus::VyrNboAttrLogSa::VyrNboAttrLogSaAdapter_::*const saReactorOnSerialNum)() =
     &Slot::SlotStatus::VyrNboAttrLogSa::VyrNboAttrLogSaAdapter_::onSerialNum;
 
+// A dirty-bit word against the one wanted; a failure says the word got, in
+// the form to paste.
+void checkWord(std::uint32_t got, std::uint32_t want, char const* what) {
+   char text[256];
+   std::snprintf(text, sizeof text, "%s: the word is 0x%x, not 0x%x", what, static_cast<unsigned>(got),
+                 static_cast<unsigned>(want));
+   check(got == want, text);
+}
+
 // The framework bases' slots, with the signatures that the generated
 // classes override.
 using Reactor = Vyr::PtrInterface::NotifieeConst;
@@ -334,13 +344,13 @@ auto flowOutOf(Vyr::Ptr<A> const& adapter, Vyr::AttributeId start) {
 void dirtyBits(Vyr::Ptr<DeviceSa> const& device, Vyr::Ptr<Slot::SlotStatus::VyrNboAttrLogSa> const& status,
                Vyr::Ptr<Slot::SlotConfig::VyrNboAttrLogSa> const& config) {
    auto const fo = flowOutOf(device, 0x7fffffff);
-   check(fo->vyrDirtyBitSet0().word() == 0x6, "a flow-out from the end owes neither collection whole");
+   checkWord(fo->vyrDirtyBitSet0().word(), 0x6, "a flow-out from the end owes neither collection whole");
    fo->vyrDirtyBitSet0().vyrTempSensorHasSyncedIs(false);
    fo->vyrDirtyBitSet0().vyrIsReadyDirtyIs(true);
-   check(fo->vyrDirtyBitSet0().word() == 0x14, "tempSensor's has-synced bit is 0x2 and ready's dirty bit 0x10");
+   checkWord(fo->vyrDirtyBitSet0().word(), 0x14, "tempSensor's has-synced bit is 0x2 and ready's dirty bit 0x10");
    fo->vyrDirtyBitSet0().vyrIsPowerSupplyEnvStatusDirtyIs(true);
    fo->vyrDirtyBitSet0().vyrFanHasSyncedIs(false);
-   check(fo->vyrDirtyBitSet0().word() == 0x18, "fan's has-synced bit is 0x4, powerSupplyEnvStatus's 0x8");
+   checkWord(fo->vyrDirtyBitSet0().word(), 0x18, "fan's has-synced bit is 0x4, powerSupplyEnvStatus's 0x8");
    auto const entry = fo->newVyrIsTempSensorDirty(PS::TempSensorId(1), false);
    fo->vyrIsTempSensorDirtyIs(PS::TempSensorId(1), true);
    check(entry->key() == PS::TempSensorId(1) && entry->flag() && fo->keysOwed() == 1,
@@ -350,18 +360,18 @@ void dirtyBits(Vyr::Ptr<DeviceSa> const& device, Vyr::Ptr<Slot::SlotStatus::VyrN
 
    // A slot entity's own rows are in the second set, from 0x1; its base's keep the first.
    auto const statusFo = flowOutOf(status, 389);
-   check(statusFo->vyrDirtyBitSet1().word() == 0xc,
-         "a slot status's flow-out from 389 owes identifierName and alternateBus");
+   checkWord(statusFo->vyrDirtyBitSet1().word(), 0xc,
+             "a slot status's flow-out from 389 owes identifierName and alternateBus");
    statusFo->vyrDirtyBitSet1().vyrIsStateDirtyIs(true);
    statusFo->vyrDirtyBitSet1().vyrIsSerialNumDirtyIs(true);
    statusFo->vyrDirtyBitSet1().vyrIsIdentifierNameDirtyIs(false);
-   check(statusFo->vyrDirtyBitSet1().word() == 0xb, "state 0x1, serialNum 0x2, identifierName 0x4, alternateBus 0x8");
-   check(statusFo->vyrDirtyBitSet0().word() == 0, "the base's rows start clean from 389");
+   checkWord(statusFo->vyrDirtyBitSet1().word(), 0xb, "state 0x1, serialNum 0x2, identifierName 0x4, alternateBus 0x8");
+   checkWord(statusFo->vyrDirtyBitSet0().word(), 0, "the base's rows start clean from 389");
    statusFo->vyrDirtyBitSet0().vyrIsLastPresentTimeDirtyIs(true);
-   check(statusFo->vyrDirtyBitSet0().word() == 0x2, "the base's first row keeps bit 0x2");
+   checkWord(statusFo->vyrDirtyBitSet0().word(), 0x2, "the base's first row keeps bit 0x2");
    auto const configFo = flowOutOf(config, 0);
    configFo->vyrDirtyBitSet1().vyrIsSlotCoolingIndependentDirtyIs(true);
-   check(configFo->vyrDirtyBitSet1().word() == 0x1, "slotCoolingIndependent's bit is 0x1 of the second set");
+   checkWord(configFo->vyrDirtyBitSet1().word(), 0x1, "slotCoolingIndependent's bit is 0x1 of the second set");
 }
 
 // The framework's collection, reflection and log names, and the value
@@ -520,7 +530,8 @@ void companions() {
    auto const fanFlowOut = flowOutOf(adapter, 0x7fffffff);
    check(fanFlowOut && !fanFlowOut->hasDirtyAttributes(), "the adapter's flow-out, with nothing dirty");
    fanFlowOut->vyrDirtyBitSet0().vyrIsMaxRpmDirtyIs(true);
-   check(fanFlowOut->vyrDirtyBitSet0().word() == 0x2 && fanFlowOut->hasDirtyAttributes(), "maxRpm's dirty bit is 0x2");
+   checkWord(fanFlowOut->vyrDirtyBitSet0().word(), 0x2, "maxRpm's dirty bit is 0x2");
+   check(fanFlowOut->hasDirtyAttributes(), "a dirty bit set makes the flow-out owe");
 
    // The log's typed reads, and the process's table of demultiplexers.
    auto const in = Vyr::make<Vyr::NboAttrLog::In>(64, nullptr);

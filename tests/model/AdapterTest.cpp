@@ -10,11 +10,14 @@
 #include <Ostrel/Companions.h>
 #include <Ostrel/Config.h>
 #include <Ostrel/PowerStatusPtrDir.h>
+#include <Ostrel/StartUp.h>
 #include <Ostrel/Status.h>
 #include <OstrelFixed/Config.h>
+#include <OstrelFixed/StartUp.h>
 #include <OstrelSlot/Config.h>
 #include <OstrelSlot/SlotConfig.h>
 #include <OstrelSlot/SlotStatus.h>
+#include <OstrelSlot/StartUp.h>
 #include <OstrelSlot/Status.h>
 
 #include <Vyr/log/Demuxer.h>
@@ -100,9 +103,9 @@ TEST(Adapter, AHookOverriddenInASubclassCarriesTheChangesOfItsRow) {
    EXPECT_EQ(adapter->heard, sent + 1) << "an unchanged value is nobody's to hear";
 }
 
-// Where a pass over a device stops when the output has no room: a finished
-// collection names the next attribute only while something is dirty, a
-// scalar always names the next, and past the last there is nothing.
+// Where a pass over a device stops when the output has no room: after a
+// finished collection, or the supply status, it names the next attribute
+// only while something is dirty, and past the last there is nothing.
 TEST(Adapter, APassThatCannotGoOnSaysWhereTheNextBegins) {
    Mounted end;
    Vyr::NboAttrLog::Out const& out = end.links.owner->out();
@@ -111,11 +114,12 @@ TEST(Adapter, APassThatCannotGoOnSaysWhereTheNextBegins) {
    adapter->streamDemuxer()->createFlowOut(adapter, Vyr::ConnectDesc(), false, 0x7fffffff);
    ASSERT_TRUE(adapter->flowOut());
    EXPECT_EQ(adapter->handleAttrFlowOut(263), 0) << "nothing dirty";
-   EXPECT_EQ(adapter->handleAttrFlowOut(265), 266);
+   EXPECT_EQ(adapter->handleAttrFlowOut(265), 0) << "nothing dirty";
    EXPECT_EQ(adapter->handleAttrFlowOut(267), 0);
    end.device->readyIs(true);
    ASSERT_TRUE(adapter->flowOut()->hasDirtyAttributes());
    EXPECT_EQ(adapter->handleAttrFlowOut(263), 264) << "the change waits further on";
+   EXPECT_EQ(adapter->handleAttrFlowOut(265), 266) << "the change waits further on";
 }
 
 TEST(Adapter, AWrapperReachesTheBaseUntouchedOnATypeWithoutInstantiatingCollections) {
@@ -310,6 +314,48 @@ TEST(Adapter, TheEndMarkerSweepsWhatThePeerDidNotSendAgainInThatTransfer) {
    }
 }
 
+// A begin marks every member, a second begin marks them all again, and the
+// end removes what is still marked, whether an abort came between or not.
+// An end with no begin before it removes nothing (see HostilePeer).
+TEST(Adapter, AnEndRemovesWhatTheLastBeginMarkedAndThePeerDidNotSendAgain) {
+   using Type = Vyr::StreamAdapter::AttrTransactionType;
+   enum Step { begin, abort, end, slotOneAgain };
+   struct Case {
+      char const* what;
+      std::vector<Step> steps;
+      bool slotOneKept;
+      bool slotTwoKept;
+   };
+   Case const cases[] = {
+       {"one transfer", {begin, slotOneAgain, end}, true, false},
+       {"a second begin marks again", {begin, slotOneAgain, begin, end}, false, false},
+       {"sent again after the second begin", {begin, begin, slotOneAgain, end}, true, false},
+       {"an abort leaves the marks", {begin, slotOneAgain, abort, end}, true, false},
+       {"an abort, nothing sent again", {begin, abort, end}, false, false},
+       {"an end without a begin", {end}, true, true},
+       {"an abort and an end without a begin", {abort, end}, true, true},
+   };
+   for (Case const& c : cases) {
+      Mounted end;
+      end.copy->powerSupplyIs(2, 2, 2, nullptr, Fru::GenerationId(2));  // the mirror's own, sent as a write
+      auto adapter = end.copy->vyrNboAttrLogSa(logOf(*end.links.mirror));
+      auto deviceAdapter = end.device->vyrNboAttrLogSa(logOf(*end.links.owner));
+      for (Step const step : c.steps) {
+         if (step == slotOneAgain) {
+            end.links.mirror->give(
+                Wire::record(3, 258, 1, 0, 151, 0,
+                             Wire().u32(1).u64(1).u64(1).u64(0).u32(1).u64(deviceAdapter->entityId()))
+                    .bytes);
+         } else {
+            Type const types[] = {Type::transactionBegin, Type::transactionAbort, Type::transactionEnd};
+            adapter->handleAttrTransaction(258, types[step], 0);
+         }
+      }
+      EXPECT_EQ(end.copy->powerSupply(1) != nullptr, c.slotOneKept) << c.what;
+      EXPECT_EQ(end.copy->powerSupply(2) != nullptr, c.slotTwoKept) << c.what;
+   }
+}
+
 // A transfer the peer closes leaves no flow state behind, so the next one
 // opens afresh.
 TEST(Adapter, AnEndMarkerFromThePeerDropsTheTransfersFlowIn) {
@@ -483,8 +529,9 @@ TEST(Adapter, InstantiatingSendsEachCollectionOfMembersWholeAndClosesIt) {
    }
 }
 
-// Dropping a flow-out's resume state frees what is parked in it and leaves
-// nothing owed in it.
+// Dropping a flow-out's resume state frees what is parked in it for the
+// attribute it stands at, and leaves nothing owed in it; at no attribute, or
+// at another, it frees nothing.
 TEST(Adapter, FreeingResumeStateFreesTheParkedKeyOrStringAndQueuesNothing) {
    namespace Slot = Hardware::PowerSupplySlot;
    auto status = Slot::statusFactory("slots");
@@ -494,20 +541,27 @@ TEST(Adapter, FreeingResumeStateFreesTheParkedKeyOrStringAndQueuesNothing) {
    Mounted end;
    end.device->tempSensorIs(PS::TempSensorId(2), nullptr, nullptr);
    end.links.pump();
+   auto const device = end.device->vyrNboAttrLogSa(logOf(*end.links.owner));
+   auto const statusAdapter = slotStatus->vyrNboAttrLogSa(logOf(*slots.links.owner));
+   auto const parkKey = [](auto const& fo) { Vyr::NboAttrLog::vyrFlowOutBookmarkEnq(fo, PS::TempSensorId(2)); };
+   auto const parkString = [&](auto const& fo) {
+      Vyr::NboAttrLog::vyrFlowOutValueEnq(fo, slotStatus->serialNum().begin());
+      fo->valueIterAttrIs(388);
+   };
    struct Case {
       char const* what;
       Vyr::Ptr<Vyr::Entity::VyrNboAttrLogSa> adapter;
       Vyr::AttributeId id;
       std::function<void(Vyr::Ptr<Vyr::NboAttrLog::FlowOut> const&)> park;
+      bool freed;
    };
    Case const cases[] = {
-       {"a key", end.device->vyrNboAttrLogSa(logOf(*end.links.owner)), 263,
-        [](auto const& fo) { Vyr::NboAttrLog::vyrFlowOutBookmarkEnq(fo, PS::TempSensorId(2)); }},
-       {"a string", slotStatus->vyrNboAttrLogSa(logOf(*slots.links.owner)), 388,
-        [&](auto const& fo) {
-           Vyr::NboAttrLog::vyrFlowOutValueEnq(fo, slotStatus->serialNum().begin());
-           fo->valueIterAttrIs(388);
-        }},
+       {"a key", device, 263, parkKey, true},
+       {"a string", statusAdapter, 388, parkString, true},
+       {"a key at no attribute", device, 0, parkKey, false},
+       {"a key at another attribute", device, 265, parkKey, false},
+       {"a string at no attribute", statusAdapter, 0, parkString, false},
+       {"a string at another attribute", statusAdapter, 390, parkString, false},
    };
    for (Case const& c : cases) {
       ASSERT_TRUE(c.adapter) << c.what;
@@ -516,8 +570,7 @@ TEST(Adapter, FreeingResumeStateFreesTheParkedKeyOrStringAndQueuesNothing) {
       fo->attrIdIs(c.id);
       c.park(fo);
       c.adapter->freeResyncState(fo);
-      EXPECT_FALSE(fo->bookmark()) << c.what;
-      EXPECT_FALSE(fo->valueIter()) << c.what;
+      EXPECT_EQ(!fo->bookmark() && !fo->valueIter(), c.freed) << c.what;
       EXPECT_EQ(fo->pendingAbort(), std::vector<Vyr::AttributeId>{}) << c.what;
    }
 }
@@ -604,6 +657,32 @@ TEST(Adapter, EachFileKeepsTheRecordsOfWhatItsAdaptersWrite) {
    EXPECT_FALSE(PS::Device::_fwkType()->keptDescriptor("slot")) << "a constructor value is never written alone";
 }
 
+// Whatever a type's adapter may be refused writing, its file kept the record
+// of, so that the refusal names the attribute; the slot and fixed files keep
+// every row's.
+template <class... Listed>
+void expectRowsKept(Vyr::ModelFileTypes<Listed...>, bool everyRow) {
+   (
+       [&] {
+          using U = Vyr::ListedType<Listed>;
+          if constexpr (std::is_base_of_v<Vyr::Entity, U>) {
+             U::Attributes::all.each([everyRow](auto const& row) {
+                if (!everyRow && !Vyr::detail::replicates(row)) return;
+                Vyr::VyrAttr const* const kept = U::_fwkType()->keptDescriptor(row.name);
+                EXPECT_TRUE(kept && kept->attributeId() == row.id)
+                    << U::Attributes::qualifiedName << "::" << row.name << " has no record kept";
+             });
+          }
+       }(),
+       ...);
+}
+
+TEST(Adapter, EveryRowThatAnAdapterWritesHasItsRecordKept) {
+   expectRowsKept(PS::OstrelTypes{}, false);
+   expectRowsKept(Hardware::PowerSupplySlot::SlotTypes{}, true);
+   expectRowsKept(Fixed::FixedTypes{}, true);
+}
+
 }  // namespace
 
 namespace {
@@ -669,3 +748,240 @@ TEST(Adapter, InstantiatingResumesEachCollectionOnlyFromItsOwnParkedKey) {
    ASSERT_TRUE(copy->powerSupply(1)->fan(FanId(4)));
    EXPECT_EQ(copy->powerSupply(1)->fan(FanId(4))->maxRpm(), 4000u);
 }
+
+namespace {
+
+namespace Slot = Hardware::PowerSupplySlot;
+
+// A log of its own with a reader of its other direction and no
+// demultiplexer: what a handler reads there, no link dispatched.
+struct PlainLog {
+   Vyr::Ptr<Vyr::NboAttrLog::Out> out = Vyr::make<Vyr::NboAttrLog::Out>("reader", 64 * 1024);
+   Vyr::Ptr<Vyr::NboAttrLog::In> in = Vyr::make<Vyr::NboAttrLog::In>(1024, nullptr);
+   PlainLog() { out->connectionIs(in.get(), nullptr); }
+};
+
+// An adapter whose peer may only read refuses a write-update itself, called
+// without a demultiplexer, naming its entity by its full name alone; nothing
+// is applied. One case for each type of adapter that applies writes.
+TEST(Adapter, AnAdapterWhosePeerMayOnlyReadRefusesAWriteUpdateItself) {
+   auto const psu = PS::configFactory("psu");
+   auto const device = psu->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1));
+   auto const fan = device->fanIs(FanId(1), nullptr, nullptr);
+   auto const cells = Vyr::make<PS::CellConfig>("cells");
+   cells->psuPresentGpoIs(Fru::SlotId(1), Vyr::make<Fru::Gpo>("gpo"));
+   auto const slots = Slot::configFactory("slots");
+   auto const slotConfig = slots->slotConfigIs("s1", Fru::SlotId(1), nullptr, nullptr, nullptr, false);
+   auto const statuses = Slot::statusFactory("statuses");
+   auto const slotStatus = statuses->slotStatusIs("s1", nullptr);
+   auto const fixed = Fixed::configFactory("fixed");
+   auto const spare = Fixed::powerSupplyFixedConfigFactory("spare", Fru::SlotId(9), "spare", nullptr, nullptr);
+   struct Case {
+      Vyr::Ptr<Vyr::Entity> entity;
+      Vyr::AttributeId id;
+      Wire payload;
+      std::string name;
+   };
+   Case const cases[] = {
+       {fan, 261, Wire().u32(5), "psu/powerSupply[1]/fan[1]"},
+       {device, 266, Wire().u8(1), "psu/powerSupply[1]"},
+       {psu, -258, Wire().u32(1), "psu"},
+       {PS::configFactory(""), 259, Wire().str("bus0"), ""},
+       {cells, -258, Wire().u32(1), "cells"},
+       {slotConfig, 390, Wire().u8(1), "slots/s1"},
+       {slotStatus, 390, Wire().u8(1), "statuses/s1"},
+       {slots, 260, Wire().u64(0), "slots"},
+       {statuses, -258, Wire().str("s1"), "statuses"},
+       {spare, 135, Wire().u32(2), "spare"},
+       {fixed, 260, Wire().u64(0), "fixed"},
+   };
+   for (Case const& c : cases) {
+      SCOPED_TRACE(c.name);
+      PlainLog log;
+      Vyr::PtrInterface::NotifieeConst::Vyr_BitSet const bits(Vyr::StreamFlag::writing |
+                                                              Vyr::StreamFlag::readOnlyProxy);
+      auto const adapter = c.entity->vyrNboAttrLogSaIs(bits, 0, log.out, nullptr);
+      log.in->given(c.payload.bytes);
+      std::uint32_t const changes = c.entity->changeCount();
+      std::string error = "applied";
+      try {
+         adapter->handleAttrDeserialization(c.id, {}, 0, nullptr);
+      } catch (Vyr::InternalException const& e) {
+         error = e.what();
+      }
+      EXPECT_EQ(error, "write-update from readonly proxy: " + c.name + " peerName: reader");
+      EXPECT_EQ(c.entity->changeCount(), changes);
+      EXPECT_EQ(adapter->syncMode(), 0u);
+      EXPECT_FALSE(adapter->flag(Vyr::StreamFlag::active));
+   }
+}
+
+}  // namespace
+
+namespace {
+
+// A pass resumed at an attribute before a type's own rows that none of them
+// is, one inherited or given at construction, goes on with the rows after
+// it: what is owed of them goes out. With no room it says where it resumes.
+TEST(Adapter, APassResumedBeforeATypesOwnRowsGoesOnWithThem) {
+   auto const slots = Slot::configFactory("slots");
+   auto const slotConfig = slots->slotConfigIs("s1", Fru::SlotId(1), nullptr, nullptr, nullptr, false);
+   auto const statuses = Slot::statusFactory("statuses");
+   auto const slotStatus = statuses->slotStatusIs("s1", nullptr);
+   Mirrored<Slot::Config> configs(slots);
+   Mirrored<Slot::Status> status(statuses);
+   struct Case {
+      char const* what;
+      LinkPair& links;
+      Vyr::Ptr<Vyr::Entity> entity;
+      std::function<void()> owe;  // changes the type's own row 390
+      std::vector<Vyr::AttributeId> ids;
+      Vyr::AttributeId resumed;  // where a pass without room resumes
+   };
+   Case const cases[] = {
+       {"slot configuration",
+        configs.links,
+        slotConfig,
+        [&] { slotConfig->slotCoolingIndependentIs(!slotConfig->slotCoolingIndependent()); },
+        {386, 387, 388, 389},
+        390},
+       {"slot status",
+        status.links,
+        slotStatus,
+        [&] { slotStatus->alternateBusIs(!slotStatus->alternateBus()); },
+        {259, 386},
+        387},
+   };
+   for (Case const& c : cases) {
+      auto const adapter = c.entity->vyrNboAttrLogSa(logOf(*c.links.owner));
+      ASSERT_TRUE(adapter) << c.what;
+      Vyr::NboAttrLog::Out& out = c.links.owner->out();
+      for (Vyr::AttributeId const id : c.ids) {
+         SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(id));
+         adapter->streamDemuxer()->createFlowOut(adapter, Vyr::ConnectDesc(), false, 0x7fffffff);
+         c.owe();
+         ASSERT_TRUE(adapter->flowOut() && adapter->flowOut()->hasDirtyAttributes());
+         if (id >= 386) {
+            EXPECT_EQ(adapter->handleAttrFlowOut(id), c.resumed) << "no room";
+         }
+         out.passIs(true);
+         EXPECT_EQ(adapter->handleAttrFlowOut(id), 0);
+         out.passIs(false);
+         EXPECT_FALSE(adapter->flowOut()->hasDirtyAttributes()) << "written";
+         c.links.pump();
+      }
+   }
+   EXPECT_EQ(configs.copy->slotConfig("s1")->slotCoolingIndependent(), slotConfig->slotCoolingIndependent());
+   EXPECT_EQ(status.copy->slotStatus("s1")->alternateBus(), slotStatus->alternateBus());
+}
+
+// Made while the peer's data is applied through it, outside sync mode 2, a
+// device's adapter removes each member that has no adapter on its log, and
+// says nothing of it.
+TEST(Adapter, AnAdapterMadeWhileThePeersDataIsAppliedRemovesTheMembersNeverSentOnItsLog) {
+   auto const config = PS::configFactory("psu");
+   auto const device = config->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1));
+   device->tempSensorIs(PS::TempSensorId(1), nullptr, nullptr);
+   device->fanIs(FanId(2), nullptr, nullptr);
+   auto const link = Vyr::make<Vyr::Link>("peer");
+   Vyr::PtrInterface::NotifieeConst::Vyr_BitSet const applying(Vyr::StreamFlag::writing | Vyr::StreamFlag::active);
+   auto const adapter = device->vyrNboAttrLogSaIs(applying, 0, Vyr::Ptr<Vyr::NboAttrLog::Out>(&link->out()), nullptr);
+   EXPECT_EQ(device->tempSensor().size(), 0u);
+   EXPECT_EQ(device->fan().size(), 0u);
+   EXPECT_EQ(taken(*link), Wire());
+}
+
+// A string changed outside a pass while the output has less room than a
+// part and half as much again waits in a new flow-out at its start; the
+// pass then sends it whole and reads it once.
+TEST(Adapter, AStringWithoutRoomWaitsAtItsStart) {
+   auto const statuses = Slot::statusFactory("statuses");
+   auto const slotStatus = statuses->slotStatusIs("s1", nullptr);
+   Mirrored<Slot::Status> end(statuses);
+   Vyr::NboAttrLog::Out const& out = end.links.owner->out();
+   for (bool on = true; out.available() >= Vyr::NboAttrLog::immediateStringRoom; on = !on) {
+      slotStatus->alternateBusIs(on);
+   }
+   auto const adapter = slotStatus->vyrNboAttrLogSa(logOf(*end.links.owner));
+   ASSERT_FALSE(adapter->flowOut());
+   std::uint32_t const before = slotStatus->accessCount();
+   slotStatus->serialNumIs("SN-1");
+   auto const fo = adapter->flowOut();
+   ASSERT_TRUE(fo);
+   EXPECT_EQ(fo->attrId(), 388);
+   EXPECT_TRUE(fo->hasDirtyAttributes());
+   EXPECT_EQ(fo->outstandingKeys(), 1u);
+   ASSERT_TRUE(fo->valueIter());
+   EXPECT_EQ(fo->valueIterAttr(), 388);
+   EXPECT_EQ(fo->valueIter()->index(), 0);
+   EXPECT_EQ(fo->valueIter()->rest(), "SN-1");
+   end.links.pump();
+   EXPECT_EQ(slotStatus->accessCount(), before + 1);
+   EXPECT_EQ(end.copy->slotStatus("s1")->serialNum(), slotStatus->serialNum());
+}
+
+}  // namespace
+
+namespace {
+
+// An adapter whose state carries 0x20 writes nothing, as with 0x100: no
+// value, string, member or whole collection.
+TEST(Adapter, AnAdapterWithWritingSuppressedWritesNothing) {
+   auto const statuses = Slot::statusFactory("statuses");
+   auto const slotStatus = statuses->slotStatusIs("s1", nullptr);
+   Mirrored<Slot::Status> slots(statuses);
+   Mounted end;
+   struct Case {
+      char const* what;
+      LinkPair& links;
+      Vyr::Ptr<Vyr::Entity> entity;
+      std::function<void()> change;
+   };
+   Case const cases[] = {
+       {"a value", end.links, end.fan, [&] { end.fan->maxRpmIs(end.fan->maxRpm() + 1); }},
+       {"a member", end.links, end.device, [&] { end.device->tempSensorIs(PS::TempSensorId(3), nullptr, nullptr); }},
+       {"a removal", end.links, end.device, [&] { end.device->tempSensorDel(PS::TempSensorId(3)); }},
+       {"a string", slots.links, slotStatus, [&] { slotStatus->serialNumIs(slotStatus->serialNum() + "x"); }},
+   };
+   for (Vyr::Ptr<Vyr::Entity> const& e : {Vyr::Ptr<Vyr::Entity>(end.fan), Vyr::Ptr<Vyr::Entity>(end.device)}) {
+      e->vyrNboAttrLogSa(logOf(*end.links.owner))->flagIs(Vyr::StreamFlag::stale, true);
+   }
+   slotStatus->vyrNboAttrLogSa(logOf(*slots.links.owner))->flagIs(Vyr::StreamFlag::stale, true);
+   for (Case const& c : cases) {
+      c.change();
+      EXPECT_EQ(taken(*c.links.owner), Wire()) << c.what;
+   }
+   auto const device = end.device->vyrNboAttrLogSa(logOf(*end.links.owner));
+   device->streamDemuxer()->createFlowOut(device, Vyr::ConnectDesc(), false, 0);
+   device->flowOut()->attrIdIs(263);
+   device->vyrInstantiateSerialize();
+   EXPECT_EQ(taken(*end.links.owner), Wire()) << "a whole collection";
+}
+
+}  // namespace
+
+namespace {
+
+// A whole transfer begun where the output cannot take its first member parks
+// that member, rather than owing it and going past: at a reconnect the copy
+// keeps every member it had, the same entities, and no reactor there hears
+// one go and come back.
+TEST(Adapter, AWholeTransferWithoutRoomForItsFirstMemberParksItAtAReconnect) {
+   auto const config = PS::configFactory("psu");
+   for (unsigned slot : {1u, 2u, 3u}) config->powerSupplyIs(slot, slot, slot, nullptr, Fru::GenerationId(slot));
+   auto const copy = formerCopy(config);
+   ASSERT_TRUE(copy);
+   std::vector<Vyr::Ptr<PS::Device>> const had = {copy->powerSupply(1), copy->powerSupply(2), copy->powerSupply(3)};
+   auto const heard = watching<ConfigRecorder>(copy);
+   LinkPair links;
+   links.mirror->mirrorIs(copy);
+   links.owner->mountIs(config);
+   config->vyrNboAttrLogSa(logOf(*links.owner))->vyrInstantiateSerialize();
+   links.pump();
+   EXPECT_EQ(differenceOf(*config, *copy), "");
+   EXPECT_EQ((std::vector<Vyr::Ptr<PS::Device>>{copy->powerSupply(1), copy->powerSupply(2), copy->powerSupply(3)}),
+             had);
+   EXPECT_EQ(heard->heard, Lines{});
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include <Ostrel/PowerStatusPtrDir.h>
 #include <Ostrel/StartUp.h>
 #include <Ostrel/VoltageSensor.h>
+#include <OstrelSlot/Config.h>
 #include <OstrelSlot/SlotStatus.h>
 #include <OstrelSlot/Status.h>
 #include <Vyr/log/StreamAdapter.h>
@@ -178,6 +179,99 @@ TEST(BadOutput, AValueTooLargeForOneRecordIsAnErrorAtTheSender) {
 }  // namespace
 
 namespace {
+
+// A descriptor's element record with the four SMBus access numbers given,
+// for the root of wire id `rootId` under attribute `attr`.
+struct AccessNumbers {
+   std::uint32_t addrSize = 1;
+   std::uint32_t writeDelay = 10;
+   std::uint32_t readDelay = 20;
+   std::uint32_t busTimeout = 30;
+};
+Wire accessRecord(std::uint64_t rootId, std::int32_t attr, AccessNumbers const& n) {
+   return Wire::record(rootId, attr, 1, 0, 151, 0,
+                       Wire()
+                           .str("bus1")
+                           .u64(0)
+                           .u8(1)
+                           .u8(2)
+                           .u8(3)
+                           .u32(n.addrSize)
+                           .u8(0)
+                           .u32(n.writeDelay)
+                           .u32(n.readDelay)
+                           .u8(0)
+                           .u32(n.busTimeout)
+                           .u8(4)
+                           .u64(13));
+}
+
+AccessNumbers numbersOf(SmbusUdex::UdexDesc const& d) {
+   return {static_cast<std::uint32_t>(d.addrSize()), d.writeDelay().value(), d.readDelay().value(),
+           d.busTimeout().value()};
+}
+bool operator==(AccessNumbers const& a, AccessNumbers const& b) {
+   return a.addrSize == b.addrSize && a.writeDelay == b.writeDelay && a.readDelay == b.readDelay &&
+          a.busTimeout == b.busTimeout;
+}
+void PrintTo(AccessNumbers const& n, std::ostream* os) {
+   *os << n.addrSize << "/" << n.writeDelay << "/" << n.readDelay << "/" << n.busTimeout;
+}
+
+// An SMBus access number outside its range, from a peer, is counted as
+// unknown and kept as it came, and reading goes on; the link stays open.
+TEST(BadInput, AnSmbusAccessNumberOutsideItsRangeIsCountedAndKept) {
+   struct Case {
+      char const* what;
+      AccessNumbers numbers;
+      std::uint32_t unknown;
+   };
+   Case const cases[] = {
+       {"all in range", {}, 0},
+       {"an address size", {9, 10, 20, 30}, 1},
+       {"a write delay", {1, 2000000, 20, 30}, 1},
+       {"a read delay", {1, 10, 1000001, 30}, 1},
+       {"a bus timeout", {1, 10, 20, 70000}, 1},
+       {"all four", {9, 2000000, 1000001, 70000}, 4},
+   };
+   for (Case const& c : cases) {
+      SCOPED_TRACE(c.what);
+      InStep end;
+      EXPECT_EQ(end.refusalOf(accessRecord(3, 259, c.numbers)), "accepted");
+      ASSERT_TRUE(end.copy->udexDesc("bus1"));
+      EXPECT_EQ(numbersOf(*end.copy->udexDesc("bus1")), c.numbers);
+      EXPECT_EQ(end.links.mirror->demuxer().unknownEnums(), c.unknown);
+
+      auto const slots = Slot::configFactory("slots");
+      Mirrored<Slot::Config> mirrored(slots);
+      Vyr::EntityId const rootId =
+          mirrored.copy->vyrNboAttrLogSa(Vyr::Ptr<Vyr::NboAttrLog::Out const>(&mirrored.links.mirror->out()))
+              ->entityId();
+      mirrored.links.mirror->give(accessRecord(Vyr::NboAttrLog::In::localId(rootId), 261, c.numbers).bytes);
+      ASSERT_TRUE(mirrored.copy->udexDesc("bus1"));
+      EXPECT_EQ(numbersOf(*mirrored.copy->udexDesc("bus1")), c.numbers);
+      EXPECT_EQ(mirrored.links.mirror->demuxer().unknownEnums(), c.unknown);
+   }
+}
+
+// What the reader keeps, the model takes: a descriptor made or set with such
+// numbers goes to the peer, which keeps them too.
+TEST(BadInput, TheModelTakesTheSmbusAccessNumbersThatThePeersReaderKeeps) {
+   auto const config = PS::configFactory("psu");
+   auto const desc = config->udexDescIs("bus0", nullptr, Hardware::KytalAccelId(1), Hardware::SmbusId(2),
+                                        Hardware::SmbusDeviceId(3), static_cast<Hardware::SmbusAddrSize>(9), true,
+                                        Hardware::SmbusDelay(2000000), Hardware::SmbusDelay(1000001), false,
+                                        Hardware::SmbusTimeout(70000), Hardware::KytalAgentId(4));
+   Mirrored<PS::Config> end(config);
+   ASSERT_TRUE(end.copy && end.copy->udexDesc("bus0"));
+   EXPECT_EQ(numbersOf(*end.copy->udexDesc("bus0")), (AccessNumbers{9, 2000000, 1000001, 70000}));
+   EXPECT_EQ(end.links.mirror->demuxer().unknownEnums(), 4u);
+   desc->busTimeoutIs(Hardware::SmbusTimeout(80000));
+   end.copy->udexDesc("bus0")->writeDelayIs(Hardware::SmbusDelay(3000000));
+   end.links.pump();
+   EXPECT_EQ(numbersOf(*desc), (AccessNumbers{9, 3000000, 1000001, 80000}));
+   EXPECT_EQ(differenceOf(*config, *end.copy), "");
+}
 
 // A slot status mirrored, to hand its adapter parts of strings.
 struct StatusInStep {

@@ -1,7 +1,7 @@
 // The fixed supplies: a supply's configuration made alone or under the
 // fixed root, where it is keyed and named by its slot id; what a second
-// making with the same or other values does; the poll interval; who hears
-// what; and what the root tells when it goes.
+// making with the same or other values does; who hears what; and what the
+// root tells when it goes. Its poll interval is PollIntervalTest's.
 #include "RootRecorders.h"
 
 #include <OstrelFixed/OstrelFixed.h>
@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
@@ -28,8 +27,6 @@ using RootRecorders::refText;
 using RootRecorders::refusal;
 using RootRecorders::refusalOf;
 using RootRecorders::watching;
-
-double const nan = std::numeric_limits<double>::quiet_NaN();
 
 class FixedWatch : public Recorder<Config::NotifieeConst> {
  public:
@@ -119,29 +116,6 @@ TEST_F(FixedConfigRootTest, MakingASupplyAgainWithAnotherValueIsRefusedNamingThe
       EXPECT_EQ(psu->powerSupplyEnvStatus().get(), supply_.get());
    }
    EXPECT_TRUE(root->heard.empty());
-}
-
-TEST_F(FixedConfigRootTest, ThePollIntervalStartsAtTheDefaultAndOnlyAnEqualValueIsNoChange) {
-   EXPECT_EQ(config_->pollInterval(), 5.0);
-   EXPECT_EQ(Config::defaultPollInterval(), 5.0);
-   auto root = watching<FixedWatch>(config_);
-
-   struct Step {
-      double given;
-      bool changes;
-   };
-   std::vector<Step> const steps = {{5.0, false}, {0.5, true}, {0.5, false}, {nan, true}, {nan, true}, {5.0, true}};
-   for (auto const& s : steps) {
-      SCOPED_TRACE(s.given);
-      std::uint32_t const before = config_->changeCount();
-      root->heard.clear();
-
-      config_->pollIntervalIs(s.given);
-
-      EXPECT_EQ(config_->changeCount(), before + (s.changes ? 1u : 0u));
-      EXPECT_EQ(root->heard, s.changes ? Heard{"pollInterval"} : Heard{});
-      EXPECT_TRUE(config_->pollInterval() == s.given || std::isnan(s.given));
-   }
 }
 
 TEST_F(FixedConfigRootTest, AFailingReactorIsToldWithTheAttributeIdAndTheNextStillHears) {

@@ -584,4 +584,104 @@ TEST(HookAction, WhatTheOwnersReactorMakesOfTheCopysChangeDuringTheTransferReach
    EXPECT_EQ(differenceOf(*config, *copy), "");
 }
 
+// A supply told after its collection's transfer, made again by the owner's
+// reactor once the copy's took it out during the mount, or made while the
+// output was full, is followed by its own whole state. What the copy's
+// reactor does on hearing it is the copy's own change, as at any other
+// insert: that whole state neither undoes a value it set nor sweeps away a
+// fan it added.
+TEST(HookAction, WhatACopysReactorDoesToASupplyToldAfterItsCollectionsTransferReachesTheOwner) {
+   struct Act {
+      char const* what;
+      std::function<void(PS::Device&)> act;
+      std::function<bool(PS::Device const&)> kept;
+   };
+   Act const acts[] = {
+       {"sets its value", [](PS::Device& d) { d.readyIs(true); }, [](PS::Device const& d) { return d.ready(); }},
+       {"adds a fan", [](PS::Device& d) { d.fanIs(PS::FanId(2), nullptr, nullptr)->maxRpmIs(900); },
+        [](PS::Device const& d) { return d.fan(PS::FanId(2)) != nullptr; }},
+   };
+   unsigned const told = 5000;
+   for (bool madeAgain : {true, false}) {
+      for (auto const& a : acts) {
+         SCOPED_TRACE(
+             std::string(madeAgain ? "made again by the owner's reactor, " : "made while the output is full, ") +
+             a.what);
+         auto const config = PS::configFactory("psu");
+         for (unsigned slot = 1; slot <= 3000; ++slot) config->powerSupplyIs(slot, 0, 0, nullptr, Fru::GenerationId(1));
+         auto const copy = Vyr::make<PS::Config>("psu");
+         LinkPair links{Vyr::make<Vyr::Link>("mirror", 64 * 1024), Vyr::make<Vyr::Link>("owner")};
+         links.mirror->mirrorIs(copy);
+         auto const putBack = watching<ConfigRecorder>(config, true);
+         if (madeAgain) {
+            config->powerSupplyIs(told, 0, 0, nullptr, Fru::GenerationId(1));
+            putBack->during = [&](std::string const&) {
+               if (!config->powerSupply(told)) config->powerSupplyIs(told, 0, 0, nullptr, Fru::GenerationId(2));
+            };
+         } else {
+            links.owner->mountIs(config);
+            links.pump();
+            for (unsigned slot = 3001; slot <= 6000; ++slot) {
+               if (slot != told) config->powerSupplyIs(slot, 0, 0, nullptr, Fru::GenerationId(1));
+            }
+            config->powerSupplyIs(told, 0, 0, nullptr, Fru::GenerationId(2));
+         }
+         auto const watch = watching<ConfigRecorder>(copy, true);
+         bool acted = false;
+         watch->during = [&](std::string const& hook) {
+            if (hook != "powerSupply " + std::to_string(told) || acted) return;
+            auto const device = copy->powerSupply(told);
+            if (!device) return;
+            if (device->generationId() == Fru::GenerationId(1)) {
+               copy->powerSupplyDel(told);
+            } else {
+               acted = true;
+               a.act(*device);
+            }
+         };
+         if (madeAgain) links.owner->mountIs(config);
+         links.pump(600);
+         EXPECT_TRUE(acted);
+         watch->notifierIs(nullptr);
+         putBack->notifierIs(nullptr);
+         EXPECT_EQ(differenceOf(*config, *copy), "");
+         auto const there = config->powerSupply(told);
+         EXPECT_TRUE(there && a.kept(*there)) << "at the owner";
+         // The transfer around the supply's record was closed: nothing of it is kept.
+         EXPECT_EQ(links.mirror->sizes().flowIns, 0u);
+      }
+   }
+}
+
+// While the owner's whole state arrives, the copy's reactor adds to a supply
+// it hears come a fan under a key that the owner's supply holds but has not
+// sent yet. The copy's fan is the copy's own change: the owner takes it, in
+// place of the one it held, with the copy's values.
+TEST(HookAction, AMemberACopysReactorAddsUnderAKeyTheOwnerHasNotSentYetReplacesTheOwners) {
+   auto const config = PS::configFactory("psu");
+   for (unsigned slot = 1; slot <= 3000; ++slot) {
+      config->powerSupplyIs(slot, 0, 0, nullptr, Fru::GenerationId(1))
+          ->fanIs(PS::FanId(1), nullptr, nullptr)
+          ->maxRpmIs(slot);
+   }
+   auto const copy = Vyr::make<PS::Config>("psu");
+   auto const watch = watching<ConfigRecorder>(copy, true);
+   unsigned added = 0;
+   watch->during = [&](std::string const& hook) {
+      unsigned const slot = static_cast<unsigned>(std::stoul(hook.substr(hook.find(' ') + 1)));
+      auto const device = copy->powerSupply(slot);
+      if (added != 0 || slot < 100 || !device || device->fan(PS::FanId(1))) return;
+      added = slot;
+      device->fanIs(PS::FanId(1), nullptr, nullptr);
+   };
+   LinkPair links{Vyr::make<Vyr::Link>("mirror", 64 * 1024), Vyr::make<Vyr::Link>("owner")};
+   links.mirror->mirrorIs(copy);
+   links.owner->mountIs(config);
+   links.pump(600);
+   watch->notifierIs(nullptr);
+   ASSERT_NE(added, 0u);
+   EXPECT_EQ(config->powerSupply(added)->fan(PS::FanId(1))->maxRpm(), 0u);
+   EXPECT_EQ(differenceOf(*config, *copy), "");
+}
+
 }  // namespace

@@ -133,29 +133,26 @@ TEST(HostilePeer, APeerThatMayOnlyReadCannotDestroyNorAnnounce) {
    }
 }
 
-// A refusal says what it refused, also of an entity without a name.
-TEST(HostilePeer, ARefusalOfAnEntityWithoutANameNamesTheRecord) {
-   struct Case {
-      Wire (*bytes)(Owner const&);
-      std::string error;
+// A refusal names the entity by its full name alone, whatever the record,
+// also for an entity without a name: the peer is told which of its records
+// the entity's name is, and nothing of it is applied.
+TEST(HostilePeer, ARefusalNamesTheEntityByItsFullNameWhateverTheRecord) {
+   Wire (*const records[])(Owner const&) = {
+       [](Owner const& o) { return Wire::destroyed(o.rootId()); },
+       [](Owner const& o) { return syncMode(o.rootId(), 1); },
+       [](Owner const& o) { return Wire::marker(o.rootId(), 258, 0); },
    };
-   Case const cases[] = {
-       {[](Owner const& o) { return Wire::destroyed(o.rootId()); },
-        "write-update from readonly proxy: a destroyed record for entity id 3 peerName: mirror"},
-       {[](Owner const& o) { return syncMode(o.rootId(), 1); },
-        "write-update from readonly proxy: a sync-mode record for entity id 3 peerName: mirror"},
-       {[](Owner const& o) { return Wire::marker(o.rootId(), 258, 0); },
-        "write-update from readonly proxy: a transaction marker for entity id 3 peerName: mirror"},
-   };
-   for (Case const& c : cases) {
-      Owner owner(Vyr::Link::Access::readOnly, PS::configFactory(""));
-      std::string error = "accepted";
-      try {
-         owner.end.links.owner->give(c.bytes(owner).bytes);
-      } catch (Vyr::Exception const& e) {
-         error = e.what();
+   for (char const* name : {"psu", ""}) {
+      for (auto const record : records) {
+         Owner owner(Vyr::Link::Access::readOnly, PS::configFactory(name));
+         std::string error = "accepted";
+         try {
+            owner.end.links.owner->give(record(owner).bytes);
+         } catch (Vyr::Exception const& e) {
+            error = e.what();
+         }
+         EXPECT_EQ(error, "write-update from readonly proxy: " + std::string(name) + " peerName: mirror");
       }
-      EXPECT_EQ(error, c.error);
    }
 }
 

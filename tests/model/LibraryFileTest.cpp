@@ -6,9 +6,13 @@
 #include <dlfcn.h>
 #include <elf.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,19 +87,58 @@ constexpr Placed expected[] = {
     {0x520, "Hardware::PowerSupplyFixed::PowerSupplyFixedConfig"},
 };
 
+// Each name that the section holds, where it starts: every run of bytes up
+// to a zero.
+std::vector<std::pair<std::size_t, std::string>> namesIn(std::string const& bytes) {
+   std::vector<std::pair<std::size_t, std::string>> out;
+   for (std::size_t at = 0; at < bytes.size(); ++at) {
+      if (bytes[at] == '\0') continue;
+      std::size_t const end = std::min(bytes.find('\0', at), bytes.size());
+      out.emplace_back(at, bytes.substr(at, end - at));
+      at = end;
+   }
+   return out;
+}
+
+std::string hex(std::size_t offset) {
+   char text[16];
+   std::snprintf(text, sizeof text, "0x%03zx", offset);
+   return text;
+}
+
 TEST(TypeSection, HoldsEveryTypeNameAtItsPlaceAndZerosBetween) {
    Section const s = typeSection();
    ASSERT_TRUE(s.found) << "no .vyr.type section in " << OSTREL_LIBRARY_FILE;
    EXPECT_EQ(s.type, static_cast<std::uint32_t>(SHT_PROGBITS));
    EXPECT_EQ(s.flags, static_cast<std::uint64_t>(SHF_WRITE | SHF_ALLOC));
    EXPECT_EQ(s.align, 32u);
-   ASSERT_EQ(s.bytes.size(), 1363u);
 
-   std::string want(1363, '\0');
-   for (Placed const& p : expected) std::memcpy(&want[p.offset], p.name, std::strlen(p.name) + 1);
-   for (std::size_t i = 0; i < want.size(); ++i) {
-      ASSERT_EQ(s.bytes[i], want[i]) << "at offset " << i;
+   // Name by name first, so that a name that moved or is new is named.
+   auto const got = namesIn(s.bytes);
+   std::string table;
+   for (auto const& [offset, name] : got) table += "    {" + hex(offset) + ", \"" + name + "\"},\n";
+   for (Placed const& p : expected) {
+      auto const found = std::find_if(got.begin(), got.end(), [&](auto const& g) { return g.second == p.name; });
+      if (found == got.end()) {
+         ADD_FAILURE() << p.name << " is not in the section";
+      } else {
+         EXPECT_EQ(hex(found->first), hex(p.offset)) << p.name << " moved";
+      }
    }
+   for (auto const& placed : got) {
+      bool const wanted = std::any_of(std::begin(expected), std::end(expected),
+                                      [&](Placed const& p) { return placed.second == p.name; });
+      EXPECT_TRUE(wanted) << placed.second << " at " << hex(placed.first) << " is not expected";
+   }
+   // The section ends with the last name's zero.
+   Placed const& last = std::end(expected)[-1];
+   std::size_t const size = last.offset + std::strlen(last.name) + 1;
+   EXPECT_EQ(s.bytes.size(), size);
+   if (testing::Test::HasFailure()) std::cout << "the names got, to paste as `expected`:\n" << table;
+
+   std::string want(size, '\0');
+   for (Placed const& p : expected) std::memcpy(&want[p.offset], p.name, std::strlen(p.name) + 1);
+   EXPECT_TRUE(s.bytes == want) << "the bytes differ from the names at their places with zeros between";
 }
 
 TEST(LibraryFile, ExportsNoRegistrationFunction) {

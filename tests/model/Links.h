@@ -49,4 +49,14 @@ struct Mirrored {
    }
 };
 
+// A copy of `root`, mirrored whole over a link that has gone since: what the
+// mirror's end holds when a new link reconnects it.
+template <class Root>
+Vyr::Ptr<Root> formerCopy(Vyr::Ptr<Root> const& root) {
+   LinkPair links;
+   links.owner->mountIs(root);
+   links.pump();
+   return links.mirror->template mirror<Root>(root->name());
+}
+
 }  // namespace EntityFixtures

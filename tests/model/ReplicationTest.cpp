@@ -14,6 +14,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -254,12 +255,12 @@ TEST(Replication, APeerThatMayOnlyReadCannotWriteNorEmptyACollection) {
    };
    Case const cases[] = {
        {"an element's value", [](PS::Config& copy, LinkPair&) { copy.powerSupply(1)->fan(FanId(1))->maxRpmIs(1); },
-        "psu/powerSupply[1]/fan[1] maxRpm"},
+        "psu/powerSupply[1]/fan[1]"},
        {"an entity announced for an element",
         [](PS::Config& copy, LinkPair&) {
            copy.powerSupply(1)->tempSensor(TempSensorId(1))->tempSensorEnvStatus()->temperatureIs(99);
         },
-        "t-status temperature"},
+        "t-status"},
        {"a transaction that would empty a collection",
         [](PS::Config&, LinkPair& links) {
            std::vector<std::byte> const markers = [] {
@@ -316,7 +317,7 @@ TEST(Replication, AnEntityThatAReadOnlyRootNamesIsReadOnlyWhicheverRootWasMounte
          links.pump();
          ADD_FAILURE() << "the write was taken";
       } catch (Vyr::Exception const& e) {
-         EXPECT_EQ(std::string(e.what()), "write-update from readonly proxy: shared temperature peerName: mirror");
+         EXPECT_EQ(std::string(e.what()), "write-update from readonly proxy: shared peerName: mirror");
       }
       EXPECT_EQ(shared->temperature(), 40);
    }
@@ -604,15 +605,31 @@ TEST(Replication, ASupplyMadeOnTheMirrorNamingADescriptorMadeThereWhileTheOutput
    EXPECT_EQ(differenceOf(*config, *copy), "");
 }
 
+// A configuration root and a cell configuration, "psu" and "cells".
+struct Roots {
+   Vyr::Ptr<PS::Config> config;
+   Vyr::Ptr<PS::CellConfig> cells;
+};
+
+// The owner's two roots mounted on one link and mirrored at its other end.
+struct MirroredRoots {
+   Roots owner;
+   LinkPair links;
+   Roots mirror;
+
+   explicit MirroredRoots(Roots given) : owner(std::move(given)) {
+      links.owner->mountIs(owner.config);
+      links.owner->mountIs(owner.cells);
+      links.pump();
+      mirror = {links.mirror->mirror<PS::Config>("psu"), links.mirror->mirror<PS::CellConfig>("cells")};
+   }
+};
+
 // While the reader is stalled, keys made and deleted cost nothing and are not
 // sent; keys the peer has, deleted and made again or changed in place, still
 // arrive. So for the members of a collection and for the entries of a
 // reference collection, written by the owner or by the end that mirrors it.
 TEST(Replication, KeysMadeAndDeletedWhileTheReaderIsStalledOweThePeerNothing) {
-   struct Roots {
-      Vyr::Ptr<PS::Config> config;
-      Vyr::Ptr<PS::CellConfig> cells;
-   };
    std::vector<Vyr::Ptr<Fru::Gpo>> gpos;
    for (char const* name : {"gpo0", "gpo1", "gpo2", "gpo3"}) gpos.push_back(Vyr::make<Fru::Gpo>(name));
    struct Collection {
@@ -647,13 +664,10 @@ TEST(Replication, KeysMadeAndDeletedWhileTheReaderIsStalledOweThePeerNothing) {
    for (Collection const& c : collections) {
       for (bool onMirror : {false, true}) {
          SCOPED_TRACE(std::string(c.name) + (onMirror ? ", written on the mirror" : ", written by the owner"));
-         Roots const owner{sampleRoot(), Vyr::make<PS::CellConfig>("cells")};
-         for (unsigned slot : {1u, 2u, 3u}) owner.cells->psuPresentGpoIs(Fru::SlotId(slot), gpos[0]);
-         LinkPair links;
-         links.owner->mountIs(owner.config);
-         links.owner->mountIs(owner.cells);
-         links.pump();
-         Roots const mirror{links.mirror->mirror<PS::Config>("psu"), links.mirror->mirror<PS::CellConfig>("cells")};
+         Roots const given{sampleRoot(), Vyr::make<PS::CellConfig>("cells")};
+         for (unsigned slot : {1u, 2u, 3u}) given.cells->psuPresentGpoIs(Fru::SlotId(slot), gpos[0]);
+         MirroredRoots end(given);
+         auto& [owner, links, mirror] = end;
          ASSERT_TRUE(mirror.config && mirror.cells);
          Roots const& writer = onMirror ? mirror : owner;
          Roots const& reader = onMirror ? owner : mirror;
@@ -742,3 +756,76 @@ TEST(Replication, AMemberThePeerHeardOfThroughAReferenceIsRemovedThereToo) {
       EXPECT_EQ(copy->powerSupply(6001)->udexDesc(), copy->udexDesc("n0"));
    }
 }
+
+namespace {
+
+// A member made here and removed before its record went out owes the peer
+// its removal once the peer holds one under its key by a record of its own,
+// applied here: a member the same as ours, or an entry of the same target.
+// Both ends then hold nothing under the key.
+TEST(Replication, AKeyThePeersOwnRecordConfirmedHereIsRemovedThereToo) {
+   struct Collection {
+      char const* name;
+      std::function<void(Roots const&)> make;
+      std::function<void(Roots const&)> del;
+      std::function<bool(Roots const&)> holds;
+   };
+   Collection const collections[] = {
+       {"supplies", [](Roots const& r) { r.config->powerSupplyIs(7, 7, 7, nullptr, Fru::GenerationId(7)); },
+        [](Roots const& r) { r.config->powerSupplyDel(7); },
+        [](Roots const& r) { return r.config->powerSupply().find(7) != nullptr; }},
+       {"presence signals",
+        [](Roots const& r) { r.cells->psuPresentGpoIs(Fru::SlotId(7), r.cells->psuPresentGpo(Fru::SlotId(1))); },
+        [](Roots const& r) { r.cells->psuPresentGpoDel(Fru::SlotId(7)); },
+        [](Roots const& r) { return r.cells->psuPresentGpo().find(Fru::SlotId(7)) != nullptr; }},
+   };
+   for (Collection const& c : collections) {
+      SCOPED_TRACE(c.name);
+      Roots const given{sampleRoot(), Vyr::make<PS::CellConfig>("cells")};
+      given.cells->psuPresentGpoIs(Fru::SlotId(1), Vyr::make<Fru::Gpo>("gpo"));
+      MirroredRoots end(given);
+      auto& [owner, links, mirror] = end;
+      ASSERT_TRUE(mirror.config && mirror.cells);
+      fillOutput(*mirror.config);
+      c.make(mirror);
+      c.make(owner);
+      std::vector<std::byte> buffer(64 * 1024);
+      while (std::size_t const n = links.owner->take(buffer)) links.mirror->give({buffer.data(), n});
+      c.del(mirror);
+      links.pump();
+      EXPECT_FALSE(c.holds(owner));
+      EXPECT_FALSE(c.holds(mirror));
+      EXPECT_EQ(differenceOf(*owner.config, *mirror.config), "");
+   }
+}
+
+// The same when the peer's record of the key crossed ours in the peer's
+// whole transfer, at a reconnect, and was passed over: the peer holds its
+// own member under the key until ours, or our removal, reaches it.
+TEST(Replication, AKeyWhosePeerRecordCrossedOursInAWholeTransferIsRemovedThereToo) {
+   auto const config = sampleRoot();
+   auto const copy = formerCopy(config);
+   ASSERT_TRUE(copy);
+   config->powerSupplyIs(5, 5, 5, nullptr, Fru::GenerationId(5));
+   LinkPair links;
+   links.mirror->mirrorIs(copy);
+   links.owner->mountIs(config);
+   std::vector<std::byte> sent(1024 * 1024);
+   sent.resize(links.owner->take(sent));
+   // The root's own record first: the copy hears that the whole state follows.
+   std::size_t const first =
+       4 + (std::size_t{std::to_integer<unsigned>(sent[0])} << 24 | std::to_integer<unsigned>(sent[1]) << 16 |
+            std::to_integer<unsigned>(sent[2]) << 8 | std::to_integer<unsigned>(sent[3]));
+   links.mirror->give({sent.data(), first});
+   ASSERT_TRUE(copy->vyrNboAttrLogSa(Vyr::Ptr<Vyr::NboAttrLog::Out const>(&links.mirror->out())));
+   fillOutput(*copy);
+   copy->powerSupplyIs(5, 5, 5, nullptr, Fru::GenerationId(5));
+   links.mirror->give({sent.data() + first, sent.size() - first});
+   copy->powerSupplyDel(5);
+   links.pump();
+   EXPECT_FALSE(config->powerSupply(5));
+   EXPECT_FALSE(copy->powerSupply(5));
+   EXPECT_EQ(differenceOf(*config, *copy), "");
+}
+
+}  // namespace

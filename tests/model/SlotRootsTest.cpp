@@ -1,7 +1,7 @@
 // The two roots of the slot model: making slot configurations, access
 // descriptors and slot statuses under their names, what a second making
-// with the same or other values does, the poll interval, who hears what,
-// and what the roots tell when they go.
+// with the same or other values does, who hears what, and what the roots
+// tell when they go. The poll interval is PollIntervalTest's.
 #include "RootRecorders.h"
 
 #include <OstrelSlot/OstrelSlot.h>
@@ -9,9 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,8 +27,6 @@ using RootRecorders::refText;
 using RootRecorders::refusal;
 using RootRecorders::refusalOf;
 using RootRecorders::watching;
-
-double const nan = std::numeric_limits<double>::quiet_NaN();
 
 class ConfigWatch : public Recorder<Config::NotifieeConst> {
  public:
@@ -182,29 +178,6 @@ TEST_F(SlotConfigRootTest, MakingADescriptorAgainTakesItsSettingsUnlessTheDevice
    EXPECT_EQ(base_->busTimeout(), Hardware::SmbusTimeout(50));
    EXPECT_EQ(descEar->heard.size(), 1u);
    EXPECT_EQ(config_->changeCount(), before + 1);
-}
-
-TEST_F(SlotConfigRootTest, ThePollIntervalStartsAtTheDefaultAndOnlyAnEqualValueIsNoChange) {
-   EXPECT_EQ(config_->pollInterval(), 5.0);
-   EXPECT_EQ(Config::defaultPollInterval(), 5.0);
-   auto root = watching<ConfigWatch>(config_);
-
-   struct Step {
-      double given;
-      bool changes;
-   };
-   std::vector<Step> const steps = {{5.0, false}, {2.5, true}, {2.5, false}, {nan, true}, {nan, true}, {5.0, true}};
-   for (auto const& s : steps) {
-      SCOPED_TRACE(s.given);
-      std::uint32_t const before = config_->changeCount();
-      root->heard.clear();
-
-      config_->pollIntervalIs(s.given);
-
-      EXPECT_EQ(config_->changeCount(), before + (s.changes ? 1u : 0u));
-      EXPECT_EQ(root->heard, s.changes ? Heard{"pollInterval"} : Heard{});
-      EXPECT_TRUE(config_->pollInterval() == s.given || std::isnan(s.given));
-   }
 }
 
 TEST_F(SlotConfigRootTest, AFailingReactorIsToldWithTheAttributeIdAndTheNextStillHears) {

@@ -63,7 +63,7 @@ TEST(TypeObjectAttach, AMemberGetsItsAdapterThroughItsOwnersByTheCollectionsName
 TEST(TypeObjectAttach, AMemberThatAnIdIsAskedOfIsAnnouncedThroughItsOwnersType) {
    Mounted end;
    auto const device = end.config->newPowerSupply(8, 1, 2, nullptr, Fru::GenerationId(3));
-   Vyr::EntityId const id = device->entityId(end.out, false, true, true);
+   Vyr::EntityId const id = device->entityId(end.out, Vyr::EntityIdFor::valueRecord);
    // The element record, then the member's own state.
    Wire sent = taken(*end.links.owner);
    Wire const element = end.elementOf(device);

@@ -151,17 +151,17 @@ TEST(Wire, AnIdAskedForBeforeARecordBeginsComesBackOnceItsEntityIsAnnounced) {
    Vyr::Ptr<Vyr::NboAttrLog::Out> const out(&link->out());
    auto const first = Vyr::make<PS::Status>("s1");
    Vyr::EntityId id = 0;
-   ASSERT_NO_THROW(id = first->entityId(out, false, true, true));
+   ASSERT_NO_THROW(id = first->entityId(out, Vyr::EntityIdFor::valueRecord));
    EXPECT_EQ(taken(*link), Wire::wholeEntity("Hardware::PowerSupply::Status", Wire().str("s1"), id));
-   EXPECT_EQ(first->entityId(out, false, true, true), id);
+   EXPECT_EQ(first->entityId(out, Vyr::EntityIdFor::valueRecord), id);
    EXPECT_TRUE(taken(*link).bytes.empty()) << "announced once";
 
    auto const second = Vyr::make<PS::Status>("s2");
    out->nextHeaderIs({id, 300, 1, 0, 0, 0});
-   EXPECT_THROW((void)second->entityId(out, false, true, true), Vyr::AttrLogRecordException);
+   EXPECT_THROW((void)second->entityId(out, Vyr::EntityIdFor::valueRecord), Vyr::AttrLogRecordException);
    EXPECT_FALSE(out->recordOpen()) << "the record begun was cut";
    EXPECT_EQ(taken(*link), Wire::wholeEntity("Hardware::PowerSupply::Status", Wire().str("s2"),
-                                             second->entityId(out, false, true, true)));
+                                             second->entityId(out, Vyr::EntityIdFor::valueRecord)));
 }
 
 }  // namespace

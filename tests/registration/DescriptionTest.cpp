@@ -1,6 +1,7 @@
 // Everything loading the library describes: the registry's lines for the
 // three model files in order, and what the type objects are told of their
 // constructors, kinds and collections.
+#include "Described.h"
 #include "Load.h"
 
 #include <Vyr/Vyr.h>
@@ -18,244 +19,10 @@
 namespace {
 
 using OstrelLoad::expect;
+using OstrelLoad::inherited;
 using OstrelLoad::Lines;
 using OstrelLoad::loadAndCheck;
-
-// Stands for what a type inherits: one "handleAttr" and "attrContextExit"
-// per record of its base's attribute queue, in queue order. The bases are
-// not described here but by the libraries beneath or by a case below, so
-// their records are read from the base type objects after loading.
-constexpr char inherited[] = "(inherited)";
-
-// The registry's lines, in the order the library's files start.
-Lines const wantLines = {
-    // ---- slots
-    "namespace Hardware",
-    "namespace Hardware::PowerSupplySlot",
-
-    "type Hardware::PowerSupplySlot::SlotConfig base HxmConfig",
-    inherited,
-    "attr vyrHasAttrLogInterface bool 0x00022001 0x00000400 8 154",
-    "attr slotId SlotId 0x00220109 0x40000400 2 386",
-    "attr powerOk Gpo 0x08220109 0x40000400 2 387",
-    "attr powerSupplyBaseUdexDesc UdexDesc 0x08220109 0x40000400 2 388",
-    "attr powerSupplyAlternateBaseUdexDesc UdexDesc 0x08220109 0x40000400 2 389",
-    "attr slotCoolingIndependent bool 0x0022014b 0x01000400 2 390",
-    "attr fwkKey Vyr::Name 0x00200001 0x00000400 0 0",
-    "scopeExit Hardware::PowerSupplySlot::SlotConfig",
-
-    // The state is described inside the status, between what the status
-    // inherits and its own attributes.
-    "type Hardware::PowerSupplySlot::SlotStatus base HxmStatus",
-    inherited,
-    "type Hardware::PowerSupplySlot::SlotStatus::SlotState base null",
-    "attr unknown SlotState 0x00020001 0x40200400 0 0",
-    "attr notPresent SlotState 0x00020001 0x40200400 0 1",
-    "attr present SlotState 0x00020001 0x40200400 0 2",
-    "attr identified SlotState 0x00020001 0x40200400 0 3",
-    "attr unknownPowerSupply SlotState 0x00020001 0x40200400 0 4",
-    "attr identificationFailed SlotState 0x00020001 0x40200400 0 5",
-    "scopeExit Hardware::PowerSupplySlot::SlotStatus::SlotState",
-    "attr vyrHasAttrLogInterface bool 0x00022001 0x00000400 8 154",
-    "attr config SlotConfig 0x08220109 0x40000400 2 386",
-    "attr state SlotState 0x00220143 0x01000400 2 387",
-    "attr serialNum Vyr::String 0x00220143 0x01000400 2 388",
-    "attr identifierName Vyr::String 0x00220143 0x01000400 2 389",
-    "attr alternateBus bool 0x00220143 0x01000400 2 390",
-    "attr fwkKey Vyr::Name 0x00200001 0x00000400 0 0",
-    "scopeExit Hardware::PowerSupplySlot::SlotStatus",
-
-    "type Hardware::PowerSupplySlot::Config base Entity",
-    inherited,
-    "attr vyrHasAttrLogInterface bool 0x00022001 0x00000400 8 154",
-    "handleAttr slotConfig 258",
-    "attrContextExit",
-    "attr defaultPollInterval double 0x00220001 0x40000410 0 259",
-    "attr pollInterval double 0x00220143 0x01000400 2 260",
-    "handleAttr udexDesc 261",
-    "attrContextExit",
-    "scopeExit Hardware::PowerSupplySlot::Config",
-
-    "type Hardware::PowerSupplySlot::Status base Entity",
-    inherited,
-    "attr vyrHasAttrLogInterface bool 0x00022001 0x00000400 8 154",
-    "handleAttr slotStatus 258",
-    "attrContextExit",
-    "scopeExit Hardware::PowerSupplySlot::Status",
-
-    "scopeExit Hardware::PowerSupplySlot",
-    "scopeExit Hardware",
-
-    // ---- device side and configuration
-    "namespace Hardware",
-    "namespace Hardware::PowerSupply",
-
-    "type Hardware::PowerSupply::FanId base null",
-    "attr value U8 0x00220109 0x40000400 2 2",
-    "attr min U8 0x00220001 0x40000410 0 3",
-    "attr max U8 0x00220001 0x40000410 0 4",
-    "attr hash U8 0x00220001 0x40000400 0 5",
-    "scopeExit Hardware::PowerSupply::FanId",
-
-    "type Hardware::PowerSupply::TempSensorId base null",
-    "attr value U8 0x00220109 0x40000400 2 2",
-    "attr min U8 0x00220001 0x40000410 0 3",
-    "attr max U8 0x00220001 0x40000410 0 4",
-    "attr hash U8 0x00220001 0x40000400 0 5",
-    "scopeExit Hardware::PowerSupply::TempSensorId",
-
-    "type Hardware::PowerSupply::OutputCurrentSensorId base null",
-    "attr value U8 0x00220109 0x40000400 2 2",
-    "attr min U8 0x00220001 0x40000410 0 3",
-    "attr max U8 0x00220001 0x40000410 0 4",
-    "attr hash U8 0x00220001 0x40000400 0 5",
-    "scopeExit Hardware::PowerSupply::OutputCurrentSensorId",
-
-    "type Hardware::PowerSupply::OutputVoltageSensorId base null",
-    "attr value U8 0x00220109 0x40000400 2 2",
-    "attr min U8 0x00220001 0x40000410 0 3",
-    "attr max U8 0x00220001 0x40000410 0 4",
-    "attr hash U8 0x00220001 0x40000400 0 5",
-    "scopeExit Hardware::PowerSupply::OutputVoltageSensorId",
-
-    "type Hardware::PowerSupply::TempSensor base Entity",
-    inherited,
-    "attr vyrHasAttrLogInterface bool 0x00022001 0x00000400 8 154",
-    "attr id TempSensorId 0x00220109 0x40000400 2 258",
-    "attr tempSensorEnvConfig TempSensorConfig 0x08220109 0x40000400 2 259",
-    "attr tempSensorEnvStatus TempSensorStatus 0x08220109 0x40000400 2 260",
-    "attr fwkKey TempSensorId 0x00200001 0x00000400 0 0",
-    "scopeExit Hardware::PowerSupply::TempSensor",
-
-    "type Hardware::PowerSupply::FanType base null",
-    "attr rpm FanType 0x00020001 0x40200400 0 0",
-    "attr clock FanType 0x00020001 0x40200400 0 1",
-    "scopeExit Hardware::PowerSupply::FanType",
-
-    "type Hardware::PowerSupply::Fan base Entity",
-    inherited,
-    "attr vyrHasAttrLogInterface bool 0x00022001 0x00000400 8 154",
-    "attr id FanId 0x00220109 0x40000400 2 258",
-    "attr fanEnvConfig FanConfig 0x08220109 0x40000400 2 259",
-    "attr fanEnvStatus FanStatus 0x08220109 0x40000400 2 260",
-    "attr maxRpm U32 0x00220143 0x01000400 2 261",
-    "attr fwkKey FanId 0x00200001 0x00000400 0 0",
-    "scopeExit Hardware::PowerSupply::Fan",
-
-    "type Hardware::PowerSupply::VoltageSensorId base null",
-    "attr value U8 0x00220109 0x40000400 2 2",
-    "attr min U8 0x00220001 0x40000410 0 3",
-    "attr max U8 0x00220001 0x40000410 0 4",
-    "attr hash U8 0x00220001 0x40000400 0 5",
-    "scopeExit Hardware::PowerSupply::VoltageSensorId",
-
-    "type Hardware::PowerSupply::VoltageSensor base Entity",
-    inherited,
-    "attr vyrHasAttrLogInterface bool 0x00022001 0x00000400 8 154",
-    "attr id VoltageSensorId 0x00220109 0x40000400 2 258",
-    "scopeExit Hardware::PowerSupply::VoltageSensor",
-
-    "type Hardware::PowerSupply::CurrentSensorId base null",
-    "attr value U8 0x00220109 0x40000400 2 2",
-    "attr min U8 0x00220001 0x40000410 0 3",
-    "attr max U8 0x00220001 0x40000410 0 4",
-    "attr hash U8 0x00220001 0x40000400 0 5",
-    "scopeExit Hardware::PowerSupply::CurrentSensorId",
-
-    "type Hardware::PowerSupply::CurrentSensor base Entity",
-    inherited,
-    "attr vyrHasAttrLogInterface bool 0x00022001 0x00000400 8 154",
-    "attr id CurrentSensorId 0x00220109 0x40000400 2 258",
-    "scopeExit Hardware::PowerSupply::CurrentSensor",
-
-    "type Hardware::PowerSupply::Device base Entity",
-    inherited,
-    "attr vyrHasAttrLogInterface bool 0x00022001 0x00000400 8 154",
-    "attr slot U32 0x00220109 0x40000400 2 258",
-    "attr idPromOffset U64 0x00220109 0x40000400 2 259",
-    "attr psmiDeviceOffset U64 0x00220109 0x40000400 2 260",
-    "attr udexDesc UdexDesc 0x08220109 0x40000400 2 261",
-    "attr generationId GenerationId 0x00220109 0x40000400 2 262",
-    "handleAttr tempSensor 263",
-    "attrContextExit",
-    "handleAttr fan 264",
-    "attrContextExit",
-    "attr powerSupplyEnvStatus SupplyStatus 0x08222143 0x01000400 2 265",
-    "attr ready bool 0x00222143 0x01000400 2 266",
-    "attr hottestTempSensorId TempSensorId 0x00020001 0x00000400 8 267",
-    "attr fwkKey U32 0x00200001 0x00000400 0 0",
-    "scopeExit Hardware::PowerSupply::Device",
-
-    // The only rows with a second type: the key of the reference collections.
-    "type Hardware::PowerSupply::CellConfig base Entity",
-    inherited,
-    "attr vyrHasAttrLogInterface bool 0x00022001 0x00000400 8 154",
-    "attr psuPresentGpo Gpo SlotId 0x09a20143 0x01000400 2 258",
-    "attr psuPresentInterrupt IntCtrl SlotId 0x09a20143 0x01000400 2 259",
-    "scopeExit Hardware::PowerSupply::CellConfig",
-
-    "type Hardware::PowerSupply::CliConfig base Entity",
-    inherited,
-    "attr vyrHasAttrLogInterface bool 0x00022001 0x00000400 8 154",
-    "attr defaultPollInterval double 0x00220001 0x40000410 0 258",
-    "attr pollInterval double 0x00220143 0x01000400 2 259",
-    "scopeExit Hardware::PowerSupply::CliConfig",
-
-    "type Hardware::PowerSupply::Config base Entity",
-    inherited,
-    "attr vyrHasAttrLogInterface bool 0x00022001 0x00000400 8 154",
-    "handleAttr powerSupply 258",
-    "attrContextExit",
-    "handleAttr udexDesc 259",
-    "attrContextExit",
-    "scopeExit Hardware::PowerSupply::Config",
-
-    "type Hardware::PowerSupply::Status base Entity",
-    inherited,
-    "attr vyrHasAttrLogInterface bool 0x00022001 0x00000400 8 154",
-    "scopeExit Hardware::PowerSupply::Status",
-
-    "type Hardware::PowerSupply::PowerStatusPtrDir base Entity",
-    inherited,
-    "attr vyrHasAttrLogInterface bool 0x00022001 0x00000400 8 154",
-    "handleAttr status 258",
-    "attrContextExit",
-    "scopeExit Hardware::PowerSupply::PowerStatusPtrDir",
-
-    "scopeExit Hardware::PowerSupply",
-    "scopeExit Hardware",
-
-    // ---- fixed supplies
-    "namespace Hardware",
-    "namespace Hardware::PowerSupplyFixed",
-
-    "type Hardware::PowerSupplyFixed::PowerSupplyFixedConfig base Entity",
-    inherited,
-    "attr vyrHasAttrLogInterface bool 0x00022001 0x00000400 8 154",
-    "attr slotId SlotId 0x00220109 0x40000400 2 258",
-    "attr psName Vyr::String 0x00220109 0x40000400 2 259",
-    "attr powerOk Gpo 0x08220109 0x40000400 2 260",
-    "attr powerSupplyEnvStatus SupplyStatus 0x08220109 0x40000400 2 261",
-    "attr fwkKey SlotId 0x00200001 0x00000400 0 0",
-    "scopeExit Hardware::PowerSupplyFixed::PowerSupplyFixedConfig",
-
-    "type Hardware::PowerSupplyFixed::Config base Entity",
-    inherited,
-    "attr vyrHasAttrLogInterface bool 0x00022001 0x00000400 8 154",
-    "handleAttr fixedConfig 258",
-    "attrContextExit",
-    "attr defaultPollInterval double 0x00220001 0x40000410 0 259",
-    "attr pollInterval double 0x00220143 0x01000400 2 260",
-    "scopeExit Hardware::PowerSupplyFixed::Config",
-
-    "type Hardware::PowerSupplyFixed::Status base Entity",
-    inherited,
-    "attr vyrHasAttrLogInterface bool 0x00022001 0x00000400 8 154",
-    "scopeExit Hardware::PowerSupplyFixed::Status",
-
-    "scopeExit Hardware::PowerSupplyFixed",
-    "scopeExit Hardware",
-};
+using OstrelLoad::wantLines;
 
 // ------------------------------------------------------------ type objects
 
@@ -471,27 +238,58 @@ std::string joined(Lines const& words) {
 
 std::string quoted(Lines const& lines, std::size_t i) { return i < lines.size() ? "\"" + lines[i] + "\"" : "(none)"; }
 
+// The type that a "type" line describes; null for any other line.
+Vyr::VyrType const* describedBy(std::string const& line) {
+   return line.rfind("type ", 0) == 0 ? typeOf(line.substr(5, line.find(" base ") - 5)) : nullptr;
+}
+
+// What "(inherited)" stands for after the type's line: its base's records.
+Lines inheritedBy(Vyr::VyrType const* type) {
+   Lines out;
+   Vyr::VyrType const* base = type ? type->base() : nullptr;
+   if (!base) return out;
+   for (auto it = base->attributeQ().iterator(); it; it.advance()) {
+      out.push_back("handleAttr " + text(it.ptr()->name()) + " " + std::to_string(it.ptr()->attributeId()));
+      out.push_back("attrContextExit");
+   }
+   return out;
+}
+
 // The table with each "(inherited)" replaced by what the preceding type's
 // base holds.
 Lines expanded(Lines const& table) {
    Lines out;
    Vyr::VyrType const* described = nullptr;
    for (auto const& line : table) {
-      if (line.rfind("type ", 0) == 0) {
-         described = typeOf(line.substr(5, line.find(" base ") - 5));
-      }
+      if (line.rfind("type ", 0) == 0) described = describedBy(line);
       if (line != inherited) {
          out.push_back(line);
          continue;
       }
-      Vyr::VyrType const* base = described ? described->base() : nullptr;
-      if (!base) {
+      if (!described || !described->base()) {
          out.push_back("(no base for the line before " + quoted(out, out.size() - 1) + ")");
          continue;
       }
-      for (auto it = base->attributeQ().iterator(); it; it.advance()) {
-         out.push_back("handleAttr " + text(it.ptr()->name()) + " " + std::to_string(it.ptr()->attributeId()));
-         out.push_back("attrContextExit");
+      Lines const records = inheritedBy(described);
+      out.insert(out.end(), records.begin(), records.end());
+   }
+   return out;
+}
+
+// The lines got as the table says them, to paste over wantLines: what a
+// type inherits, right after its line, is "inherited" again.
+std::string pasteForm(Lines const& got) {
+   std::string out;
+   for (std::size_t i = 0; i < got.size(); ++i) {
+      Vyr::VyrType const* const type = describedBy(got[i]);
+      out += std::string(type ? "\n" : "") + "    \"" + got[i] + "\",\n";
+      Lines const records = inheritedBy(type);
+      bool const inherits =
+          type && type->base() && got.size() - i - 1 >= records.size() &&
+          std::equal(records.begin(), records.end(), got.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      if (inherits) {
+         out += "    inherited,\n";
+         i += records.size();
       }
    }
    return out;
@@ -555,8 +353,37 @@ int queuesMatch(Lines const& want) {
    return failed;
 }
 
+// The types the golden describes, and the collections of each, by the
+// lines that announce them.
+std::vector<std::string> goldenTypes() {
+   std::vector<std::string> out;
+   for (auto const& line : wantLines) {
+      if (line.rfind("type ", 0) == 0) out.push_back(line.substr(5, line.find(" base ") - 5));
+   }
+   return out;
+}
+std::vector<std::pair<std::string, std::string>> goldenCollections() {
+   std::vector<std::pair<std::string, std::string>> out;
+   std::vector<std::string> open;
+   for (auto const& line : wantLines) {
+      if (line.rfind("type ", 0) == 0) {
+         open.push_back(line.substr(5, line.find(" base ") - 5));
+      } else if (line.rfind("scopeExit ", 0) == 0 && !open.empty() && line.substr(10) == open.back()) {
+         open.pop_back();
+      } else if (line.rfind("handleAttr ", 0) == 0 && !open.empty()) {
+         out.emplace_back(open.back(), line.substr(11, line.rfind(' ') - 11));
+      }
+   }
+   return out;
+}
+
 int typesMatch() {
    int failed = 0;
+   for (auto const& name : goldenTypes()) {
+      bool const listed =
+          std::any_of(typeRows.begin(), typeRows.end(), [&](TypeRow const& r) { return r.name == name; });
+      failed += expect(listed, name + " has no row in typeRows");
+   }
    for (auto const& row : typeRows) {
       std::string const name = row.name;
       Vyr::VyrType const* type = typeOf(name);
@@ -592,6 +419,12 @@ int typesMatch() {
 
 int collectionsMatch() {
    int failed = 0;
+   for (auto const& collection : goldenCollections()) {
+      bool const listed = std::any_of(collectionRows.begin(), collectionRows.end(), [&](CollectionRow const& r) {
+         return r.owner == collection.first && r.name == collection.second;
+      });
+      failed += expect(listed, collection.first + "::" + collection.second + " has no row in collectionRows");
+   }
    for (auto const& row : collectionRows) {
       std::string const name = std::string(row.owner) + "::" + row.name;
       Vyr::VyrType const* owner = typeOf(row.owner);
@@ -629,7 +462,10 @@ Lines ownLines(Lines const& lines) {
 
 int describedAsWritten(Lines const& lines) {
    Lines const want = expanded(wantLines);
-   return sameLines("registry lines", ownLines(lines), want) + queuesMatch(want) + typesMatch() + collectionsMatch();
+   Lines const own = ownLines(lines);
+   int const differ = sameLines("registry lines", own, want);
+   if (differ) std::fprintf(stderr, "the lines got, to paste as wantLines in Described.h:\n%s", pasteForm(own).c_str());
+   return differ + queuesMatch(want) + typesMatch() + collectionsMatch();
 }
 
 TEST(Description, EveryFileIsDescribedLineByLine) {

@@ -1,6 +1,7 @@
 // What loading the library tells the introspection registry. Each case
 // loads the library in a child process of its own, since a library starts
 // only once per process.
+#include "Described.h"
 #include "Load.h"
 
 #include <Vyr/Vyr.h>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@ namespace {
 using OstrelLoad::expect;
 using OstrelLoad::Lines;
 using OstrelLoad::loadAndCheck;
+using OstrelLoad::wantLines;
 
 // The model's own types; the neighbouring models describe theirs first.
 Lines typesOf(Lines const& lines) {
@@ -75,6 +78,52 @@ TEST(Load, WithoutAReadyRegistryARootStillReplicates) {
                testing::ExitedWithCode(0), "");
 }
 
+// The model's entity types on Vyr::Entity in the order their type objects
+// were made: each joins its base's queue of derived types then.
+Lines madeOnEntity() {
+   Lines out;
+   for (auto const& type : Vyr::Entity::_fwkType()->derivedTypeQ()) {
+      std::string name(type->qualifiedName().view());
+      if (name.rfind("Hardware::PowerSupply", 0) == 0) out.push_back(std::move(name));
+   }
+   return out;
+}
+
+// The same types as the golden lists them, in declaration order, or by
+// name within each file.
+Lines onEntityInGolden(bool byName) {
+   Lines out;
+   for (auto const& line : typesOf(wantLines)) {
+      auto const base = line.find(" base ");
+      if (line.substr(base) == " base Entity") out.push_back(line.substr(5, base - 5));
+   }
+   auto const fileOf = [](std::string const& name) { return name.substr(0, name.rfind("::")); };
+   for (auto first = out.begin(); byName && first != out.end();) {
+      auto const last = std::find_if(first, out.end(), [&](auto const& n) { return fileOf(n) != fileOf(*first); });
+      std::sort(first, last);
+      first = last;
+   }
+   return out;
+}
+
+// Ready, a file's registration makes all its type objects before the first
+// is bound, in the order of their qualified names; not ready, each is made
+// as the start-up binds it, in declaration order.
+TEST(Load, TheRegistrationMakesTheTypeObjectsInNameOrder) {
+   for (bool const ready : {true, false}) {
+      EXPECT_EXIT(loadAndCheck(ready,
+                               [ready](Lines const&) {
+                                  Lines const made = madeOnEntity();
+                                  std::string order;
+                                  for (auto const& name : made) order += " " + name;
+                                  return expect(!made.empty(), "entity types on Vyr::Entity") +
+                                         expect(made == onEntityInGolden(ready), "made in the order" + order);
+                               }),
+                  testing::ExitedWithCode(0), "")
+          << (ready ? "ready" : "not ready");
+   }
+}
+
 // Nor does a member need records to get its adapter through its owner's
 // type: its place in the owner names the collection.
 TEST(Load, WithoutAReadyRegistryAMembersAdapterIsMadeByItsPlaceInItsOwner) {
@@ -107,41 +156,21 @@ TEST(Load, WithoutAReadyRegistryAMembersAdapterIsMadeByItsPlaceInItsOwner) {
                testing::ExitedWithCode(0), "");
 }
 
+// Each type once, in the order of the description's golden.
 TEST(Load, DescribesTheThreeFilesOnceInTheirOrder) {
    EXPECT_EXIT(loadAndCheck(true,
                             [](Lines const& lines) {
                                Lines const types = typesOf(lines);
-                               Lines const want = {
-                                   "type Hardware::PowerSupplySlot::SlotConfig base HxmConfig",
-                                   "type Hardware::PowerSupplySlot::SlotStatus base HxmStatus",
-                                   "type Hardware::PowerSupplySlot::SlotStatus::SlotState base null",
-                                   "type Hardware::PowerSupplySlot::Config base Entity",
-                                   "type Hardware::PowerSupplySlot::Status base Entity",
-                                   "type Hardware::PowerSupply::FanId base null",
-                                   "type Hardware::PowerSupply::TempSensorId base null",
-                                   "type Hardware::PowerSupply::OutputCurrentSensorId base null",
-                                   "type Hardware::PowerSupply::OutputVoltageSensorId base null",
-                                   "type Hardware::PowerSupply::TempSensor base Entity",
-                                   "type Hardware::PowerSupply::FanType base null",
-                                   "type Hardware::PowerSupply::Fan base Entity",
-                                   "type Hardware::PowerSupply::VoltageSensorId base null",
-                                   "type Hardware::PowerSupply::VoltageSensor base Entity",
-                                   "type Hardware::PowerSupply::CurrentSensorId base null",
-                                   "type Hardware::PowerSupply::CurrentSensor base Entity",
-                                   "type Hardware::PowerSupply::Device base Entity",
-                                   "type Hardware::PowerSupply::CellConfig base Entity",
-                                   "type Hardware::PowerSupply::CliConfig base Entity",
-                                   "type Hardware::PowerSupply::Config base Entity",
-                                   "type Hardware::PowerSupply::Status base Entity",
-                                   "type Hardware::PowerSupply::PowerStatusPtrDir base Entity",
-                                   "type Hardware::PowerSupplyFixed::PowerSupplyFixedConfig base Entity",
-                                   "type Hardware::PowerSupplyFixed::Config base Entity",
-                                   "type Hardware::PowerSupplyFixed::Status base Entity",
-                               };
+                               Lines const want = typesOf(wantLines);
+                               int failed = expect(!want.empty(), "the golden names the model's types");
+                               for (std::size_t i = 0; i < std::max(types.size(), want.size()); ++i) {
+                                  std::string const got = i < types.size() ? types[i] : "(none)";
+                                  failed += expect(i < want.size() && got == want[i],
+                                                   "type " + std::to_string(i) + ": " + got);
+                               }
                                auto const* fan = Vyr::VyrType::typeNode("Hardware::PowerSupply::Fan");
                                auto const maxRpm = fan ? fan->typeAttr()->attr("maxRpm") : nullptr;
-                               return expect(types == want, "types described once, in order") +
-                                      expect(maxRpm && maxRpm->attributeId() == 261, "maxRpm is 261");
+                               return failed + expect(maxRpm && maxRpm->attributeId() == 261, "maxRpm is 261");
                             }),
                testing::ExitedWithCode(0), "");
 }

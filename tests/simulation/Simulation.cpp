@@ -9,7 +9,8 @@
 //
 // While a mount or a reconnect sends a's whole state, a reactor on b's copy
 // of a's supplies changes it from its hooks: the supply it hears come, its
-// fans, other supplies, or all of them. b's copy of a's FRU data overrides
+// fans, other supplies, or all of them; one on a's makes again what b's took
+// out. b's copy of a's FRU data overrides
 // setters so that one value sets another. Descriptors that supplies name are
 // taken out and made again while the outputs are full.
 //
@@ -221,6 +222,14 @@ struct CopyMeddler : PS::Config::Notifiee {
    void onPowerSupply(unsigned int slot) override;
 };
 
+// On a's supplies: while the whole state goes to b, makes again a supply that
+// b's copy took out.
+struct Restorer : PS::Config::Notifiee {
+   World* world = nullptr;
+   using PS::Config::Notifiee::onPowerSupply;
+   void onPowerSupply(unsigned int slot) override;
+};
+
 // b's copy of a's FRU data: a value it is given sets another with it, one
 // that a never sets itself, so that only the copy writes it.
 struct LinkedFru : Hardware::HxmStatus {
@@ -277,6 +286,7 @@ class World {
       }
       if (options_.hostile) hostile<RootMeddler>(a_, psu_);
       hostile<CopyMeddler>(b_, b_.copies[0]);
+      if (!options_.hostile) hostile<Restorer>(a_, psu_);
       mount();
    }
 
@@ -831,6 +841,11 @@ class World {
          sensorsCompare(a_, *links_[0], *links_[1]);
          sensorsCompare(b_, *links_[1], *links_[0]);
       }
+      // Which entity each reference names first, then the values.
+      sameDescriptors(*psu_, static_cast<PS::Config const&>(*b_.copies[0]), "b's copy of psu");
+      if (options_.peer) sameDescriptors(*psu_, static_cast<PS::Config const&>(*c_.copies[0]), "c's copy of psu");
+      sameConfigs(*statuses_, static_cast<Slot::Config const&>(*b_.copies[3]),
+                  static_cast<Slot::Status const&>(*a_.copies[0]), *slots_, "a's copy of statuses");
       std::vector<Vyr::Ptr<Vyr::Entity>> atA = a_.own;
       atA.insert(atA.end(), a_.copies.begin(), a_.copies.end());
       std::vector<Vyr::Ptr<Vyr::Entity>> atB = b_.copies;
@@ -846,10 +861,6 @@ class World {
       if (options_.peer && snapshot({a_.own.begin(), a_.own.begin() + 2}) != snapshot(c_.copies)) {
          fail("a mirror on a second link differs from its owner");
       }
-      sameDescriptors(*psu_, static_cast<PS::Config const&>(*b_.copies[0]), "b's copy of psu");
-      if (options_.peer) sameDescriptors(*psu_, static_cast<PS::Config const&>(*c_.copies[0]), "c's copy of psu");
-      sameConfigs(*statuses_, static_cast<Slot::Config const&>(*b_.copies[3]),
-                  static_cast<Slot::Status const&>(*a_.copies[0]), *slots_, "a's copy of statuses");
    }
 
    void change() {
@@ -900,9 +911,19 @@ class World {
          case 3:
             if (r % 2) {
                descriptorIs(r);
-               if (options_.hostile) {
-                  if (auto desc = psu.udexDesc(nameAt("bus", r % 3))) hostile<DescriptorTaker>(a_, desc);
+               auto const desc = psu.udexDesc(nameAt("bus", r % 3));
+               // A supply that names it at once: its record may announce the
+               // descriptor before the descriptor's own goes.
+               if (desc && r % 8 == 3) {
+                  psu.powerSupplyIs(40 + r / 8 % 8, 1, 1, desc, Fru::GenerationId(1));
+                  // Taken out once part of what is owed has gone: after the
+                  // supply's record announced it, maybe before its own record.
+                  if (r / 64 % 4 == 0 && !bWrites_) {
+                     if (links_[0] && links_[1]) pass(0, 1, 1 + r / 256 % 400);
+                     psu.udexDescDel(desc->name());
+                  }
                }
+               if (options_.hostile && desc) hostile<DescriptorTaker>(a_, desc);
             } else if (r % 8 == 2 && !bWrites_) {
                // Out of the root while supplies name it; made again later. Only
                // the end that owns the root does it: where the other writes,
@@ -1142,6 +1163,12 @@ void SlotTaker::onSlotCoolingIndependent() {
    if (!slot) return;
    world->slots().slotConfigDel(slot->name());
    notifierIs(nullptr);
+}
+
+void Restorer::onPowerSupply(unsigned int slot) {
+   if (!world->copyMeddles() || world->psu().powerSupply(slot) || !world->acts(2)) return;
+   World::Acting const acting(*world);
+   world->psu().powerSupplyIs(slot, slot, slot, nullptr, Fru::GenerationId(slot));
 }
 
 void CopyMeddler::onPowerSupply(unsigned int slot) {

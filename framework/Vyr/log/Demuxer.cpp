@@ -414,7 +414,7 @@ void Demuxer::record(In& in, std::byte const* header) {
    // Values, elements, markers that would empty a collection, destructions:
    // none is taken from a peer that may not write.
    if (!peerMayWrite(adapter.get()) && !adapter->readOnlyRemoteOk(attributeId)) {
-      adapter->refuseReadOnlyWrite(attributeId);
+      adapter->refuseReadOnlyWrite();
    }
    switch (attributeId) {
       case FrameworkId::transaction: {

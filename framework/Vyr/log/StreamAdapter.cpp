@@ -53,23 +53,9 @@ void StreamAdapter::doThrowReadOnly(Ptr<VyrAttr const> const& attr) const {
                           " peerName: " + (out_ ? String8(out_->peerName()) : String8()));
 }
 
-void StreamAdapter::refuseReadOnlyWrite(AttributeId id) const {
+void StreamAdapter::refuseReadOnlyWrite() const {
    Ptr<Entity> const e = entityHeld();
-   String8 what = e ? e->fullName() : String8();
-   // A value, element or removal names the attribute written ("psu/powerSupply[1]/fan[1] maxRpm").
-   AttributeId const written = id < 0 ? -id : id;
-   if (!what.empty() && written > NboAttrLog::FrameworkId::lastFramework)
-      what = what + " " + e->attributeString(written);
-   if (what.empty()) {
-      // An entity without a name is named by the record.
-      namespace Id = NboAttrLog::FrameworkId;
-      String8 const record = id == Id::destroyed     ? String8("a destroyed record")
-                             : id == Id::transaction ? String8("a transaction marker")
-                             : id == Id::syncMode    ? String8("a sync-mode record")
-                                                     : format("a record of attribute %d", id);
-      what = record + format(" for entity id %llu", static_cast<unsigned long long>(entityId_));
-   }
-   throwReadOnlyWrite(what, out_.get());
+   throwReadOnlyWrite(e ? e->fullName() : String8(), out_.get());
 }
 
 void throwReadOnlyWrite(String8 const& what, NboAttrLog::Out const* out) {
@@ -121,7 +107,8 @@ void StreamAdapter::handleAttrTransaction(AttributeId id, AttrTransactionType ty
    if (!demuxer) return;
    Ptr<NboAttrLog::FlowIn> const in = demuxer->flowIn(entityId_);
    if (!in && !flag(StreamFlag::syncGuard) && type == transactionBegin) demuxer->flowInIs(entityId_)->aidIs(id);
-   if (in && type == transactionEnd && in->aid() == id) in->handlingTransactionIs(true);
+   // An abort ends the transfer as an end does, without its sweep.
+   if (in && type != transactionBegin && in->aid() == id) in->handlingTransactionIs(true);
 }
 
 Ptr<NboAttrLog::FlowOut> StreamAdapter::flowOutIs(Ptr<NboAttrLog::Out> const& out, ConnectDesc const& desc, bool b,

@@ -36,8 +36,11 @@ namespace StreamFlag {
 inline constexpr std::uint32_t readOnly = 0x4;               // writes need convertedToWritable first
 inline constexpr std::uint32_t readOnlyProxy = 0x8;          // the peer may not write
 inline constexpr std::uint32_t active = 0x10;                // an inbound update is being applied
+inline constexpr std::uint32_t stale = 0x20;                 // writing suppressed; a member the peer left out of
+                                                             // its whole transfer is told by the transfer clock
 inline constexpr std::uint32_t weak = 0x40;                  // holds its entity weakly
 inline constexpr std::uint32_t suppressed = 0x100;           // writing suppressed
+inline constexpr std::uint32_t silent = stale | suppressed;  // either: the writers write nothing
 inline constexpr std::uint32_t attachKept = 0x400;           // not passed to an attached element adapter
 inline constexpr std::uint32_t syncGuard = 0x2000;           // a sync-mode change is being applied
 inline constexpr std::uint32_t noFlowOut = 0x100000;         // no flow-out pending
@@ -173,8 +176,9 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    // Refuses a write to a read-only log of the attribute that `attr`
    // describes; a null record names none.
    [[noreturn]] void doThrowReadOnly(Ptr<VyrAttr const> const& attr) const;
-   // A record of `id` from a peer that may only read: refused, nothing applied.
-   [[noreturn]] void refuseReadOnlyWrite(AttributeId id) const;
+   // A record from a peer that may only read: refused, naming the entity by
+   // its full name; nothing applied.
+   [[noreturn]] void refuseReadOnlyWrite() const;
    // With a flow-out pending, a change goes out at once only inside a pass.
    bool prepareImmediateTransmission(AttributeId id, bool noRoom) const noexcept;
    void sendTransactionMarker(AttributeId id, AttrTransactionType type, std::uint32_t n);

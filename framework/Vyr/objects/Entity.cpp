@@ -36,6 +36,14 @@ Registry& registry() {
    return *r;
 }
 
+// Whether the record that `out` is writing is of an entity that the peer may
+// only read.
+bool namedByReadOnly(NboAttrLog::Out& out) {
+   NboAttrLog::Demuxer* const demuxer = out.demuxer();
+   Ptr<StreamAdapter> const naming = out.recordOpen() && demuxer ? demuxer->reactor(out.recordEntityId()) : nullptr;
+   return naming && naming->flag(StreamFlag::readOnlyProxy);
+}
+
 }  // namespace
 
 Entity::Entity(Name name) : name_(std::move(name)) { liveEntities.fetch_add(1, std::memory_order_relaxed); }
@@ -130,60 +138,62 @@ Ptr<Entity::VyrNboAttrLogSa> Entity::vyrNboAttrLogSaForMsgChannel(Ptr<VyrNboAttr
 
 Ptr<Entity::VyrNboAttrLogSa> Entity::vyrNboAttrLogSaDel(Ptr<NboAttrLog::Out const> const&) { return nullptr; }
 
-EntityId Entity::entityId(Ptr<NboAttrLog::Out> const& out, bool, bool, bool) const {
+EntityId Entity::entityId(Ptr<NboAttrLog::Out> const& out, EntityIdFor) const {
    if (!out) throwInternalException("attribute log: an entity id asked for without a log");
    auto* const self = const_cast<Entity*>(this);
-   Ptr<VyrNboAttrLogSa> present = self->vyrNboAttrLogSa(out);
-   // Whether the record that names it now is of an entity the peer may only read.
-   auto const namedReadOnly = [&] {
-      NboAttrLog::Demuxer* const demuxer = out->demuxer();
-      Ptr<StreamAdapter> const naming =
-          out->recordOpen() && demuxer ? demuxer->reactor(out->recordEntityId()) : nullptr;
-      return naming && naming->flag(StreamFlag::readOnlyProxy);
-   };
-   if (present && present->entityIdInitialized()) {
+   if (Ptr<VyrNboAttrLogSa> const known = self->vyrNboAttrLogSa(out); known && known->entityIdInitialized()) {
       // An entity of this end without an owner is read-only to the peer once
       // a read-only root names it, whichever root named it first.
-      if (!parent_ && NboAttrLog::Demuxer::isOwnId(present->entityId()) && !present->flag(StreamFlag::readOnlyProxy) &&
-          namedReadOnly()) {
-         present->flagIs(StreamFlag::readOnlyProxy, true);
+      if (!parent_ && NboAttrLog::Demuxer::isOwnId(known->entityId()) && !known->flag(StreamFlag::readOnlyProxy) &&
+          namedByReadOnly(*out)) {
+         known->flagIs(StreamFlag::readOnlyProxy, true);
       }
-      return present->entityId();
+      return known->entityId();
    }
    // An announcement ends the record being written; with none begun, it cuts nothing.
    bool const cuts = out->recordOpen();
    // The owner as it stands, on its way out too: this end may still write of it.
+   Ptr<VyrNboAttrLogSa> made;  // a root's new adapter, held until its id is read
    if (Ptr<Entity> const owner(parent_); owner) {
-      Ptr<VyrNboAttrLogSa> const ownerAdapter = owner->vyrNboAttrLogSa(out);
-      if (!ownerAdapter || !ownerAdapter->entityIdInitialized()) {
-         // The owner is announced first, through its own owner; a root that is
-         // not mounted holds the reference back.
-         if (!owner->parent_) {
-            throw EntityIdUnavailableException(String8("attribute log: ") + owner->fullName() +
-                                               " is not mounted on the link to " + String8(out->peerName()));
-         }
-         (void)owner->entityId(out, true, true, true);
-      }
-      Ptr<VyrNboAttrLogSa> const known = owner->vyrNboAttrLogSa(out);
-      if (!known || (!NboAttrLog::Demuxer::isOwnId(known->entityId()) && !known->owesElement(parentAttrId(), *this))) {
-         // Never announced back to the end that owns the root, unless this
-         // end made it there while it writes the root.
-         throw EntityIdUnavailableException(String8("attribute log: ") + fullName() + " is not known to " +
-                                            String8(out->peerName()) + " yet");
-      }
-      // The owner's type announces it, through the collection that holds it.
-      owner->fwkType()->childAttrLogIs(parentAttr(), Ptr<PtrInterface>(self), out);
+      announceAsMemberOf(*owner, out);
    } else {
-      // What the peer may do with it is what it may do with the entity that names it.
-      PtrInterface::NotifieeConst::Vyr_BitSet bits(StreamFlag::writing | StreamFlag::weak);
-      bits.bitsIs(StreamFlag::readOnlyProxy, namedReadOnly());
-      present = self->vyrNboAttrLogSaIs(bits, 0, out, nullptr);
-      present->doSerializeOrphan();
+      made = announceAsRoot(out);
    }
    Ptr<VyrNboAttrLogSa> const announced = self->vyrNboAttrLogSa(out);
    if (announced) announced->doThis();
    if (!cuts && announced && announced->entityIdInitialized()) return announced->entityId();
    throw AttrLogRecordException(String8("attribute log: ") + fullName() + " was announced; the record goes again");
+}
+
+void Entity::announceAsMemberOf(Entity& owner, Ptr<NboAttrLog::Out> const& out) const {
+   Ptr<VyrNboAttrLogSa> const ownerAdapter = owner.vyrNboAttrLogSa(out);
+   if (!ownerAdapter || !ownerAdapter->entityIdInitialized()) {
+      // The owner is announced first, through its own owner; a root that is
+      // not mounted holds the reference back.
+      if (!owner.parent_) {
+         throw EntityIdUnavailableException(String8("attribute log: ") + owner.fullName() +
+                                            " is not mounted on the link to " + String8(out->peerName()));
+      }
+      (void)owner.entityId(out, EntityIdFor::makingRecord);
+   }
+   Ptr<VyrNboAttrLogSa> const known = owner.vyrNboAttrLogSa(out);
+   // Never announced back to the end that owns the root, unless this end
+   // made it there while it writes the root.
+   if (!known || (!NboAttrLog::Demuxer::isOwnId(known->entityId()) && !known->owesElement(parentAttrId(), *this))) {
+      throw EntityIdUnavailableException(String8("attribute log: ") + fullName() + " is not known to " +
+                                         String8(out->peerName()) + " yet");
+   }
+   // The owner's type announces it, through the collection that holds it.
+   owner.fwkType()->childAttrLogIs(parentAttr(), Ptr<PtrInterface>(const_cast<Entity*>(this)), out);
+}
+
+Ptr<Entity::VyrNboAttrLogSa> Entity::announceAsRoot(Ptr<NboAttrLog::Out> const& out) const {
+   // What the peer may do with it is what it may do with the entity that names it.
+   PtrInterface::NotifieeConst::Vyr_BitSet bits(StreamFlag::writing | StreamFlag::weak);
+   bits.bitsIs(StreamFlag::readOnlyProxy, namedByReadOnly(*out));
+   Ptr<VyrNboAttrLogSa> made = const_cast<Entity*>(this)->vyrNboAttrLogSaIs(bits, 0, out, nullptr);
+   made->doSerializeOrphan();
+   return made;
 }
 
 Ptr<VyrAttr const> Entity::parentAttr() const {

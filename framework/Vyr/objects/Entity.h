@@ -22,6 +22,13 @@
 namespace Vyr {
 
 using EntityId = std::uint64_t;
+
+// Where a record names an entity by the id its peer knows: among the values
+// that make an entity (an element's or a whole entity's record, an owner
+// announced before its member), or as the value of a reference or of a
+// reference collection's entry. Callers say which; the look-up, and what it
+// announces, are the same for both.
+enum class EntityIdFor { makingRecord, valueRecord };
 template <class T>
 class ValidPtr;
 class VyrAttr;
@@ -79,7 +86,7 @@ class VYR_EXPORT Entity : public PtrInterface {
    // the peer lacks is announced first; a record that was being written is
    // cut by that and must be written again (AttrLogRecordException). One that
    // cannot be announced yet waits (EntityIdUnavailableException).
-   EntityId entityId(Ptr<NboAttrLog::Out> const& out, bool, bool, bool) const;
+   EntityId entityId(Ptr<NboAttrLog::Out> const& out, EntityIdFor) const;
 
    // The type object of every entity's base.
    static VyrType const* _fwkType();
@@ -113,6 +120,18 @@ class VYR_EXPORT Entity : public PtrInterface {
    }
 
  protected:
+   // What an accessor returns, its read counted: return accessed(value_);
+   template <class V>
+   V const& accessed(V const& value) const noexcept {
+      accessCountInc();
+      return value;
+   }
+   template <class V>
+   V const& sharedAccessed(V const& value) const noexcept {
+      sharedAccessCountInc();
+      return value;
+   }
+
    explicit Entity(Name name = {});
    // Unbinds the weak reactors that still point here: the derived part has
    // told them everything it had to say by now.
@@ -124,6 +143,11 @@ class VYR_EXPORT Entity : public PtrInterface {
    // A member refers to its parent uncounted, so it hands out none while the
    // parent's destructor runs.
    Entity* heldParent() const noexcept { return holdable(parent_); }
+   // The announcements of entityId: a member's record through its owner,
+   // which the peer learns of first; a root's whole-entity record, through
+   // the adapter made for it.
+   void announceAsMemberOf(Entity& owner, Ptr<NboAttrLog::Out> const& out) const;
+   Ptr<VyrNboAttrLogSa> announceAsRoot(Ptr<NboAttrLog::Out> const& out) const;
 
    Name name_;
    mutable std::uint64_t serial_ = 0;

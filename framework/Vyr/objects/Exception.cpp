@@ -20,24 +20,6 @@ Exception::Exception(String8 message, IdBitArray ids, bool)
 
 Exception::~Exception() = default;
 
-RangeException::RangeException(String8 message, IdBitArray ids)
-    : Exception(std::move(message), ids.add(ExceptionIds::range)) {}
-
-InternalException::InternalException(String8 message, IdBitArray ids)
-    : Exception(std::move(message), ids.add(ExceptionIds::internal)) {}
-
-NameInUseException::NameInUseException(String8 message, IdBitArray ids)
-    : Exception(std::move(message), ids.add(ExceptionIds::nameInUse)) {}
-
-AttrLogEntityException::AttrLogEntityException(String8 message, IdBitArray ids)
-    : Exception(std::move(message), ids.add(ExceptionIds::attrLogEntity)) {}
-
-AttrLogRecordException::AttrLogRecordException(String8 message, IdBitArray ids)
-    : Exception(std::move(message), ids.add(ExceptionIds::attrLogRecord)) {}
-
-EntityIdUnavailableException::EntityIdUnavailableException(String8 message, IdBitArray ids)
-    : Exception(std::move(message), ids.add(ExceptionIds::entityIdUnavailable)) {}
-
 void throwRangeException(String8 message) { throw RangeException(std::move(message)); }
 void throwInternalException(String8 message) { throw InternalException(std::move(message)); }
 void throwNameInUseException(String8 message) { throw NameInUseException(std::move(message)); }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <utility>
 
 namespace Vyr {
 
@@ -60,42 +61,29 @@ class VYR_EXPORT Exception : public std::exception {
    bool expected_ = false;
 };
 
+// An exception of one class, which carries that class's id besides the ids
+// given; the classes differ by their ids alone.
+template <unsigned Id>
+class VYR_EXPORT ExceptionOf : public Exception {
+ public:
+   static constexpr unsigned id = Id;
+
+   explicit ExceptionOf(String8 message, IdBitArray ids = {}) : Exception(std::move(message), ids.add(Id)) {}
+};
+
 // Out-of-range or unparsable values.
-class VYR_EXPORT RangeException : public Exception {
- public:
-   explicit RangeException(String8 message, IdBitArray ids = {});
-};
-
+using RangeException = ExceptionOf<ExceptionIds::range>;
 // A broken rule of the framework's own protocol.
-class VYR_EXPORT InternalException : public Exception {
- public:
-   explicit InternalException(String8 message, IdBitArray ids = {});
-};
-
+using InternalException = ExceptionOf<ExceptionIds::internal>;
 // A member re-created under a present key with different values.
-class VYR_EXPORT NameInUseException : public Exception {
- public:
-   explicit NameInUseException(String8 message, IdBitArray ids = {});
-};
-
+using NameInUseException = ExceptionOf<ExceptionIds::nameInUse>;
 // An entity read from the attribute log is of the wrong class.
-class VYR_EXPORT AttrLogEntityException : public Exception {
- public:
-   explicit AttrLogEntityException(String8 message, IdBitArray ids = {});
-};
-
+using AttrLogEntityException = ExceptionOf<ExceptionIds::attrLogEntity>;
 // A record could not be written whole: the writer drops what it began, and
 // the caller writes the record again from its header.
-class VYR_EXPORT AttrLogRecordException : public Exception {
- public:
-   explicit AttrLogRecordException(String8 message, IdBitArray ids = {});
-};
-
+using AttrLogRecordException = ExceptionOf<ExceptionIds::attrLogRecord>;
 // The peer does not know the entity that a reference names yet.
-class VYR_EXPORT EntityIdUnavailableException : public Exception {
- public:
-   explicit EntityIdUnavailableException(String8 message, IdBitArray ids = {});
-};
+using EntityIdUnavailableException = ExceptionOf<ExceptionIds::entityIdUnavailable>;
 
 [[noreturn]] VYR_EXPORT void throwRangeException(String8 message);
 [[noreturn]] VYR_EXPORT void throwInternalException(String8 message);

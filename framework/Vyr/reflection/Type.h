@@ -49,7 +49,7 @@ class VYR_EXPORT VyrType : public Entity {
    VyrType(Name shortName, VyrType const* unused, VyrType const* base, VyrTypeFlags flags);
    ~VyrType() override;
 
-   VyrType const* base() const noexcept { return (sharedAccessCountInc(), base_); }
+   VyrType const* base() const noexcept { return sharedAccessed(base_); }
    VyrTypeFlags flags() const noexcept { return flags_; }
    bool isValue() const noexcept { return (flags_.word0 & VyrTypeFlags::isValue) != 0; }
    bool isEnumeration() const noexcept { return (flags_.word0 & VyrTypeFlags::isEnumeration) != 0; }
@@ -89,7 +89,7 @@ class VYR_EXPORT VyrType : public Entity {
    AttributeQ const& attributeQ() const noexcept { return attributes_; }
    virtual void attributeQEnq(Ptr<VyrAttr> const& attr);
    // The type's own record, whose children are its attributes by name.
-   VyrTypeAttr* typeAttr() const noexcept { return (sharedAccessCountInc(), typeAttr_.get()); }
+   VyrTypeAttr* typeAttr() const noexcept { return sharedAccessed(typeAttr_.get()); }
    // The record a value type wraps its value under.
    VyrAttr const* valAttr() const noexcept { return valAttr_; }
    virtual void valAttrIs(VyrAttr* attr) const;
@@ -173,7 +173,7 @@ class VYR_EXPORT VyrAttr : public VyrConstraint {
            VyrAttrIntrospectionFlags introspection, AttributeId id);
    ~VyrAttr() override;
 
-   AttributeId attributeId() const noexcept { return (sharedAccessCountInc(), id_); }
+   AttributeId attributeId() const noexcept { return sharedAccessed(id_); }
    VyrType const* owner() const noexcept { return owner_; }
    VyrType const* type() const noexcept { return type_; }
    AttrFlags flags() const noexcept { return flags_; }

@@ -314,12 +314,14 @@ MemberPtr<Row> memberIsForPeer(Row const& row, typename Row::Entity& owner, type
 }
 
 // A peer's removal through the owner's member: the member present goes. A
-// reactor may put a new one under its key meanwhile.
+// reactor may put a new one under its key meanwhile. Checked without
+// counting an access: only the removal's own hooks count.
 template <class Row>
 MemberPtr<Row> memberDelForPeer(Row const& row, typename Row::Entity& owner, typename Row::Key const& key) {
-   MemberPtr<Row> const present = member(row, owner, key);
+   auto const present = [&] { return MemberPtr<Row>((owner.*row.map).find(key)); };
+   MemberPtr<Row> const was = present();
    MemberPtr<Row> removed = memberDelThrough(row, owner, key);
-   if (present && (removed != present || member(row, owner, key) == present)) {
+   if (was && (removed != was || present() == was)) {
       throwOwnerDiverged(Row::Entity::Attributes::qualifiedName, row.name, "removal");
    }
    return removed;

@@ -159,6 +159,8 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    using StreamAdapter::notificationActive;
    using StreamAdapter::prepareImmediateTransmission;
    using StreamAdapter::rawNotifier;
+   using StreamAdapter::readOnlyRemoteOk;
+   using StreamAdapter::refuseReadOnlyWrite;
    using StreamAdapter::repeatsRecord;
    using StreamAdapter::sendTransactionMarker;
    using StreamAdapter::streamDemuxer;
@@ -206,11 +208,15 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    // its row, which a subclass may override. A collection's hook without a
    // key has nothing to write.
    template <AttributeId Id, class... Key>
-   void vyrHook(RowTag<Id> tag, Key const&... key) {
+   void hookHeard(RowTag<Id> tag, Key const&... key) {
+      // Heard while the adapter is made, a hook is the echo of its own
+      // collection step's removals, which write nothing; nor is the
+      // complete class made yet.
+      if (!made_) return;
       if constexpr (inheritedRow(Id)) {
-         BaseLayer::vyrHook(tag, key...);
+         BaseLayer::hookHeard(tag, key...);
       } else if constexpr (detail::isScalarRow<RowAt<T, Id>> || sizeof...(Key) != 0) {
-         complete().vyrOn(tag, key...);
+         complete().callHook(tag, key...);
       }
    }
    // The bits of an element that this end announces. Where the root is a
@@ -226,30 +232,30 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
 
    // A row missing from the type's list of rows in its Companions.h.
    template <AttributeId Id, class... A>
-   void vyrOn(RowTag<Id>, A const&...) {
+   void callHook(RowTag<Id>, A const&...) {
       static_assert(detail::rowListed<Id>, "a replicated row of this type is missing from its list of rows");
    }
    template <AttributeId Id, class... A>
-   void vyrSerializeSing(RowTag<Id>, A const&...) {
+   void writeMember(RowTag<Id>, A const&...) {
       static_assert(detail::rowListed<Id>, "a collection of this type is missing from its list of rows");
    }
    template <AttributeId Id>
-   bool vyrSerializeColl(RowTag<Id>) {
+   bool writeCollection(RowTag<Id>) {
       static_assert(detail::rowListed<Id>, "a collection of this type is missing from its list of rows");
       return true;
    }
    template <AttributeId Id>
-   bool vyrSerialize(RowTag<Id>) {
+   bool writeString(RowTag<Id>) {
       static_assert(detail::rowListed<Id>, "a string of this type is missing from its list of rows");
       return true;
    }
    template <AttributeId Id, class... A>
-   Ptr<Entity::VyrNboAttrLogSa> vyrAdapterIs(RowTag<Id>, A const&...) {
+   Ptr<Entity::VyrNboAttrLogSa> memberAdapterIs(RowTag<Id>, A const&...) {
       static_assert(detail::rowListed<Id>, "a collection of this type is missing from its list of rows");
       return nullptr;
    }
    template <AttributeId Id, class... A>
-   Ptr<Entity::VyrNboAttrLogSa> vyrAdapterDel(RowTag<Id>, A const&...) {
+   Ptr<Entity::VyrNboAttrLogSa> memberAdapterDel(RowTag<Id>, A const&...) {
       static_assert(detail::rowListed<Id>, "a collection of this type is missing from its list of rows");
       return nullptr;
    }
@@ -346,7 +352,8 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    void deferTo(AttributeId id);
    // Whether the peer sends collection `id` whole now, or has yet to.
    bool peerSendsWhole(AttributeId id) const noexcept {
-      return (peerState_ && peerState_->owes(id)) || transfersBegan_[detail::keyedIndexOf(fullTable<T>, id)] != 0;
+      return (peerState_ && peerState_->owes(id)) ||
+             (transfersOpen_ & (std::uint32_t{1} << detail::keyedIndexOf(fullTable<T>, id))) != 0;
    }
    // This end changed a value: one whose record from the peer is still to
    // come crosses it (see PeerState).
@@ -477,7 +484,20 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    template <AttributeId Id, class F>
    void owe(F& fo, KeyOf<RowAt<T, Id>> const& key, bool peerMayHold) {
       auto const* const present = fo.template dirtyMap<Id>().find(key);
-      fo.vyrKeyIs(RowTag<Id>(), key, peerMayHold || (present && present->flag()));
+      fo.dirtyKeyIs(RowTag<Id>(), key, peerMayHold || (present && present->flag()));
+   }
+   // The peer holds a member under `key` of collection Row by a record of
+   // its own, applied here or passed over: whatever this end owes of the key,
+   // a removal is among it.
+   template <class Row>
+   void peerHoldsKey(Row const& row, typename Row::Key const& key) noexcept {
+      auto const fo = ownFlowOut();
+      if (!fo) return;
+      detail::eachOwnRow<T>([&](auto const& r, auto index) {
+         if constexpr (std::is_same_v<std::remove_cvref_t<decltype(r)>, Row>) {
+            if (r.id == row.id) fo->template heldByPeerIs<detail::rowIdAt<T, decltype(index)::value>>(key);
+         }
+      });
    }
    template <AttributeId Id, class F>
    bool keyedPass(F const& fo);
@@ -497,9 +517,17 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    template <class Row>
    void sweep(Row const& row, AttrTransactionType type);
 
+   // The constructor's collection step has run. First, with the word after
+   // it: they fill the end of the framework's part.
+   bool made_ = false;
+   // The keyed rows, by their place, whose transfer from the peer has begun
+   // and neither ended nor been aborted: the peer sends them whole now.
+   std::uint32_t transfersOpen_ = 0;
+   static_assert(detail::keyedRowCount(fullTable<T>) <= 32, "a transfer under way is one bit of a 32-bit word");
    Ptr<VyrNboAttrLogSaAdapter_> companion_;
-   // When each keyed row's whole transfer from the peer began, on the
-   // transfer clock, whose times start at 1; 0 while none is open.
+   // When each keyed row's whole transfer from the peer last began, on the
+   // transfer clock, whose times start at 1; 0 when none has since its end.
+   // An abort leaves the time: it marks the members heard before it.
    [[no_unique_address]] detail::PerKeyedRow<std::uint64_t, detail::keyedRowCount(fullTable<T>)> transfersBegan_{};
    // How many reference entries had been made when the peer last learnt one
    // of this entity's: an entry made later was never sent.
@@ -570,6 +598,7 @@ EntityStreamAdapter<T>::EntityStreamAdapter(Bits bits, Ptr<T> const& entity, uns
    registeredFlagIs(false);
    notifierIs(entity);
    collectionStep();
+   made_ = true;
 }
 
 template <class T>
@@ -635,9 +664,9 @@ void EntityStreamAdapter<T>::heard(AttributeId id, void const* key) {
    eachReplicated(id, [&](auto const& row, auto tag) {
       using Row = std::remove_cvref_t<decltype(row)>;
       if constexpr (detail::isScalarRow<Row>) {
-         complete().vyrOn(tag);
+         complete().callHook(tag);
       } else if (key) {
-         complete().vyrOn(tag, *static_cast<typename Row::Key const*>(key));
+         complete().callHook(tag, *static_cast<typename Row::Key const*>(key));
       }
    });
 }
@@ -645,7 +674,7 @@ void EntityStreamAdapter<T>::heard(AttributeId id, void const* key) {
 template <class T>
 template <AttributeId Id>
 void EntityStreamAdapter<T>::elementHook(KeyOf<RowAt<T, Id>> const& key) {
-   if (T* const e = typedEntity()) complete().vyrSerializeSing(RowTag<Id>(), key, currentOf(rowAt<T, Id>, *e, key));
+   if (T* const e = typedEntity()) complete().writeMember(RowTag<Id>(), key, currentOf(rowAt<T, Id>, *e, key));
 }
 
 template <class T>

@@ -11,6 +11,15 @@
 // VYR_ENTITY_COMPANIONS pastes both; a type that writes its own GenericIf_
 // pastes the interface's hooks in it. A collection has a hook with its key
 // and one without (the collection as a whole), a value or string one.
+//
+// The names each line pastes, shown for rows of the model:
+// - COLLECTION(fan, Fan) or REFERENCES(...), Device's: on the interface
+//   GenericIf_::onFan(key) and GenericIf_::onFan(), and on the reactor the
+//   overrides Device_VyrReactorHooks<Owner>::onFan(key) and onFan();
+// - VALUE(maxRpm, MaxRpm) or STRING(...), Fan's: GenericIf_::onMaxRpm(), and
+//   the override Fan_VyrReactorHooks<Owner>::onMaxRpm().
+// With each, on the interface, the overloads callHook(RowTag) through which the
+// shared code reaches its hooks.
 #pragma once
 
 #include <Vyr/pattern/Reactor.h>
@@ -39,13 +48,13 @@
       SET1(VYR_RH_KEYED_, VYR_RH_KEYED_, VYR_RH_VALUE_, VYR_RH_VALUE_)           \
    };                                                                            \
    template <class Owner>                                                        \
-   std::type_identity<T##_VyrReactorHooks<Owner>> vyrReactorHooks(T const*, Owner*);
+   std::type_identity<T##_VyrReactorHooks<Owner>> reactorHooksOf(T const*, Owner*);
 
-#define VYR_RH_KEYED_(name, Name)                                                                    \
-   void on##Name(VYR_HOOK_KEY_(name) key) override { this->vyrForward(VYR_HOOK_TAG_(name)(), key); } \
-   void on##Name() override { this->vyrForward(VYR_HOOK_TAG_(name)()); }
+#define VYR_RH_KEYED_(name, Name)                                                                \
+   void on##Name(VYR_HOOK_KEY_(name) key) override { this->passOn(VYR_HOOK_TAG_(name)(), key); } \
+   void on##Name() override { this->passOn(VYR_HOOK_TAG_(name)()); }
 #define VYR_RH_VALUE_(name, Name) \
-   void on##Name() override { this->vyrForward(VYR_HOOK_TAG_(name)()); }
+   void on##Name() override { this->passOn(VYR_HOOK_TAG_(name)()); }
 
 // ------------------------------------------------------------ the interface
 
@@ -54,16 +63,16 @@
 // by an overload on its row's RowTag.
 #define VYR_GENERIC_IF_HOOKS(...) VYR_GENERIC_IF_HOOKS_PICK_(__VA_ARGS__, VYR_NO_ROWS, )
 #define VYR_GENERIC_IF_HOOKS_PICK_(SET0, SET1, ...)                 \
-   using EntityGenericIf::vyrOn;                                    \
+   using EntityGenericIf::callHook;                                 \
    SET0(VYR_GI_KEYED_, VYR_GI_KEYED_, VYR_GI_VALUE_, VYR_GI_VALUE_) \
    SET1(VYR_GI_KEYED_, VYR_GI_KEYED_, VYR_GI_VALUE_, VYR_GI_VALUE_)
 
 // A member of the collection changed, under `key`; the collection changed as a whole.
-#define VYR_GI_KEYED_(name, Name)                                                     \
-   void on##Name(VYR_HOOK_KEY_(name) key) { memberChanged<VYR_HOOK_ID_(name)>(key); } \
-   void on##Name() { collectionChanged<VYR_HOOK_ID_(name)>(); }                       \
-   void vyrOn(VYR_HOOK_TAG_(name), VYR_HOOK_KEY_(name) const& key) { on##Name(key); } \
-   void vyrOn(VYR_HOOK_TAG_(name)) { on##Name(); }
+#define VYR_GI_KEYED_(name, Name)                                                        \
+   void on##Name(VYR_HOOK_KEY_(name) key) { memberChanged<VYR_HOOK_ID_(name)>(key); }    \
+   void on##Name() { collectionChanged<VYR_HOOK_ID_(name)>(); }                          \
+   void callHook(VYR_HOOK_TAG_(name), VYR_HOOK_KEY_(name) const& key) { on##Name(key); } \
+   void callHook(VYR_HOOK_TAG_(name)) { on##Name(); }
 #define VYR_GI_VALUE_(name, Name)                          \
    void on##Name() { valueChanged<VYR_HOOK_ID_(name)>(); } \
-   void vyrOn(VYR_HOOK_TAG_(name)) { on##Name(); }
+   void callHook(VYR_HOOK_TAG_(name)) { on##Name(); }

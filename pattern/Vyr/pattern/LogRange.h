@@ -31,14 +31,16 @@ template <class V>
 inline constexpr bool logRangeChecked = IsIdentifier<V>::value || ModelEnum<V>;
 
 // Refuses, with the type's own range error, what the log reader refuses: an
-// identifier outside its range, and an enumeration value this model does
-// not know unless `keepUnknown` (the row's unknownKept). Other values pass.
+// identifier outside its range and an enumeration value this model does not
+// know, unless `keepUnknown` (the row's unknownKept), where the reader keeps
+// it as it came. Other values pass.
 template <class V>
 void logRangeCheck(V const& v, bool keepUnknown = false) {
+   if (keepUnknown) return;
    if constexpr (IsIdentifier<V>::value) {
       (void)V::checked(v.value());
    } else if constexpr (ModelEnum<V>) {
-      if (!keepUnknown) (void)enumFromNumber<V>(static_cast<std::uint32_t>(v));
+      (void)enumFromNumber<V>(static_cast<std::uint32_t>(v));
    }
 }
 

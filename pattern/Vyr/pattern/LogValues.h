@@ -69,13 +69,28 @@ constexpr std::uint64_t logBits(V const& v) noexcept {
 template <class V>
 void logWrite(NboAttrLog::Out& out, V const& v, Ptr<NboAttrLog::Out> const& log) {
    if constexpr (IsPtr<V>::value) {
-      out << (v ? v->entityId(log, true, true, true) : EntityId{0});
+      out << (v ? v->entityId(log, EntityIdFor::makingRecord) : EntityId{0});
    } else if constexpr (std::is_same_v<V, Name> || std::is_same_v<V, String8>) {
       out << String8(v);
    } else {
       out.numberIs<logWidth<V>()>(logBits(v));
    }
 }
+
+namespace detail {
+// A number that the model does not know, where its row keeps it: counted in
+// the demultiplexer, and kept as it came.
+template <class V>
+V keptAsItCame(V v, NboAttrLog::Demuxer* demuxer) {
+   Expect const guard(ExceptionIds::range);
+   try {
+      logRangeCheck(v);
+   } catch (RangeException const&) {
+      if (demuxer) demuxer->unknownEnumsInc(1);
+   }
+   return v;
+}
+}  // namespace detail
 
 // Reads a value. An identifier or enumeration value the model does not know
 // is refused with its own range text, or, where `keepUnknown`, counted in the
@@ -92,21 +107,15 @@ V logRead(NboAttrLog::In& in, NboAttrLog::Demuxer* demuxer, bool keepUnknown = f
       return in.nextSeconds();
    } else if constexpr (IsIdentifier<V>::value) {
       V const v(&in, StreamBogon());
+      if (keepUnknown) return detail::keptAsItCame(v, demuxer);
       logRangeCheck(v);
       return v;
    } else if constexpr (std::is_enum_v<V>) {
       auto const v = static_cast<V>(detail::logReadRaw<std::underlying_type_t<V>>(in));
+      if (keepUnknown) return detail::keptAsItCame(v, demuxer);
       // An enumeration's number from a peer may be one this end does not know.
       Expect const guard(ExceptionIds::range);
-      if (!keepUnknown) {
-         logRangeCheck(v);
-         return v;
-      }
-      try {
-         logRangeCheck(v);
-      } catch (RangeException const&) {
-         if (demuxer) demuxer->unknownEnumsInc(1);
-      }
+      logRangeCheck(v);
       return v;
    } else if constexpr (std::is_same_v<V, int>) {
       return in.nextint();

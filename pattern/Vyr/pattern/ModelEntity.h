@@ -190,7 +190,7 @@ class VYR_EXPORT PlainEntity : public ModelEntity<T> {
 
 // A plain entity has no hooks: its companions' reactor is the bare one.
 template <class T, class Owner>
-std::type_identity<OwnerReactor<T, Owner>> vyrReactorHooks(PlainEntity<T> const*, Owner*);
+std::type_identity<OwnerReactor<T, Owner>> reactorHooksOf(PlainEntity<T> const*, Owner*);
 // The attribute that stands for an element's key in its type's description.
 inline constexpr AttributeId fwkKeyId = 0;
 

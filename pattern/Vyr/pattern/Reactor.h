@@ -117,7 +117,7 @@ class VYR_EXPORT Writable : public R {
 // adapter) hears its entity of type E. It holds the entity weakly and its
 // owner by a plain pointer, so it keeps neither alive; the owner's
 // destructor unbinds it and clears the pointer. Owner provides
-// vyrHook(RowTag, key...), reactorException(id) and reactorZeroReferences().
+// hookHeard(RowTag, key...), reactorException(id) and reactorZeroReferences().
 // A companion derives from ReactorHooks<E, Owner>, which adds E's hooks.
 template <class E, class Owner>
 class VYR_EXPORT OwnerReactor : public E::Notifiee {
@@ -158,8 +158,8 @@ class VYR_EXPORT OwnerReactor : public E::Notifiee {
    // What each of E's hooks does: the owner's hook of the row `tag` names
    // hears it, with the member's key for a collection.
    template <class Tag, class... Key>
-   void vyrForward(Tag tag, Key const&... key) {
-      if (owner_) owner_->vyrHook(tag, key...);
+   void passOn(Tag tag, Key const&... key) {
+      if (owner_) owner_->hookHeard(tag, key...);
    }
 
  private:
@@ -172,6 +172,6 @@ class VYR_EXPORT OwnerReactor : public E::Notifiee {
 // of a hook, reaches the owner's hook of that row.
 template <class E, class Owner>
 using ReactorHooks =
-    typename decltype(vyrReactorHooks(static_cast<E const*>(nullptr), static_cast<Owner*>(nullptr)))::type;
+    typename decltype(reactorHooksOf(static_cast<E const*>(nullptr), static_cast<Owner*>(nullptr)))::type;
 
 }  // namespace Vyr

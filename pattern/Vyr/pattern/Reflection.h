@@ -31,6 +31,7 @@
 #include <Vyr/objects/Text.h>
 #include <Vyr/pattern/Algorithms.h>
 #include <Vyr/pattern/Enumeration.h>
+#include <Vyr/pattern/FileTypes.h>
 #include <Vyr/pattern/HookNames.h>
 #include <Vyr/pattern/Rows.h>
 #include <Vyr/reflection/GenericIf.h>
@@ -107,11 +108,14 @@ VYR_EXPORT std::vector<Ptr<GenericIf>> argumentsOf(GenericIf const* list);
 namespace detail {
 
 // Describes the model file that declares T, where that file has a
-// registration (`vyrFileRegistration(void const*)` beside T). It makes
-// the file's type objects itself, so a first request may find its type made.
+// registration (`vyrFileRegistration(void const*)` beside T, with the
+// file's list of types). It makes the file's type objects itself, so a
+// first request may find its type made.
 template <class T>
 void registerFileOf() {
    if constexpr (requires { vyrFileRegistration(static_cast<T const*>(nullptr)); }) {
+      using Types = decltype(vyrFileTypes(static_cast<T const*>(nullptr)));
+      (void)ListedInItsFile<T, listedIn<T, Types>>{};
       vyrFileRegistration(static_cast<T const*>(nullptr));
    }
 }
@@ -437,7 +441,7 @@ class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
 
    // A row missing from the type's list of rows in its Companions.h.
    template <AttributeId Id, class... Key>
-   void vyrOn(RowTag<Id>, Key const&...) {
+   void callHook(RowTag<Id>, Key const&...) {
       static_assert(detail::rowListed<Id>, "a row that this type's reactors hear is missing from its list of rows");
    }
 
@@ -584,8 +588,8 @@ class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
    friend class OwnerReactor<T, EntityGenericIf>;
    // One of T's hooks, heard through the adapter, reaches the named hook of its row.
    template <AttributeId Id, class... Key>
-   void vyrHook(RowTag<Id> tag, Key const&... key) {
-      complete().vyrOn(tag, key...);
+   void hookHeard(RowTag<Id> tag, Key const&... key) {
+      complete().callHook(tag, key...);
    }
    void reactorException(AttributeId id) { GenericIf::onNotificationException(id); }
    void reactorZeroReferences() { GenericIf::onZeroReferences(); }
@@ -606,10 +610,10 @@ class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
          // gets a copy.
          KeyOf<RowAt<T, Id>> const key = n.key;
          redelivering_ = true;
-         complete().vyrOn(tag, key);
+         complete().callHook(tag, key);
       } else {
          redelivering_ = true;
-         complete().vyrOn(tag);
+         complete().callHook(tag);
       }
       redelivering_ = false;
    }

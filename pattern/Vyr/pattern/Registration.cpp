@@ -15,7 +15,7 @@ void registerFile(ModelFile& file, std::initializer_list<char const*> namespaces
    for (std::size_t i = 0; i < namespaces.size(); ++i) reactor->handleScopeExit();
 }
 
-void keepDescriptors(VyrType const* (*type)(), std::initializer_list<char const*> names) {
+void keepDescriptors(VyrType const* (*type)(), std::span<char const* const> names) {
    for (char const* name : names) {
       Name const attribute(name);
       VyrType const* const t = type();

@@ -1,27 +1,36 @@
-// Describing a model file's types to the introspection registry, from their
-// attribute tables. A model file's start-up code names its types twice, in
-// the orders the registry expects, and calls registerFile:
+// A model file's start-up and registration, made from the file's one list
+// of types (Vyr/pattern/FileTypes.h) and from each type's attribute table:
 //
 //    Vyr::ModelFile ostrel;
-//    void vyrInitOstrel() {
-//       Vyr::registerFile(ostrel, {"Hardware", "PowerSupply"},
-//                         Vyr::typesInNameOrder<CellConfig, CliConfig, ...>(),
-//                         [](Vyr::IntrospectionReactor& r) { Vyr::describe<FanId>(r); ... });
-//    }
+//    void vyrInitOstrel() { Vyr::registerFile<OstrelTypes>(ostrel, {"Hardware", "PowerSupply"}); }
+//    __attribute__((init_priority(1002)))
+//    Vyr::FileStartUp<OstrelTypes> startUp(Vyr::KeptDescriptors::written, &vyrInitOstrel);
+//    VYR_TYPE_SECTION(ostrelTypeNames, Vyr::sectionNamesOf<OstrelTypes>());
 //
+// The list is in declaration order; the registry asks for the type objects
+// in the order of their qualified names, and `.vyr.type` for the reverse.
 // Every flag word has one name here; the flags of an attribute follow from
 // its row's kind and options.
 #pragma once
 
+#include <Vyr/pattern/FileTypes.h>
 #include <Vyr/pattern/LogValues.h>
 #include <Vyr/pattern/Reflection.h>
 #include <Vyr/pattern/Rows.h>
+#include <Vyr/pattern/StreamRows.h>
+#include <Vyr/pattern/TypeSection.h>
 #include <Vyr/reflection/Introspection.h>
 #include <Vyr/reflection/Type.h>
 #include <Vyr/support/Export.h>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <ios>
+#include <span>
+#include <string_view>
 #include <type_traits>
 
 namespace Vyr {
@@ -85,7 +94,8 @@ struct ModelFile {
 };
 
 // The type objects of a file's types, to be made before any is described.
-using TypeMakers = std::initializer_list<VyrType const* (*)()>;
+using TypeMaker = VyrType const* (*)();
+using TypeMakers = std::span<TypeMaker const>;
 
 // The maker of an entity type's object among a file's TypeMakers: right
 // after the object, it hands the pointer accessors of Ptr<T> to the
@@ -106,6 +116,11 @@ VyrType const* entityTypeOf() {
 // file's namespaces and types.
 VYR_EXPORT void registerFile(ModelFile& file, std::initializer_list<char const*> namespaces, TypeMakers makers,
                              std::function<void(IntrospectionReactor&)> const& describeTypes);
+inline void registerFile(ModelFile& file, std::initializer_list<char const*> namespaces,
+                         std::initializer_list<TypeMaker> makers,
+                         std::function<void(IntrospectionReactor&)> const& describeTypes) {
+   registerFile(file, namespaces, TypeMakers(makers.begin(), makers.size()), describeTypes);
+}
 
 namespace detail {
 
@@ -283,28 +298,212 @@ void describeEnum(IntrospectionReactor& r) {
    r.handleScopeExit();
 }
 
+// ------------------------------------------------------------ a model file
+
+// What a file's start-up keeps of each entity type's attribute records.
+enum class KeptDescriptors {
+   // The rows that the type's stream adapter writes after the entity is
+   // made: what it hands on when a write of one to a read-only log is refused.
+   written,
+   // The framework's message-channel and attribute-log records, every row
+   // of the table, and a collection member's key.
+   everyAttribute,
+};
+
+// Looks up the records of the named attributes of the type that `type`
+// gives, each as the type object is asked again, and keeps them (null where
+// there is none yet) in the type object. The names live as long as the
+// library: they are the rows' own.
+VYR_EXPORT void keepDescriptors(VyrType const* (*type)(), std::span<char const* const> names);
+
+// Keeps T's records as `kept` says, in table order.
+template <class T>
+void keepDescriptorsOf(KeptDescriptors kept) {
+   std::array<char const*, T::Attributes::all.size + 3> names{};
+   std::size_t n = 0;
+   bool const every = kept == KeptDescriptors::everyAttribute;
+   if (every) {
+      names[n++] = "vyrNboAttrLogSaForMsgChannel";
+      names[n++] = "vyrHasAttrLogInterface";
+   }
+   T::Attributes::all.each([&](auto const& row) {
+      if (every || detail::replicates(row)) names[n++] = row.name;
+   });
+   if (every && std::is_base_of_v<CollectionElementBase, T>) names[n++] = "fwkKey";
+   keepDescriptors(&T::_fwkType, std::span<char const* const>(names.data(), n));
+}
+
+namespace detail {
+
+// The qualified name of a model type of any kind.
+template <class U>
+constexpr char const* modelTypeName() {
+   if constexpr (std::is_base_of_v<Entity, U>) {
+      return qualifiedNameOf<U>();
+   } else {
+      return typeNameOf<U>();
+   }
+}
+
+template <class U>
+void bindType() {
+   if constexpr (std::is_enum_v<U>) {
+      VyrType::typeNodeIs(vyrTypeObject(static_cast<U*>(nullptr)), modelTypeName<U>());
+   } else {
+      VyrType::typeNodeIs(U::_fwkType(), modelTypeName<U>());
+   }
+}
+
+struct NamedMaker {
+   std::string_view name;
+   TypeMaker make;
+};
+
+template <class U>
+constexpr NamedMaker namedMaker() {
+   if constexpr (std::is_base_of_v<Entity, U>) {
+      return {modelTypeName<U>(), &entityTypeOf<U>};
+   } else {
+      return {modelTypeName<U>(), &typeObjectOf<U>};
+   }
+}
+
+// A type that extends a model type, of its file or another.
+template <class U>
+concept ExtendsModelType = requires {
+   typename U::VyrModelBase;
+};
+
+template <std::size_t most>
+struct FileMakers {
+   std::array<NamedMaker, most> makers{};
+   std::size_t count = 0;
+};
+
+// The type objects a file's registration makes: its own types', those of
+// the model types of other files that they extend, and Vyr::Entity's, in
+// the order of their qualified names.
+template <class... Listed>
+constexpr auto fileMakers(ModelFileTypes<Listed...>) {
+   FileMakers<sizeof...(Listed) + (std::size_t{ExtendsModelType<ListedType<Listed>>} + ... + 0) + 1> out;
+   auto const add = [&out](NamedMaker m) { out.makers[out.count++] = m; };
+   (
+       [&] {
+          using U = ListedType<Listed>;
+          add(namedMaker<U>());
+          if constexpr (ExtendsModelType<U>) add(namedMaker<typename U::VyrModelBase>());
+       }(),
+       ...);
+   add(namedMaker<Entity>());
+   auto const first = out.makers.begin();
+   auto const last = first + static_cast<std::ptrdiff_t>(out.count);
+   std::sort(first, last, [](NamedMaker const& a, NamedMaker const& b) { return a.name < b.name; });
+   // Two of a file's types may extend one base.
+   auto const end = std::unique(first, last, [](NamedMaker const& a, NamedMaker const& b) { return a.name == b.name; });
+   out.count = static_cast<std::size_t>(end - first);
+   return out;
+}
+
+template <class U, class... Listed>
+void describeListed(IntrospectionReactor& r);
+
+// Describes what the list says is described inside Outer's scope.
+template <class Outer, class... Listed>
+void describeInside(IntrospectionReactor& r) {
+   (
+       [&] {
+          if constexpr (std::is_same_v<DescribedInsideOf<Listed>, Outer>) {
+             describeListed<ListedType<Listed>, Listed...>(r);
+          }
+       }(),
+       ...);
+}
+
+// Describes U, one type of the file whose list is Listed.
+template <class U, class... Listed>
+void describeListed(IntrospectionReactor& r) {
+   if constexpr (std::is_enum_v<U>) {
+      describeEnum<U>(r);
+   } else if constexpr (!std::is_base_of_v<Entity, U>) {
+      describeIdentifier<U>(r);
+   } else if constexpr ((std::is_same_v<DescribedInsideOf<Listed>, U> || ...)) {
+      describeEntity<U>(r, [](IntrospectionReactor& inner) { describeInside<U, Listed...>(inner); });
+   } else {
+      describeEntity<U>(r);
+   }
+}
+
+}  // namespace detail
+
+// Describes each type of a file, in declaration order.
+template <class... Listed>
+void describeFile(IntrospectionReactor& r, ModelFileTypes<Listed...>) {
+   (
+       [&] {
+          if constexpr (std::is_void_v<DescribedInsideOf<Listed>>) {
+             detail::describeListed<ListedType<Listed>, Listed...>(r);
+          }
+       }(),
+       ...);
+}
+
+// The registration of the file whose list is Types: once, while the
+// registry is ready, it makes the file's type objects and describes the
+// file's namespaces and types.
+template <class Types>
+void registerFile(ModelFile& file, std::initializer_list<char const*> namespaces) {
+   static constexpr auto named = detail::fileMakers(Types{});
+   std::array<TypeMaker, named.makers.size()> makers{};
+   for (std::size_t i = 0; i < named.count; ++i) makers[i] = named.makers[i].make;
+   registerFile(file, namespaces, TypeMakers(makers.data(), named.count),
+                [](IntrospectionReactor& r) { describeFile(r, Types{}); });
+}
+
 // Binds each type's object to the qualified name that its own table gives,
 // in the order given; the first one asked for may run its file's
 // registration.
 template <class... T>
 void bindTypes() {
-   auto const bind = []<class U>(std::type_identity<U>) {
-      if constexpr (std::is_enum_v<U>) {
-         VyrType::typeNodeIs(vyrTypeObject(static_cast<U*>(nullptr)), typeNameOf<U>());
-      } else if constexpr (std::is_base_of_v<Entity, U>) {
-         VyrType::typeNodeIs(U::_fwkType(), qualifiedNameOf<U>());
-      } else {
-         VyrType::typeNodeIs(U::_fwkType(), typeNameOf<U>());
-      }
-   };
-   (bind(std::type_identity<T>{}), ...);
+   (detail::bindType<T>(), ...);
 }
 
-// Looks up the records of the named attributes of the type that `type`
-// gives, each as the type object is asked again, and keeps them (null where
-// there is none yet) in the type object: what the type's stream adapter
-// hands on when a write to a read-only log is refused. Called once per type
-// by its file's start-up; the names are literals.
-VYR_EXPORT void keepDescriptors(VyrType const* (*type)(), std::initializer_list<char const*> names);
+// Binds each type of a file to its qualified name, in declaration order,
+// and keeps each entity type's records right after it is bound; the first
+// type asked for may run the file's registration.
+template <class... Listed>
+void startFile(ModelFileTypes<Listed...>, KeptDescriptors kept) {
+   (
+       [&] {
+          using U = ListedType<Listed>;
+          detail::bindType<U>();
+          if constexpr (std::is_base_of_v<Entity, U>) keepDescriptorsOf<U>(kept);
+       }(),
+       ...);
+}
+
+// A model file's static start-up: it sets up the standard streams for the
+// file, starts the file's types, and makes the registration's last attempt
+// while the library loads.
+template <class Types>
+struct FileStartUp {
+   FileStartUp(KeptDescriptors kept, void (*registration)()) {
+      startFile(Types{}, kept);
+      registration();
+   }
+
+   std::ios_base::Init streams;
+};
+
+// The names of a file's types for its group of `.vyr.type`: last declared
+// first.
+template <class Types>
+constexpr auto sectionNamesOf() {
+   return []<class... Listed>(ModelFileTypes<Listed...>) {
+      std::array<SectionName, sizeof...(Listed)> names{
+          SectionName{detail::modelTypeName<ListedType<Listed>>(), std::is_enum_v<ListedType<Listed>>}...};
+      std::reverse(names.begin(), names.end());
+      return names;
+   }(Types{});
+}
 
 }  // namespace Vyr

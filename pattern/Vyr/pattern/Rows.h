@@ -32,6 +32,12 @@ enum RowOption : unsigned {
    unknownKept = 1u << 4,         // a value the model does not know arrives as it came, and is counted
    notReplayed = 1u << 5,         // the stream adapter's own writer is not run again for a replay or a
                                   // foreign input, which reads the value and drops it
+   nextWhileOwed = 1u << 6,       // a flow-out pass that cannot go on after this value names the next
+                                  // attribute only while something is still owed, else 0
+   accessAtWalkEnd = 1u << 7,     // a walk of the collection for a peer's transaction marker counts an
+                                  // access on the owner at its end, as at its start
+   walkedAtRemount = 1u << 8,     // a remount detaches the members' adapters as it walks them, counting
+                                  // no look-up of each
 };
 
 // What a row is. Constructor parameters are the key, constructor values and

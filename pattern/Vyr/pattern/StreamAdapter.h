@@ -143,7 +143,7 @@ class VYR_EXPORT PlainEntity<T>::VyrNboAttrLogSa::FlowOut : public EntityFlowOut
    FlowOut(Ptr<NboAttrLog::Out> const& out, Ptr<Entity::VyrNboAttrLogSa> const& adapter, ConnectDesc const& desc,
            bool b, AttributeId start)
        : EntityFlowOut<T>(out, adapter, desc, b, start) {
-      this->vyrStartAt(start);
+      this->startAt(start);
    }
    VyrDirtyBitSet0& vyrDirtyBitSet0() noexcept { return vyrDirtyBitSet0_; }
    VyrDirtyBitSet0 const& vyrDirtyBitSet0() const noexcept { return vyrDirtyBitSet0_; }
@@ -204,8 +204,8 @@ void EntityTypeObject<T>::childAttrLogIs(Ptr<VyrAttr const> attr, Ptr<PtrInterfa
          Ptr<NboAttrLog::Out> const own = adapter->nboAttrLogOut();
          Bits const bits = adapter->announcedChildBits(
              Bits(adapter->vyr_bitSet().word() & Bits::notificationBitMask() & ~StreamFlag::attachKept), *member, own);
-         (void)adapter->vyrAdapterIs(RowTag<detail::rowIdAt<T, decltype(index)::value>>(), bits, member, 1u, own,
-                                     adapter->msgChannel());
+         (void)adapter->memberAdapterIs(RowTag<detail::rowIdAt<T, decltype(index)::value>>(), bits, member, 1u, own,
+                                        adapter->msgChannel());
       }
    });
    if (found) return;

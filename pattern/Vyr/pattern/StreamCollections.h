@@ -21,8 +21,9 @@
 namespace Vyr {
 
 // Made, or switched to another sync mode, while the peer's data is applied
-// through it, an adapter marks its elements for a coming resync or sweeps
-// away those without an adapter on this log.
+// through it, an adapter begins a resync of its collections (sync mode 2) or
+// ends one; made so, it sweeps away the members without an adapter on this
+// log (see sweep).
 template <class T>
 void EntityStreamAdapter<T>::collectionStep() {
    if (!streamDemuxer() || demuxerCount() > 1 || !flag(StreamFlag::active)) return;
@@ -49,7 +50,7 @@ bool EntityStreamAdapter<T>::collectionPass() {
    using K = typename Row::Key;
    if (flag(StreamFlag::syncGuard)) return false;
    if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return false;
-   if (flag(StreamFlag::suppressed) || !flag(StreamFlag::writing)) return true;
+   if (flag(StreamFlag::silent) || !flag(StreamFlag::writing)) return true;
    if (flag(StreamFlag::active)) return true;
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
    T* const owner = typedEntity();
@@ -76,23 +77,36 @@ bool EntityStreamAdapter<T>::collectionPass() {
       NboAttrLog::vyrFlowOutBookmarkEnq(StreamAdapter::flowOut(), key);
       fo->bookmarkAttrIs(row.id);
    };
-   for (; it; it.advance()) {
+   // Room is asked for after each element, and before the first too: written
+   // without room, the first would only be owed, and the transfer would go
+   // past it, so that the peer's end of the transfer swept it away and a
+   // later record made it again as another entity.
+   if (fo && it && !continueFlowOut()) {
+      park(vyrMapKey(*it));
+      return false;
+   }
+   // The element writer keeps the key's dirty entry: it drops it when the
+   // record goes out.
+   while (it) {
       K const key = vyrMapKey(*it);
       // Changed by the peer meanwhile: it has the member as it is, and what
       // this end made of its change goes after the transfer (see PeerState).
-      if (peerState_ && peerState_->leftOut(row, key)) continue;
-      // Room for the next element is asked for before it, so that no element
-      // is left owing while the transfer goes past it. The element writer
-      // keeps the key's dirty entry: it drops it when the record goes out.
-      if (fo && !continueFlowOut()) {
-         park(key);
-         return false;
+      if (!peerState_ || !peerState_->leftOut(row, key)) {
+         complete().writeMember(RowTag<Id>(), key, currentAt(row, it));
+         if (fo && fo->interrupted()) {
+            // Waits for an entity id; written again on resume.
+            park(key);
+            return false;
+         }
       }
-      complete().vyrSerializeSing(RowTag<Id>(), key, currentAt(row, it));
-      if (fo && fo->interrupted()) {
-         // Waits for an entity id; written again on resume.
-         park(key);
-         return false;
+      it.advance();
+      if (fo && !continueFlowOut()) {
+         if (it) {
+            park(vyrMapKey(*it));
+            return false;
+         }
+         transferEnded<Id>(*fo);
+         return fo->template dirtyMap<Id>().empty();
       }
    }
    if (!fo) return true;
@@ -147,18 +161,20 @@ bool EntityStreamAdapter<T>::keyedPass(F const& fo) {
          it.advance();
          continue;
       }
-      complete().vyrSerializeSing(RowTag<Id>(), key, current);
+      complete().writeMember(RowTag<Id>(), key, current);
       if (fo->interrupted()) return false;
-      (void)fo->vyrKeyDel(RowTag<Id>(), it);
+      (void)fo->dirtyKeyDel(RowTag<Id>(), it);
       it.advance();
    }
    return true;
 }
 
-// A begin opens the transfer and notes its time; the end of an open
-// transfer removes the members that the peer has not sent since, and an
-// abort closes it. A begin while one is open, or an end or abort without
-// one, does nothing, so no marker costs more than the members it removes.
+// A begin marks every member heard before it, a second begin all of them
+// again, and an abort leaves the marks as they are; the end removes each
+// member still marked, and each without an adapter here. The marks are times
+// on the transfer clock, the begin's and each member's last record, so that
+// no marker walks more than the members it removes. A walk's accesses are
+// counted whether or not it runs.
 template <class T>
 template <class Row>
 void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
@@ -166,17 +182,17 @@ void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
    Ptr<T> const keep(typedEntity());
    T* const owner = keep.get();
    if (!owner) return;
-   std::uint64_t& opened = transfersBegan_[detail::keyedIndexOf(fullTable<T>, row.id)];
-   bool const open = opened != 0;
-   if (type == transactionBegin ? open : !open) return;
-   if (type == transactionBegin) {
-      opened = transferClockTick();
-      if (peerState_) peerState_->reached(row.id);
-      return;
-   }
-   std::uint64_t const began = std::exchange(opened, 0);
-   // Whatever the peer sent of the collection has come: what this end
-   // changed meanwhile is no longer crossed.
+   auto const walked = [&] {
+      owner->accessCountInc();
+      if ((row.options & accessAtWalkEnd) != 0) owner->accessCountInc();
+   };
+   std::size_t const index = detail::keyedIndexOf(fullTable<T>, row.id);
+   std::uint64_t& began = transfersBegan_[index];
+   std::uint32_t const bit = std::uint32_t{1} << index;
+   bool const open = (transfersOpen_ & bit) != 0;
+   if (type != transactionEnd) transfersOpen_ = type == transactionBegin ? transfersOpen_ | bit : transfersOpen_ & ~bit;
+   // The transfer under way has ended, whole or not: what this end changed
+   // meanwhile is no longer crossed.
    struct Ended {
       EntityStreamAdapter& adapter;
       Row const& row;
@@ -187,12 +203,31 @@ void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
          if (whole) adapter.peerState_->passed(row.id);
          adapter.peerStateTidy();
       }
-   } const ended{*this, row, type == transactionEnd};
-   if (type == transactionAbort) return;
+   };
+   if (type != transactionEnd) {
+      walked();
+      // Marks no member's flag: a member marked writes nothing until the end,
+      // and a peer that never ends its transfer would silence this end's
+      // changes of every member it had.
+      if (type == transactionBegin) {
+         began = transferClockTick();
+         if (peerState_) peerState_->reached(row.id);
+      } else if (open) {
+         Ended const ended{*this, row, false};
+      }
+      return;
+   }
+   // An end with no begin since the last removes nothing but at this
+   // adapter's making: a member without an adapter here is one this end
+   // has not sent yet, which a peer's end marker or sync mode would take.
+   if (began == 0 && made_) return walked();
+   std::uint64_t const since = std::exchange(began, 0);
+   transfersOpen_ &= ~bit;
+   Ended const ended{*this, row, true};
    auto& map = owner->*row.map;
-   owner->accessCountInc();
    std::uint32_t stamp = 0;
    do {
+      owner->accessCountInc();
       stamp = map.stamp();
       for (typename Row::MapType::Iterator it(&map); it; it.advance()) {
          // Changed here while the peer sent the collection: the peer has it.
@@ -200,16 +235,17 @@ void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
          if constexpr (detail::isCollectionRow<Row>) {
             // A member without an adapter here was never sent here.
             Ptr<MemberAdapter<Row>> const adapter = elementAdapter<Row>(*it);
-            if (adapter && adapter->heardAt() >= began) continue;
+            if (adapter && (since == 0 || adapter->heardAt() >= since)) continue;
             // Not sent again by the peer: gone there. Not sent back.
             FlagScope const applying(this, StreamFlag::active);
             typename Row::Key const key = vyrMapKey(*it);
             memberDelForPeer(row, *owner, key);
-         } else if (it->heardAt() < began) {
+         } else if (since != 0 && it->heardAt() < since) {
             FlagScope const applying(this, StreamFlag::active);
             referenceDel(row, *owner, it);
          }
       }
+      if ((row.options & accessAtWalkEnd) != 0) owner->accessCountInc();
    } while (map.stamp() != stamp);
 }
 

@@ -44,7 +44,7 @@ void EntityStreamAdapter<T>::elementWriter(KeyOf<RowAt<T, Id>> const& key, P con
    bool const active = flag(StreamFlag::active) && !own;
    if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return;
    ActiveConsumed const consumed(*this, !own);
-   if (!active && (flag(StreamFlag::suppressed) || !flag(StreamFlag::writing))) return;
+   if (!active && (flag(StreamFlag::silent) || !flag(StreamFlag::writing))) return;
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
    if (!out) return;
    if (!active && flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
@@ -79,12 +79,16 @@ void EntityStreamAdapter<T>::elementWriter(KeyOf<RowAt<T, Id>> const& key, P con
    if (!flag(StreamFlag::noFlowOut)) {
       auto const fo = ownFlowOut();
       if (!e) {
+         // Made and removed before any record of it went out, and held by
+         // the peer under no record of its own: no removal is owed. One owed
+         // for each such key would grow what a stalled reader's flow-out
+         // holds with every key made and removed.
          DirtyEntry<KeyOf<Row>> const* const present = fo->template dirtyMap<Id>().find(key);
-         if (present && !present->flag()) return (void)fo->vyrKeyDel(RowTag<Id>(), key);
+         if (present && !present->flag()) return (void)fo->dirtyKeyDel(RowTag<Id>(), key);
       }
       ownKeyChanged(row, key);
       if (prepareImmediateTransmission(row.id, false) && sufficient) {
-         (void)fo->vyrKeyDel(RowTag<Id>(), key);
+         (void)fo->dirtyKeyDel(RowTag<Id>(), key);
          (void)write();
          return;
       }
@@ -95,7 +99,7 @@ void EntityStreamAdapter<T>::elementWriter(KeyOf<RowAt<T, Id>> const& key, P con
    ownKeyChanged(row, key);
    if (flag(StreamFlag::scheduledFlowOut) || (sufficient && !flag(StreamFlag::alwaysDefer))) {
       // The record carries the member as it is now: the key is owed no more.
-      if (auto const fo = ownFlowOut()) (void)fo->vyrKeyDel(RowTag<Id>(), key);
+      if (auto const fo = ownFlowOut()) (void)fo->dirtyKeyDel(RowTag<Id>(), key);
       (void)write();
       return;
    }
@@ -113,16 +117,25 @@ bool EntityStreamAdapter<T>::writeElement(KeyOf<RowAt<T, Id>> const& key, Ptr<Me
       writeRemoval(row, key, out);
       return true;
    }
+   // A member first told in a pass has its whole state sent after it, which
+   // its peer expects only of a member announced in a transfer: told after
+   // the collection's transfer, the peer would take that whole state for
+   // changes, undoing what its reactors did on hearing the member and
+   // sweeping away what they added. The record goes inside a transfer of its
+   // own, aborted at once, so that nothing is swept.
+   bool const alone =
+       flag(StreamFlag::scheduledFlowOut) && syncMode() != 2 && !sendsWhole(row.id) && !e->vyrNboAttrLogSa(out);
+   if (alone) sendTransactionMarker(row.id, transactionBegin, 0);
    Ptr<Entity::VyrNboAttrLogSa> adapter;
-   if (!writeOrWait(
-           row.id,
-           [&] {
-              adapter = complete().vyrAdapterIs(RowTag<Id>(), announcedChildBits(childBits(), *e, out), e, 1u, out,
-                                                msgChannel());
-           },
-           [&](auto& fo) { owe<Id>(fo, key, announcedHere<Row>(*e)); })) {
-      return false;
-   }
+   bool const written = writeOrWait(
+       row.id,
+       [&] {
+          adapter =
+              complete().memberAdapterIs(RowTag<Id>(), announcedChildBits(childBits(), *e, out), e, 1u, out, msgChannel());
+       },
+       [&](auto& fo) { owe<Id>(fo, key, announcedHere<Row>(*e)); });
+   if (alone) sendTransactionMarker(row.id, transactionAbort, 0);
+   if (!written) return false;
    doFixChildFlags(adapter);
    if (syncMode() == 2 || flag(StreamFlag::scheduledFlowOut)) adapter->doThis();
    return true;
@@ -144,14 +157,14 @@ bool EntityStreamAdapter<T>::writeReference(KeyOf<RowAt<T, Id>> const& key, Targ
    return writeOrWait(
        row.id,
        [&] {
-          EntityId const id = target->entityId(out, false, true, true);
+          EntityId const id = target->entityId(out, EntityIdFor::valueRecord);
           out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
           *out << TransactToken::begin;
           if constexpr (!keyedByTargetName<Row>) logWrite(*out, key, out);
           *out << id << TransactToken::end;
           referencesToldAt_ = refEntriesMade();
        },
-       [&](auto& fo) { fo.vyrKeyIs(RowTag<Id>(), key, true); });
+       [&](auto& fo) { fo.dirtyKeyIs(RowTag<Id>(), key, true); });
 }
 
 template <class T>
@@ -247,6 +260,7 @@ void EntityStreamAdapter<T>::attachElement(Row const& row, Ptr<Member<Row>> cons
    std::uint64_t const mark = in->position();
    EntityId const id = in->nextEntityId();
    adapter->doEntityIdIs(id, NboAttrLog::demuxFor(in.get()), true);
+   peerHoldsKey(row, vyrMapKey(*e));
    // Announced in a whole transfer, a member's own whole state follows.
    if (fresh && peerSendsWhole(row.id)) adapter->peerSendsWholeState();
    if (!NboAttrLog::Demuxer::isOwnId(entityId())) {
@@ -287,8 +301,11 @@ void EntityStreamAdapter<T>::doSerializeOrphan() {
    doThis();
 }
 
-// The element adapters on the log being left are detached from it first,
-// while it is still this adapter's log, whatever log this one moves to.
+// Each member, counted as looked up by its key unless its row says it is
+// walked, has its adapter on the log being left detached from it, whatever
+// log this one moves to. Before this adapter's own remount, while that log
+// is still its own: found after it, on the log it moves to, the members'
+// adapters on the log left would stay bound there and go on writing to it.
 template <class T>
 void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
    Ptr<Entity> const held = entityHeld();
@@ -297,7 +314,10 @@ void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
          using Row = std::remove_cvref_t<decltype(row)>;
          if constexpr (detail::isCollectionRow<Row>) {
             for (typename Row::MapType::IteratorConst it(&(owner->*row.map)); it; it.advance()) {
-               (void)complete().vyrAdapterDel(RowTag<detail::rowIdAt<T, decltype(index)::value>>(),
+               // Counted as a look-up of the member by its key, which finds
+               // the member walked; looking it up again would only cost.
+               if ((row.options & walkedAtRemount) == 0) owner->accessCountInc();
+               (void)complete().memberAdapterDel(RowTag<detail::rowIdAt<T, decltype(index)::value>>(),
                                               Ptr<Member<Row>>(it.get()));
             }
          }
@@ -305,6 +325,7 @@ void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
    }
    Layer::doRemountSelf(out);
    transfersBegan_.fill(0);
+   transfersOpen_ = 0;
    peerState_.reset();
 }
 

@@ -109,11 +109,11 @@ class VYR_EXPORT EntityFlowOut : public detail::FlowOutBaseOf<T> {
    // Whether row Id's bit is set: a collection has synced, a value is dirty.
    template <AttributeId Id>
    bool bit() const noexcept {
-      return vyrDirtyBitSetOf<Id>().template row<Id>();
+      return dirtyBitSetOf<Id>().template row<Id>();
    }
    // The set that holds row Id's bit.
    template <AttributeId Id>
-   auto& vyrDirtyBitSetOf() noexcept {
+   auto& dirtyBitSetOf() noexcept {
       if constexpr (detail::dirtySetOf<T, detail::rowIndexOf<T>(Id)> == 0) {
          return complete().vyrDirtyBitSet0();
       } else {
@@ -121,8 +121,8 @@ class VYR_EXPORT EntityFlowOut : public detail::FlowOutBaseOf<T> {
       }
    }
    template <AttributeId Id>
-   auto const& vyrDirtyBitSetOf() const noexcept {
-      return const_cast<EntityFlowOut*>(this)->template vyrDirtyBitSetOf<Id>();
+   auto const& dirtyBitSetOf() const noexcept {
+      return const_cast<EntityFlowOut*>(this)->template dirtyBitSetOf<Id>();
    }
 
    // The owed keys of collection Id.
@@ -162,7 +162,7 @@ class VYR_EXPORT EntityFlowOut : public detail::FlowOutBaseOf<T> {
    // Row Id's bit, set through the row's named setter.
    template <AttributeId Id>
    void bitIs(bool on) noexcept {
-      complete().vyrBitIs(RowTag<Id>(), on);
+      complete().rowBitIs(RowTag<Id>(), on);
    }
 
    // What the named members of the complete class forward to.
@@ -176,7 +176,7 @@ class VYR_EXPORT EntityFlowOut : public detail::FlowOutBaseOf<T> {
    template <AttributeId Id>
    void dirtyIs(KeyOf<RowAt<T, Id>> const& key, bool flag) {
       if (auto* const present = dirtyMap<Id>().find(key)) return present->flagIs(flag);
-      (void)complete().vyrKeyNew(RowTag<Id>(), key, flag);
+      (void)complete().newDirtyKey(RowTag<Id>(), key, flag);
    }
    template <AttributeId Id>
    bool dirtyDel(KeyOf<RowAt<T, Id>> const& key) noexcept {
@@ -195,20 +195,20 @@ class VYR_EXPORT EntityFlowOut : public detail::FlowOutBaseOf<T> {
 
    // A row missing from the type's list of rows in its Companions.h.
    template <AttributeId Id, class... A>
-   void vyrBitIs(RowTag<Id>, A const&...) {
+   void rowBitIs(RowTag<Id>, A const&...) {
       static_assert(detail::rowListed<Id>, "a replicated row of this type is missing from its list of rows");
    }
    template <AttributeId Id, class... A>
-   Ptr<PtrInterface> vyrKeyNew(RowTag<Id>, A const&...) {
+   Ptr<PtrInterface> newDirtyKey(RowTag<Id>, A const&...) {
       static_assert(detail::rowListed<Id>, "a collection of this type is missing from its list of rows");
       return nullptr;
    }
    template <AttributeId Id, class... A>
-   void vyrKeyIs(RowTag<Id>, A const&...) {
+   void dirtyKeyIs(RowTag<Id>, A const&...) {
       static_assert(detail::rowListed<Id>, "a collection of this type is missing from its list of rows");
    }
    template <AttributeId Id, class... A>
-   bool vyrKeyDel(RowTag<Id>, A const&...) {
+   bool dirtyKeyDel(RowTag<Id>, A const&...) {
       static_assert(detail::rowListed<Id>, "a collection of this type is missing from its list of rows");
       return false;
    }
@@ -219,7 +219,7 @@ class VYR_EXPORT EntityFlowOut : public detail::FlowOutBaseOf<T> {
    // are dirty. A mutable constructor value travels in the record that
    // announces the entity; only the others are owed. Run by the complete
    // class's constructor, once its bit sets exist.
-   void vyrStartAt(AttributeId start) noexcept {
+   void startAt(AttributeId start) noexcept {
       auto const s = static_cast<std::uint32_t>(start);
       detail::eachOwnRow<T>([&](auto const& row, auto index) {
          using Row = std::remove_cvref_t<decltype(row)>;
@@ -304,7 +304,8 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
    // Each replicated attribute from `id` on while the output takes more. Where
    // it stops, the result says where the next pass begins: the attribute
    // itself when it is unfinished, else the next one, which a finished pass
-   // over a collection or string names only while something is still dirty.
+   // over a collection or string, or a value whose row says so, names only
+   // while something is still dirty.
    AttributeId resume = 0;
    enum { going, stopped, atNext } state = going;
    detail::eachOwnRow<T>([&](auto const& row, auto index) {
@@ -323,14 +324,14 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
          if constexpr (!detail::travels<T, decltype(index)::value>) {
             // A value nobody hears is never dirty.
          } else if constexpr (detail::isKeyedRow<Row>) {
-            done = complete().vyrSerializeColl(RowTag<rowId>());
+            done = complete().writeCollection(RowTag<rowId>());
          } else if constexpr (detail::isStringRow<Row>) {
             if (fo->template bit<rowId>() || fo->valueIterAttr() == row.id) {
-               done = complete().vyrSerialize(RowTag<rowId>());
+               done = complete().writeString(RowTag<rowId>());
                fo->template bitIs<rowId>(!done);
             }
          } else if (fo->template bit<rowId>()) {
-            complete().vyrOn(RowTag<rowId>());
+            complete().callHook(RowTag<rowId>());
          }
          if (fo->interrupted() || (row.id == last && !done)) {
             resume = row.id;
@@ -340,7 +341,7 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
          } else if (!done) {
             resume = row.id;
             state = stopped;
-         } else if (!hasPass || fo->hasDirtyAttributes()) {
+         } else if ((!hasPass && (row.options & nextWhileOwed) == 0) || fo->hasDirtyAttributes()) {
             state = atNext;
          } else {
             state = stopped;
@@ -350,19 +351,22 @@ AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
    return resume;
 }
 
-// What a flow-out holds parked goes with it: a string's position, or the
-// key at which a whole transfer would resume. Nothing is queued: the
-// flow-out that would carry it is being dropped.
+// What a flow-out holds parked for the attribute it stands at goes with it:
+// a string's position, or the key at which a whole transfer would resume.
+// At no attribute, or at another, nothing does; the flow-out frees what it
+// still holds when it goes. Nothing is queued: the flow-out that would
+// carry it is being dropped.
 template <class T>
 void EntityStreamAdapter<T>::freeResyncState(Ptr<NboAttrLog::FlowOut> const& fo) {
-   if (!fo) return;
+   if (!fo || fo->attrId() == 0) return;
    if (inheritedRow(fo->attrId())) return Layer::freeResyncState(fo);
-   if (fo->valueIter()) (void)NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
-   if (!fo->bookmark()) return;
    fullTable<T>.each([&](auto const& row) {
       using Row = std::remove_cvref_t<decltype(row)>;
+      if (row.id != fo->attrId()) return;
       if constexpr (detail::isKeyedRow<Row>) {
-         if (row.id == fo->attrId()) (void)NboAttrLog::vyrFlowOutBookmarkDeq<typename Row::Key>(fo);
+         if (fo->bookmark()) (void)NboAttrLog::vyrFlowOutBookmarkDeq<typename Row::Key>(fo);
+      } else if constexpr (detail::isStringRow<Row>) {
+         if (fo->valueIter()) (void)NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
       }
    });
 }
@@ -374,7 +378,7 @@ void EntityStreamAdapter<T>::vyrInstantiateSerialize() {
    Layer::vyrInstantiateSerialize();
    detail::eachOwnRow<T>([&](auto const& row, auto index) {
       if constexpr (detail::isCollectionRow<std::remove_cvref_t<decltype(row)>>) {
-         (void)complete().vyrSerializeColl(RowTag<detail::rowIdAt<T, decltype(index)::value>>());
+         (void)complete().writeCollection(RowTag<detail::rowIdAt<T, decltype(index)::value>>());
       }
    });
 }

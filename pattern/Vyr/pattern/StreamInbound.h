@@ -237,9 +237,11 @@ void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool 
       in.nextBytes(elementLength - consumed);
    }
    T& owner = *typedEntity();
-   // Crossed by this end's change of that member: the peer has ours.
+   // Crossed by this end's change of that member: the peer has its own,
+   // until ours reaches it.
    if (own && peerKeyCrossed(row, key)) {
       (void)in.nextEntityId();
+      peerHoldsKey(row, key);
       return;
    }
    if (own) peerKeyChanged(row, key);
@@ -272,24 +274,33 @@ void EntityStreamAdapter<T>::elementIn(Row const& row, NboAttrLog::In& in, bool 
       std::uint64_t const mark = in.position();
       id = in.nextEntityId();
       in.positionIs(mark);
-      if (demuxer) demuxer->announcementCheck(id, member(row, owner, key).get());
-      if (flag(StreamFlag::active) && demuxer) {
-         Ptr<M> const present = member(row, owner, key);
-         if (demuxer->checkEphemeralEntityDeletion(present.get(), id, true)) {
-            // Deleted and made again while it waited: a new entity here too.
+      // Found without counting: the record's application counts one look-up
+      // of its own, and the hook that hears the insert one more.
+      auto const present = [&] { return Ptr<M>((owner.*row.map).find(key)); };
+      if (demuxer) demuxer->announcementCheck(id, present().get());
+      if (flag(StreamFlag::active)) {
+         Ptr<M> const found = member(row, owner, key);
+         // Deleted and made again while it waited: a new entity here too.
+         bool const madeAgain = demuxer && demuxer->checkEphemeralEntityDeletion(found.get(), id, true);
+         // This end's own member, never told to the peer, which made one of
+         // its own under the key: the peer's takes its place, with the
+         // peer's values, as the peer's change. Kept instead, it would keep
+         // values the peer never hears of.
+         bool const unheard = demuxer && found && !elementAdapter<Row>(*found) && !peerSendsWhole(row.id);
+         if (madeAgain || unheard) {
             memberDelForPeer(row, owner, key);
             flagIs(StreamFlag::active, true);
          }
       }
-      Ptr<M> const present = member(row, owner, key);
+      Ptr<M> const here = present();
       // A member that is here already is the record's echo at once: its
       // adapter then hears what a reactor changes while its values are set
       // again.
-      if (present && flag(StreamFlag::active) && sameConstructorValues<M>(*present, args)) heard(row.id, &key);
+      if (here && flag(StreamFlag::active) && sameConstructorValues<M>(*here, args)) heard(row.id, &key);
       {
          MsgChannel::DeserializingEidAnchor const deserializing(id, &owner);
          RepeatedValuesScope<M, std::remove_cvref_t<decltype(args)>> quiet(
-             present ? elementAdapter<Row>(*present).get() : nullptr, present.get(), args);
+             here ? elementAdapter<Row>(*here).get() : nullptr, here.get(), args);
          element = insertApplying();
          quiet.end();
       }
@@ -351,11 +362,13 @@ void EntityStreamAdapter<T>::referenceIn(Row const& row, NboAttrLog::In& in, boo
       if (!target) throwRangeException(row.nullRefusedText);
       if (!own) return heard(row.id, &static_cast<typename Row::Key const&>(target->name()));
       typename Row::Key const named(target->name());
+      peerHoldsKey(row, named);
       if (peerKeyCrossed(row, named)) return;
       peerKeyChanged(row, named);
       referenceIs(row, owner, target);
    } else {
       if (!own) return heard(row.id, &key);
+      peerHoldsKey(row, key);
       if (peerKeyCrossed(row, key)) return;
       peerKeyChanged(row, key);
       referenceIs(row, owner, key, target);
@@ -386,6 +399,10 @@ void EntityStreamAdapter<T>::handleAttrDeserialization(AttributeId id, Deseriali
    if (own) {
       if (flag(StreamFlag::active)) throwInternalException("entity reactor is already active");
       active.telIs(this);
+      // Refused here too, whoever calls: a peer that may only read writes nothing.
+      if (flag(StreamFlag::readOnlyProxy) && !readOnlyRemoteOk(id) && !convertedToWritable(false)) {
+         refuseReadOnlyWrite();
+      }
    }
    std::uint32_t const consumedBefore = reader->windowBytes();
    std::uint32_t elementLength = 0;

@@ -34,7 +34,7 @@ void EntityStreamAdapter<T>::scalarWriter() {
    ActiveConsumed const consumed(*this, !own);
    // Mostly the change is the peer's own value being applied: decided here,
    // in the hook, before any of the writer's work.
-   if ((flag(StreamFlag::active) && !own) || flag(StreamFlag::suppressed) || !flag(StreamFlag::writing)) return;
+   if ((flag(StreamFlag::active) && !own) || flag(StreamFlag::silent) || !flag(StreamFlag::writing)) return;
    scalarWritten<Id>();
 }
 
@@ -83,7 +83,7 @@ void EntityStreamAdapter<T>::writeScalar(Ptr<NboAttrLog::Out> const& log) {
           row.id,
           [&] {
              V const target = readAccessed(row, e);
-             EntityId const id = target ? target->entityId(out, false, true, true) : 0;
+             EntityId const id = target ? target->entityId(out, EntityIdFor::valueRecord) : 0;
              out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
              *out << TransactToken::begin << id << TransactToken::end;
           },
@@ -110,8 +110,9 @@ void EntityStreamAdapter<T>::writeScalar(Ptr<NboAttrLog::Out> const& log) {
 // has room for it and half as much again, and the rest waits; with a
 // flow-out pending the string waits for the next pass. Inside a pass parts
 // go while the output takes more, and a stop parks the position for the next
-// pass. A change while a position of the old value is parked aborts that
-// transfer at the peer.
+// pass, as a string that found no room waits at its start. A change while a
+// position past the start of the old value is parked aborts that transfer
+// at the peer.
 template <class T>
 template <AttributeId Id>
 bool EntityStreamAdapter<T>::stringWriter() {
@@ -123,7 +124,7 @@ bool EntityStreamAdapter<T>::stringWriter() {
    if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return false;
    bool const own = ownChangeWhileApplying(row.id);
    ActiveConsumed const consumed(*this, !own);
-   if ((flag(StreamFlag::active) && !own) || flag(StreamFlag::suppressed) || !flag(StreamFlag::writing)) {
+   if ((flag(StreamFlag::active) && !own) || flag(StreamFlag::silent) || !flag(StreamFlag::writing)) {
       return true;
    }
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
@@ -140,8 +141,9 @@ bool EntityStreamAdapter<T>::stringWriter() {
    bool const parkedHere = fo && fo->valueIterAttr() == row.id;
    if (fo && !flag(StreamFlag::scheduledFlowOut)) {
       if (parkedHere && fo->valueIter()->body() != &value.data()) {
+         // A part of the old value went: the peer drops what it has of it.
+         if (fo->valueIter()->index() > 0) fo->pendingAbortIs(row.id);
          (void)NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
-         fo->pendingAbortIs(row.id);
       }
       // Never at once outside a pass: the pass that the flow-out owes sends it.
       (void)prepareImmediateTransmission(row.id, true);
@@ -150,16 +152,16 @@ bool EntityStreamAdapter<T>::stringWriter() {
       return false;
    }
    std::uint32_t at = 0;
-   bool resumed = false;
    if (parkedHere) {
       auto const parked = NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
       if (parked.body() == &value.data()) {
          at = static_cast<std::uint32_t>(parked.index());
-         resumed = true;
-      } else {
+      } else if (parked.index() > 0) {
          sendTransactionMarker(row.id, transactionAbort, 0);
       }
    }
+   // The string is read when its first part goes, once.
+   bool resumed = at > 0;
    for (;;) {
       bool const room = fo ? continueFlowOut()
                            : out->available() >= NboAttrLog::immediateStringRoom && entityIdInitialized() &&
@@ -184,8 +186,7 @@ bool EntityStreamAdapter<T>::stringWriter() {
       fo->template bitIs<Id>(true);
       fo->outstandingKeysIs(1);
    }
-   // A transfer that has not begun starts afresh; one under way keeps its place.
-   if (at > 0) parkAt(*fo, row.id, value, at);
+   parkAt(*fo, row.id, value, at);
    return false;
 }
 

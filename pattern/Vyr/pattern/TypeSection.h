@@ -5,14 +5,13 @@
 // one. Each model file contributes one group, which itself starts at a
 // multiple of 32; nothing in the library reads the section.
 //
-//    VYR_TYPE_SECTION(ostrelTypeNames, {{"Hardware::PowerSupply::Status"}, ...});
+//    VYR_TYPE_SECTION(ostrelTypeNames, Vyr::sectionNamesOf<OstrelTypes>());   // Vyr/pattern/Registration.h
 #pragma once
 
 #include <Vyr/support/Cxx20.h>
 
 #include <array>
 #include <cstddef>
-#include <initializer_list>
 #include <string_view>
 
 namespace Vyr {
@@ -27,7 +26,8 @@ constexpr std::size_t sectionAlignment(SectionName n) {
    return bytes >= 32 ? 32 : n.enumeration ? 4 : 1;
 }
 
-constexpr std::size_t sectionSize(std::initializer_list<SectionName> names) {
+template <class Names>
+constexpr std::size_t sectionSize(Names const& names) {
    std::size_t at = 0;
    for (SectionName const& n : names) {
       std::size_t const align = sectionAlignment(n);
@@ -36,8 +36,8 @@ constexpr std::size_t sectionSize(std::initializer_list<SectionName> names) {
    return at;
 }
 
-template <std::size_t N>
-constexpr std::array<char, N> sectionBytes(std::initializer_list<SectionName> names) {
+template <std::size_t N, class Names>
+constexpr std::array<char, N> sectionBytes(Names const& names) {
    std::array<char, N> bytes{};
    std::size_t at = 0;
    for (SectionName const& n : names) {
