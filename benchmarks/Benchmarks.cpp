@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include <malloc.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -33,26 +34,27 @@
 namespace {
 
 std::atomic<long> allocations{0};
-std::atomic<long> outstanding{0};
+
+// The bytes the allocator has handed out and not had back, from its own
+// count: what the heap holds, whoever allocated it.
+long heapInUse() {
+   struct mallinfo2 const m = ::mallinfo2();
+   return static_cast<long>(m.uordblks + m.hblkhd);
+}
 
 }  // namespace
 
 // Out of line, as a replacement in another file would be: inlined into a
 // benchmark, the compiler would pair the free below with the new it saw.
+// Only allocations are counted: the blocks are the allocator's own, with no
+// header of ours in what mallinfo2 measures.
 [[gnu::noinline]] void* operator new(std::size_t n) {
-   allocations.fetch_add(1, std::memory_order_relaxed);
-   outstanding.fetch_add(static_cast<long>(n), std::memory_order_relaxed);
-   auto* p = static_cast<std::size_t*>(std::malloc(n + sizeof(std::max_align_t)));
+   void* const p = std::malloc(n != 0 ? n : 1);
    if (!p) throw std::bad_alloc();
-   *p = n;
-   return reinterpret_cast<char*>(p) + sizeof(std::max_align_t);
+   allocations.fetch_add(1, std::memory_order_relaxed);
+   return p;
 }
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-   if (!p) return;
-   auto* base = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - sizeof(std::max_align_t));
-   outstanding.fetch_sub(static_cast<long>(*base), std::memory_order_relaxed);
-   std::free(base);
-}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
@@ -482,7 +484,7 @@ void FirstMount(benchmark::State& state) {
    }
    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(FirstMount)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Apply(fastestOfFive);
+BENCHMARK(FirstMount)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Apply(fastestOfFive);
 
 // Both links of a first mount dropped, which takes the copy down with them.
 void FirstMountDropped(benchmark::State& state) {
@@ -497,7 +499,92 @@ void FirstMountDropped(benchmark::State& state) {
    }
    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(FirstMountDropped)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Apply(fastestOfFive);
+BENCHMARK(FirstMountDropped)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Apply(fastestOfFive);
+
+// ------------------------------------------------------ heap a device
+// The heap that a first mount of n devices of k fans each takes, from
+// mallinfo2 around each step: the state alone; the owner's with its link
+// mounted and all that it sends taken; and the reader's, in a child process
+// forked before the state was made, once it has applied all of it from a
+// Unix socket: its copy and its link. Each figure is bytes a device, each
+// ratio against the state alone; the peaks are the most that either end
+// held after any one transfer while the mount was under way.
+
+// Entities a mount of n devices of k fans each brings to the peer: each
+// device, its fans, the root.
+std::uint32_t entitiesOf(unsigned devices, unsigned fans) { return devices * (1 + fans) + 1; }
+
+Vyr::Ptr<PS::Config> rootOf(unsigned devices, unsigned fans) {
+   auto config = PS::configFactory("psu");
+   for (unsigned slot = 0; slot < devices; ++slot) {
+      auto const device = config->powerSupplyIs(slot, slot, slot, nullptr, Fru::GenerationId(1));
+      for (unsigned id = 1; id <= fans; ++id) device->fanIs(PS::FanId(static_cast<std::uint8_t>(id)), nullptr, nullptr);
+   }
+   return config;
+}
+
+// The reader: applies what comes until the owner shuts its side, then
+// answers with the heap that its copy and link hold and the most they held
+// meanwhile, or nothing when the copy lacks devices.
+void readAMount(int socket, int answer, unsigned devices, unsigned fans) {
+   long const before = heapInUse();
+   Vyr::Link::Limits limits;
+   limits.peerEntities = std::max(limits.peerEntities, entitiesOf(devices, fans));
+   auto const link = Vyr::make<Vyr::Link>("owner", std::size_t{256} * 1024, limits);
+   pollfd given{socket, POLLIN, 0};
+   long held[2] = {0, 0};
+   while (link->transfer(socket)) {
+      held[1] = std::max(held[1], heapInUse() - before);
+      ::poll(&given, 1, -1);
+   }
+   held[0] = heapInUse() - before;
+   held[1] = std::max(held[1], held[0]);
+   auto const copy = link->mirror<PS::Config>("psu");
+   if (!copy || copy->powerSupply().size() != devices) return;
+   if (::write(answer, held, sizeof held) != sizeof held) std::abort();
+}
+
+void MountHeap(benchmark::State& state) {
+   auto const devices = static_cast<unsigned>(state.range(0));
+   auto const fans = static_cast<unsigned>(state.range(1));
+   int answer[2];
+   if (::pipe(answer) != 0) std::abort();
+   ChildOverASocket const reader([&](int socket) { readAMount(socket, answer[1], devices, fans); });
+   ::close(answer[1]);
+   long stateBytes = 0;
+   long ownerBytes = 0;
+   long ownerPeak = 0;
+   long readerBytes[2] = {0, 0};
+   for (auto _ : state) {
+      long const before = heapInUse();
+      auto const config = rootOf(devices, fans);
+      stateBytes = heapInUse() - before;
+      auto const link = Vyr::make<Vyr::Link>("reader");
+      link->mountIs(config);
+      pollfd room{reader.socket(), POLLOUT, 0};
+      while (link->transfer(reader.socket()) && !link->idle()) {
+         ownerPeak = std::max(ownerPeak, heapInUse() - before);
+         ::poll(&room, 1, -1);
+      }
+      ownerBytes = heapInUse() - before;
+      ::shutdown(reader.socket(), SHUT_WR);
+      if (::read(answer[0], readerBytes, sizeof readerBytes) != sizeof readerBytes) {
+         state.SkipWithError("the reader's copy is not whole");
+      }
+   }
+   ::close(answer[0]);
+   auto const perDevice = [&](long bytes) { return static_cast<double>(bytes) / devices; };
+   state.counters["state B"] = perDevice(stateBytes);
+   state.counters["owner B"] = perDevice(ownerBytes);
+   state.counters["owner peak B"] = perDevice(std::max(ownerPeak, ownerBytes));
+   state.counters["reader B"] = perDevice(readerBytes[0]);
+   state.counters["reader peak B"] = perDevice(readerBytes[1]);
+   state.counters["owner/state"] = static_cast<double>(ownerBytes) / static_cast<double>(stateBytes);
+   state.counters["reader/state"] = static_cast<double>(readerBytes[0]) / static_cast<double>(stateBytes);
+}
+BENCHMARK(MountHeap)->Args({100000, 1})->Args({100000, 4})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ----------------------------------------------- end of heap a device
 
 // n devices made and each found once, under slots 1 to n or under slots
 // k<<16, alike in the bits that choose the bucket; with a mirror, the root
@@ -577,12 +664,12 @@ void ChangesWhileThePeerReadsNothing(benchmark::State& state) {
    owner->mountIs(config);
    std::vector<std::byte> buffer(64 * 1024);
    while (std::size_t const n = owner->take(buffer)) mirror->give({buffer.data(), n});
-   long const before = outstanding.load();
+   long const before = heapInUse();
    unsigned rpm = 0;
    for (auto _ : state) {
       for (int i = 0; i < 10000; ++i, ++rpm) fans[rpm % fans.size()]->maxRpmIs(rpm);
    }
-   state.counters["heap growth KiB"] = static_cast<double>(outstanding.load() - before) / 1024;
+   state.counters["heap growth KiB"] = static_cast<double>(heapInUse() - before) / 1024;
    // Then the peer reads: what went out, counted in framed records.
    std::vector<std::byte> sent;
    while (std::size_t const n = owner->take(buffer)) sent.insert(sent.end(), buffer.begin(), buffer.begin() + n);
@@ -611,9 +698,9 @@ void ChurnOverALink(benchmark::State& state) {
          config->powerSupplyDel(slot % 64);
       }
       pump();
-      if (before == 0) before = outstanding.load();
+      if (before == 0) before = heapInUse();
    }
-   state.counters["heap growth KiB"] = static_cast<double>(outstanding.load() - before) / 1024;
+   state.counters["heap growth KiB"] = static_cast<double>(heapInUse() - before) / 1024;
 }
 BENCHMARK(ChurnOverALink)->Iterations(1000);
 
@@ -640,7 +727,9 @@ constexpr Ratio ratios[] = {
     {"MirroredChange", "LocalChangeBatch"},
     {"ChangesOverASocket", "RecordBytesOverASocket"},
     {"FirstMount/100000", "FirstMount/1000", 100},
+    {"FirstMount/1000000", "FirstMount/1000", 1000},
     {"FirstMountDropped/100000", "FirstMountDropped/1000", 100},
+    {"FirstMountDropped/1000000", "FirstMountDropped/1000", 1000},
     {"AbandonedTransfers/100000", "AbandonedTransfers/1000"},
     {"MakeAndDropEntity/0", "NewAndDeleteOfTheSameSize"},
     {"MakeAndDropEntity/1", "NewAndDeleteOfTheSameSize"},

@@ -398,22 +398,43 @@ TEST(Replication, AReferenceIntoARootThatIsNotMountedWaitsForTheMount) {
 }
 
 // An element deleted and made again while its record waited is a new entity
-// on the mirror too.
+// on the mirror too: whether the old one still lives when the new one's
+// record comes, or is gone already and the peer has heard of its end.
 TEST(Replication, AnElementDeletedAndMadeAgainWhileItWaitedIsANewEntityOnTheMirror) {
+   for (bool const oldOneHeld : {true, false}) {
+      SCOPED_TRACE(oldOneHeld ? "the old one held" : "the old one gone");
+      Mirrored<PS::Config> end(sampleRoot());
+      auto& [config, links, copy] = end;
+      auto const before = copy->powerSupply(1);
+      // Fill the output so that the change waits in the flow-out.
+      std::string const longName(30000, 'x');
+      for (int i = 0; i < 10; ++i) descriptorIn(*config, (longName + std::to_string(i)).c_str());
+      auto device = config->powerSupply(1);
+      auto const udexDesc = device->udexDesc();
+      config->powerSupplyDel(1);
+      if (!oldOneHeld) device = nullptr;
+      config->powerSupplyIs(1, 0x100, 0x200, udexDesc, Fru::GenerationId(7));
+      links.pump();
+      ASSERT_TRUE(copy->powerSupply(1));
+      EXPECT_NE(copy->powerSupply(1).get(), before.get());
+      EXPECT_EQ(differenceOf(*config, *copy), "");
+   }
+}
+
+// A bound adapter holds its entity's id: a mount keeps no id history at
+// either end and asks no entity for its serial, which would enter it in the
+// process's table of numbered entities.
+TEST(Replication, AMountKeepsNoIdHistoryAtEitherEnd) {
    Mirrored<PS::Config> end(sampleRoot());
    auto& [config, links, copy] = end;
-   auto const before = copy->powerSupply(1);
-   // Fill the output so that the change waits in the flow-out.
-   std::string const longName(30000, 'x');
-   for (int i = 0; i < 10; ++i) descriptorIn(*config, (longName + std::to_string(i)).c_str());
-   auto const device = config->powerSupply(1);
-   config->powerSupplyDel(1);
-   config->powerSupplyIs(1, device->idPromOffset(), device->psmiDeviceOffset(), device->udexDesc(),
-                         device->generationId());
-   links.pump();
-   ASSERT_TRUE(copy->powerSupply(1));
-   EXPECT_NE(copy->powerSupply(1).get(), before.get());
-   EXPECT_EQ(differenceOf(*config, *copy), "");
+   ASSERT_TRUE(copy);
+   EXPECT_EQ(links.owner->sizes().history, 0u);
+   EXPECT_EQ(links.mirror->sizes().history, 0u);
+   for (PS::Config const* root : {config.get(), copy.get()}) {
+      EXPECT_EQ(root->vyrSerialGiven(), 0u);
+      EXPECT_EQ(root->powerSupply(1)->vyrSerialGiven(), 0u);
+      EXPECT_EQ(root->powerSupply(1)->fan(FanId(1))->vyrSerialGiven(), 0u);
+   }
 }
 
 // Entities made and destroyed over a link are forgotten at both ends.

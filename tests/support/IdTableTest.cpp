@@ -17,49 +17,85 @@ namespace {
 
 using Table = Vyr::IdTable<std::uint64_t>;
 
-void expectSame(Table const& table, std::map<std::uint64_t, std::uint64_t> const& model) {
+// A value that carries its own id, for a table that reads each id there.
+struct Stamped {
+   std::uint64_t key = 0;
+   std::uint64_t step = 0;
+   friend bool operator==(Stamped const&, Stamped const&) = default;
+};
+struct IdOfStamped {
+   std::uint64_t operator()(Stamped const& value) const noexcept { return value.key; }
+};
+using KeylessTable = Vyr::IdTable<Stamped, IdOfStamped>;
+
+// What the churn below puts in each kind of table, and reads back.
+template <class T>
+struct Kind;
+template <>
+struct Kind<Table> {
+   static std::uint64_t valueOf(std::uint64_t, std::uint64_t step) { return step; }
+   static std::uint64_t keyOf(Table::Entry const& entry) { return entry.key; }
+   static std::uint64_t stepOf(std::uint64_t value) { return value; }
+};
+template <>
+struct Kind<KeylessTable> {
+   static Stamped valueOf(std::uint64_t key, std::uint64_t step) { return {key, step}; }
+   static std::uint64_t keyOf(KeylessTable::Entry const& entry) { return entry.value.key; }
+   static std::uint64_t stepOf(Stamped const& value) { return value.step; }
+};
+
+template <class T, class V>
+void expectSame(T const& table, std::map<std::uint64_t, V> const& model) {
    ASSERT_EQ(table.size(), model.size());
    for (auto const& [key, value] : model) {
-      std::uint64_t const* const found = table.find(key);
+      V const* const found = table.find(key);
       ASSERT_TRUE(found) << key;
       EXPECT_EQ(*found, value);
    }
-   std::map<std::uint64_t, std::uint64_t> walked;
-   for (auto const& [key, value] : table) walked[key] = value;
+   std::map<std::uint64_t, V> walked;
+   for (auto const& entry : table) walked[Kind<T>::keyOf(entry)] = entry.value;
    EXPECT_EQ(walked, model);
 }
 
 // Keys that crowd the low bits, a run of consecutive keys, whose home slots
 // neighbour each other, key 0 and the largest key among them, so runs of
-// slots form, wrap and close again as entries go.
-TEST(IdTable, HoldsWhatAPlainMapHoldsThroughChurn) {
+// slots form, wrap and close again as entries go; in a table that keeps
+// each id in its entry, and in one that reads it from the value.
+template <class T>
+class IdTableChurn : public testing::Test {};
+using Kinds = testing::Types<Table, KeylessTable>;
+TYPED_TEST_SUITE(IdTableChurn, Kinds);
+
+TYPED_TEST(IdTableChurn, HoldsWhatAPlainMapHoldsThroughChurn) {
+   using K = Kind<TypeParam>;
+   using V = decltype(K::valueOf(0, 0));
    std::mt19937_64 random(7);
    std::vector<std::uint64_t> keys{0, ~std::uint64_t{0}};
    for (std::uint64_t k = 1; k < 300; ++k) keys.push_back(k << 40);
    for (std::uint64_t k = 1; k < 300; ++k) keys.push_back(2 * k + 1);
    for (std::uint64_t k = 5000; k < 5300; ++k) keys.push_back(k);
-   Table table;
-   std::map<std::uint64_t, std::uint64_t> model;
-   for (int step = 0; step < 20000; ++step) {
+   TypeParam table;
+   std::map<std::uint64_t, V> model;
+   for (std::uint64_t step = 0; step < 20000; ++step) {
       std::uint64_t const key = keys[random() % keys.size()];
       switch (random() % 4) {
          case 0:
          case 1: {
-            auto const [value, fresh] = table.tryEmplace(key, step);
-            EXPECT_EQ(fresh, model.emplace(key, step).second);
+            auto const [value, fresh] = table.tryEmplace(key, K::valueOf(key, step));
+            EXPECT_EQ(fresh, model.emplace(key, K::valueOf(key, step)).second);
             EXPECT_EQ(*value, model[key]);
             break;
          }
          case 2:
-            EXPECT_EQ(table.take(key), model.count(key) ? model[key] : 0);
+            EXPECT_EQ(table.take(key), model.count(key) ? model[key] : V{});
             model.erase(key);
             break;
          default:
             EXPECT_EQ(table.erase(key), model.erase(key) == 1);
       }
       if (step % 5000 == 4999) {
-         std::size_t const odd = table.eraseIf([](auto const& entry) { return entry.value % 2 == 1; });
-         EXPECT_EQ(odd, std::erase_if(model, [](auto const& entry) { return entry.second % 2 == 1; }));
+         std::size_t const odd = table.eraseIf([](auto const& entry) { return K::stepOf(entry.value) % 2 == 1; });
+         EXPECT_EQ(odd, std::erase_if(model, [](auto const& entry) { return K::stepOf(entry.second) % 2 == 1; }));
       }
       if (step % 1000 == 0) expectSame(table, model);
    }

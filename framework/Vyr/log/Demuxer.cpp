@@ -102,6 +102,8 @@ void Demuxer::partialBytesInc(std::size_t n) {
    partialBytes_ += n;
 }
 
+std::uint64_t IdOfAdapter::operator()(Ptr<StreamAdapter> const& adapter) const noexcept { return adapter->entityId(); }
+
 inline Ptr<StreamAdapter> Demuxer::reactorOf(EntityId id) const noexcept {
    if (id == 0 || id != lastFoundId_) {
       Ptr<StreamAdapter> const* const found = adapters_.find(id);
@@ -122,18 +124,21 @@ void Demuxer::reactorIs(EntityId id, Ptr<StreamAdapter> const& adapter) {
    }
    if (fresh && !isOwnId(id)) ++peerEntities_;
    adapter->gone_ = false;
-   if (Entity const* const e = adapter->vyrNotifierEntity()) {
-      history_[e->vyrSerial()] = id;
-      // What the ids of entities gone meanwhile were is of no use. A bound
-      // adapter's entity is live, so only the entries beyond the adapters
-      // may have gone: forgotten once those have doubled and are as many
-      // as the adapters, so churn leaves nothing behind, a sweep costs in
-      // proportion to what it may drop, and a mount sweeps nothing.
-      std::size_t const beyond = history_.size() - std::min(history_.size(), adapters_.size());
-      if (beyond >= std::max(2 * historyBeyondKept_ + 64, adapters_.size())) {
-         history_.eraseIf([](auto const& entry) { return !Entity::isLive(entry.key); });
-         historyBeyondKept_ = history_.size() - std::min(history_.size(), adapters_.size());
-      }
+   // Bound, the adapter tells the entity's id here.
+   if (Entity const* const e = adapter->vyrNotifierEntity(); e && !history_.empty() && e->vyrSerialGiven() != 0) {
+      history_.erase(e->vyrSerialGiven());
+   }
+}
+
+void Demuxer::historyIs(Entity const& e, EntityId id) {
+   history_[e.vyrSerial()] = id;
+   // What the ids of entities gone meanwhile were is of no use: forgotten
+   // once the entries have doubled since the last sweep and are as many as
+   // the adapters, so churn leaves nothing behind and a sweep costs in
+   // proportion to what it may drop.
+   if (history_.size() >= std::max(2 * historyKept_ + 64, adapters_.size())) {
+      history_.eraseIf([](auto const& entry) { return !Entity::isLive(entry.key); });
+      historyKept_ = history_.size();
    }
 }
 
@@ -185,7 +190,12 @@ bool Demuxer::peerMayWrite(StreamAdapter const* adapter) const noexcept {
 }
 
 bool Demuxer::checkEphemeralEntityDeletion(Entity* element, EntityId const& id, bool) const noexcept {
-   if (!element || element->vyrSerialGiven() == 0) return false;
+   if (!element) return false;
+   if (Ptr<StreamAdapter> const adapter = element->vyrNboAttrLogSa(Ptr<Out const>(out_));
+       adapter && reactorOf(adapter->entityId()) == adapter) {
+      return adapter->entityId() != id;
+   }
+   if (element->vyrSerialGiven() == 0) return false;
    EntityId const* const had = history_.find(element->vyrSerialGiven());
    return had && *had != id;
 }
@@ -207,6 +217,11 @@ void Demuxer::scheduledIs(Ptr<StreamAdapter> const& adapter) {
    }
    adapter->entered_ = true;
    scheduled_.push_back(adapter);
+}
+
+void Demuxer::epochsWrapped() noexcept {
+   wakeEpoch_ = 1;
+   for (Ptr<StreamAdapter> const& adapter : scheduled_) adapter->waitEpoch_ = 0;
 }
 
 bool Demuxer::owesOutput() const noexcept {
@@ -421,6 +436,7 @@ void Demuxer::record(In& in, std::byte const* header) {
                 format("attribute log: the peer says entity id %llu, which this end gave out, was destroyed",
                        static_cast<unsigned long long>(id)));
          }
+         historyIs(*held, id);
          Ptr<StreamAdapter> const gone = reactorDel(id);
          flowInDel(id);
          // Found under the key it was announced with: a look-up, not a walk.
@@ -511,7 +527,16 @@ void Demuxer::shutdown() noexcept {
    // Taken out whole first: each adapter's end may reach the table.
    lastFoundId_ = 0;
    auto adapters = adapters_.release();
-   for (auto& [id, given] : adapters) {
+   // Members were bound after their parents: from the last, a parent's
+   // adapter finds none of its members' adapters left to detach. An entity
+   // lies wherever it was made, so each is fetched a few turns ahead; only
+   // while no other thread can release one, which would unbind its adapter
+   // as the entity pointer is read here.
+   constexpr std::size_t ahead = 8;
+   bool const fetchAhead = !CountWord::threadSafePointers();
+   for (std::size_t i = adapters.size(); i-- > 0;) {
+      if (fetchAhead && i >= ahead) __builtin_prefetch(adapters[i - ahead].value->rawNotifier());
+      Ptr<StreamAdapter>& given = adapters[i].value;
       // The entity is held while its adapter goes, or, going elsewhere, keeps
       // the adapter until its teardown has let go of it.
       Ptr<Entity> const held = given->entityHeldElseKept();

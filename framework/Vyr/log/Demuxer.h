@@ -102,6 +102,12 @@ struct Limits {
    std::uint32_t partialStringBytes = 64u << 20;  // bytes held of strings that arrive in parts
 };
 
+// A bound adapter's id, as the demultiplexer's table reads it: each adapter
+// stands there under its own id, so an entry holds the adapter alone.
+struct IdOfAdapter {
+   std::uint64_t operator()(Ptr<StreamAdapter> const& adapter) const noexcept;
+};
+
 class VYR_EXPORT Demuxer : public BaseDemuxer {
  public:
    // Named after the peer, and numbered, so that each has its own name.
@@ -154,6 +160,9 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    // Whether an element present under its key is another entity than the
    // one the peer announces with `id`: it has, or had, another id here.
    bool checkEphemeralEntityDeletion(Entity* element, EntityId const& id, bool) const noexcept;
+   // The entity of an adapter that left the table under `id` lives on: its
+   // id is kept for checkEphemeralEntityDeletion.
+   void historyIs(Entity const& e, EntityId id);
 
    // Output owed: an adapter with a flow-out waits in this queue for a pass.
    void createFlowOut(Ptr<StreamAdapter> const& adapter, ConnectDesc const& desc, bool b, AttributeId start);
@@ -165,7 +174,9 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    // Whether an adapter owes output that it could write now.
    bool owesOutput() const noexcept;
    // Tells the adapters that wait for an entity id to try again.
-   void waitersWake() noexcept { ++wakeEpoch_; }
+   void waitersWake() noexcept {
+      if (++wakeEpoch_ == 0) epochsWrapped();
+   }
 
    // The entity of an adapter is going: the peer forgets it.
    void entityGone(StreamAdapter* adapter, std::uint64_t serial) noexcept;
@@ -216,20 +227,25 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    Ptr<StreamAdapter> reactorOf(EntityId id) const noexcept;
    // Takes an adapter whose entity has gone out of the queue.
    void unqueue(StreamAdapter& adapter) noexcept;
+   // The wakes counted round: every adapter that waited tries again, as it
+   // would at any wake, before an epoch it waited since comes back.
+   void epochsWrapped() noexcept;
 
    HashMap<FlowIn, StreamKey> flowIns_;
    // Asked on every record, and bounded by the live entities that need it.
-   IdTable<Ptr<StreamAdapter>> adapters_;
+   IdTable<Ptr<StreamAdapter>, IdOfAdapter> adapters_;
    // The adapter last found there and its id: records mostly come in runs
    // for one entity. Forgotten whenever an adapter leaves the table; 0 is
    // no id.
    mutable EntityId lastFoundId_ = 0;
    mutable StreamAdapter* lastFound_ = nullptr;
-   // The ids an entity ever had here, by its serial: a reconnect tells a
-   // new entity from one that came back.
+   // The id that a live entity had here once its adapter left the table, by
+   // the entity's serial: a record that makes its member again tells a new
+   // entity from one that came back. A bound adapter holds its own id, so a
+   // mount keeps nothing here, and asks no entity for its serial.
    IdTable<EntityId> history_;
-   // Entries beyond the adapters that the last sweep of the history kept.
-   std::size_t historyBeyondKept_ = 0;
+   // The entries that the last sweep of the history kept.
+   std::size_t historyKept_ = 0;
    Limits limits_;
    std::uint32_t peerEntities_ = 0;
    std::size_t partialBytes_ = 0;
@@ -244,7 +260,8 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    using NamedKey = std::pair<Name, Name>;
    std::map<NamedKey, Ptr<Entity>> mirrors_;
    std::map<NamedKey, Ptr<Entity>> named_;
-   std::uint64_t wakeEpoch_ = 1;
+   // Counted in 32 bits, as an adapter keeps it; 0 is no wake.
+   std::uint32_t wakeEpoch_ = 1;
    EntityId nextId_ = 1;
    std::uint32_t unknownEnums_ = 0;
    std::exception_ptr error_;

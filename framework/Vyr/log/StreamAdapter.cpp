@@ -7,6 +7,7 @@
 #include <Vyr/reflection/Type.h>
 
 #include <atomic>
+#include <utility>
 
 namespace Vyr {
 
@@ -143,6 +144,7 @@ void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
    if (out == out_) return;
    Ptr<StreamAdapter> const hold(this);
    if (NboAttrLog::Demuxer* const old = streamDemuxer(); old && old->reactor(entityId_).get() == this) {
+      if (Ptr<Entity> const e = entityHeld()) old->historyIs(*e, entityId_);
       old->reactorDel(entityId_);
    }
    if (flowOut_) {
@@ -170,22 +172,27 @@ void StreamAdapter::onZeroReferences() {
       // The entity's teardown here still reaches the adapter; its link has it
       // once the entity has let go of it (handOverIfDue).
       auto const guard = entityGuard();
-      if (!handingOver_) handingOver_ = Ptr<StreamAdapter>(this);
-      handingOverSerial_ = serial;
+      keptForHandOver();
       return;
    }
    if (NboAttrLog::Demuxer* const demuxer = streamDemuxer()) demuxer->entityGone(this, serial);
 }
 
-void StreamAdapter::handOverIfDue() noexcept {
+void StreamAdapter::keptForHandOver() noexcept {
+   if (handingOver_) return;
+   referencesInc();
+   handingOver_ = true;
+}
+
+void StreamAdapter::handOverIfDue(std::uint64_t serial) noexcept {
    Ptr<StreamAdapter> self;
    {
       auto const guard = entityGuard();
-      self = std::move(handingOver_);
+      if (!std::exchange(handingOver_, false)) return;
+      self = Ptr<StreamAdapter>::adopt(this);
    }
-   if (!self) return;
    try {
-      handover_->goneIs(self.get(), handingOverSerial_);
+      handover_->goneIs(self.get(), serial);
    } catch (...) {
       // Without room to keep it, the peer learns of the entity's end when the
       // link next sends the whole state.
@@ -194,7 +201,7 @@ void StreamAdapter::handOverIfDue() noexcept {
 
 bool StreamAdapter::handingOver() const {
    auto const guard = entityGuard();
-   return static_cast<bool>(handingOver_);
+   return handingOver_;
 }
 
 std::unique_lock<std::mutex> StreamAdapter::entityGuard() const {
@@ -215,7 +222,7 @@ Ptr<Entity> StreamAdapter::entityHeldUnder(std::unique_lock<std::mutex> const&) 
 Ptr<Entity> StreamAdapter::entityHeldElseKept() noexcept {
    auto const guard = entityGuard();
    Ptr<Entity> held = entityHeldUnder(guard);
-   if (!held && guard.owns_lock() && rawNotifier() && !handingOver_) handingOver_ = Ptr<StreamAdapter>(this);
+   if (!held && guard.owns_lock() && rawNotifier()) keptForHandOver();
    return held;
 }
 

@@ -156,8 +156,12 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
       void const* key = nullptr;
       bool takenOver = false;
    };
-   ApplyingElement applyingElement() const noexcept { return applying_; }
-   void applyingElementIs(ApplyingElement applying) noexcept { applying_ = applying; }
+   ApplyingElement applyingElement() const noexcept { return {applyingRow_, applyingKey_, applyingTakenOver_}; }
+   void applyingElementIs(ApplyingElement applying) noexcept {
+      applyingRow_ = applying.row;
+      applyingKey_ = applying.key;
+      applyingTakenOver_ = applying.takenOver;
+   }
    // While a peer's element record sets the values of a member that is
    // already here: whether it sets the value `id`. A hook of such a value is
    // the setter's echo, and what a reactor leaves changed goes when the
@@ -234,9 +238,9 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    // link's, the adapter is handed over to the link once the entity is gone.
    void onZeroReferences() override;
    // Called by the entity's destructor, under entityGuard(), when it no
-   // longer touches the adapter.
-   bool handOverDue() const noexcept { return static_cast<bool>(handingOver_); }
-   void handOverIfDue() noexcept;
+   // longer touches the adapter, with the entity's serial.
+   bool handOverDue() const noexcept { return handingOver_; }
+   void handOverIfDue(std::uint64_t serial) noexcept;
    // Whether a hand-over waits: the adapter is its link's to change.
    bool handingOver() const;
 
@@ -275,33 +279,40 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
 
  private:
    Ptr<Entity> entityHeldUnder(std::unique_lock<std::mutex> const& guard) const noexcept;
+   // Under entityGuard(): the adapter holds itself until its hand-over.
+   void keptForHandOver() noexcept;
 
+   // Widest first, so that no field leaves a hole: an adapter lives as long
+   // as its entity, one per entity and log.
    Ptr<NboAttrLog::Out> out_;
    // The hand-over of the log it was made for; never changed, so another
    // thread may read it.
    Ptr<NboAttrLog::Handover> const handover_;
-   // Set, under entityGuard(), while a hand-over waits for the entity's end:
-   // by the releasing thread, or by a link that let go first.
-   Ptr<StreamAdapter> handingOver_;
-   std::uint64_t handingOverSerial_ = 0;
    Ptr<NboAttrLog::FlowOut> flowOut_;
    EntityId entityId_ = 0;
+   std::uint64_t heardAt_ = transferClockNow();
+   RepeatedValues const* repeated_ = nullptr;
+   // The element record being applied (applyingElement), field by field.
+   void const* applyingKey_ = nullptr;
    SyncMode syncMode_ = 0;
    AttributeId flowInFor_ = 0;
-   std::uint64_t heardAt_ = transferClockNow();
-   ApplyingElement applying_;
-   RepeatedValues const* repeated_ = nullptr;
+   AttributeId applyingRow_ = 0;
+   // The demultiplexer's: since which wake the adapter waits for an entity
+   // id (0: it does not), whether it is in its queue of output owed, whether
+   // an entry of it stands there (live while queued, else one to skip), and
+   // whether its entity has gone since it was bound.
+   friend class NboAttrLog::Demuxer;
+   std::uint32_t waitEpoch_ = 0;
+   // Set, under entityGuard(), while a hand-over waits for the entity's end:
+   // by the releasing thread, or by a link that let go first. Meanwhile the
+   // adapter holds a reference to itself, which the hand-over takes.
+   bool handingOver_ = false;
+   bool applyingTakenOver_ = false;
    bool entityIdInitialized_ = false;
    bool done_ = false;
-   // The demultiplexer's: whether the adapter is in its queue of output
-   // owed, whether an entry of it stands there (live while queued, else one
-   // to skip), whether its entity has gone since it was bound, and since
-   // which wake it waits for an entity id (0: it does not).
-   friend class NboAttrLog::Demuxer;
    bool queued_ = false;
    bool entered_ = false;
    bool gone_ = false;
-   std::uint64_t waitEpoch_ = 0;
 };
 
 class Entity::VyrNboAttrLogSa : public StreamAdapter {

@@ -83,7 +83,7 @@ Entity::~Entity() {
    }
    while (auto* r = due) {
       due = std::exchange(r->weakNext_, nullptr);
-      static_cast<StreamAdapter*>(r)->handOverIfDue();
+      static_cast<StreamAdapter*>(r)->handOverIfDue(serial_);
    }
 }
 

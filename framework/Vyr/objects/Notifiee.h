@@ -132,11 +132,13 @@ class PtrInterface::NotifieeConst : public PtrInterface {
    friend class Entity;
    void weakTrackingIs(bool on) noexcept;
 
+   // The two flags fill the word before the pointers: every reactor, a
+   // stream adapter's companion among them, is a word smaller.
    Vyr_BitSet flags_;
    AttributeId pending_ = 0;
-   PtrInterface const* notifier_ = nullptr;
    bool weak_ = false;
    mutable bool registered_ = false;
+   PtrInterface const* notifier_ = nullptr;
    mutable NotifieeConst* listNext_ = nullptr;
    // Links among the weak reactors of one entity, which unbinds them when it goes.
    NotifieeConst* weakPrev_ = nullptr;

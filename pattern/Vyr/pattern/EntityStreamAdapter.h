@@ -75,6 +75,31 @@ struct BaseLayerOf<T> {
    using type = EntityStreamAdapter<typename T::VyrModelBase>;
 };
 
+// The rows of a table that keep references to entities elsewhere.
+template <class Table>
+constexpr std::size_t referenceRowCount(Table const& table) {
+   std::size_t n = 0;
+   table.each([&](auto const& row) {
+      if constexpr (isReferenceRow<std::remove_cvref_t<decltype(row)>>) ++n;
+   });
+   return n;
+}
+
+// A field that a type without rows of its kind has no use for: it takes no
+// room there.
+struct NoField {};
+template <bool Kept, class V>
+using FieldIf = std::conditional_t<Kept, V, NoField>;
+
+// One value per keyed row; with none it takes no room, and each reads 0.
+template <class V, std::size_t N>
+struct PerKeyedRow : std::array<V, N> {};
+template <class V>
+struct PerKeyedRow<V, 0> {
+   V operator[](std::size_t) const noexcept { return V{}; }
+   void fill(V const&) noexcept {}
+};
+
 }  // namespace detail
 
 // ------------------------------------------------------------ the adapter
@@ -492,20 +517,22 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    template <class Row>
    void sweep(Row const& row, AttrTransactionType type);
 
-   Ptr<VyrNboAttrLogSaAdapter_> companion_;
-   // When each keyed row's whole transfer from the peer last began, on the
-   // transfer clock, whose times start at 1; 0 when none has since its end.
-   // An abort leaves the time: it marks the members heard before it.
-   std::array<std::uint64_t, detail::keyedRowCount(fullTable<T>)> transfersBegan_{};
+   // The constructor's collection step has run. First, with the word after
+   // it: they fill the end of the framework's part.
+   bool made_ = false;
    // The keyed rows, by their place, whose transfer from the peer has begun
    // and neither ended nor been aborted: the peer sends them whole now.
    std::uint32_t transfersOpen_ = 0;
    static_assert(detail::keyedRowCount(fullTable<T>) <= 32, "a transfer under way is one bit of a 32-bit word");
-   // The constructor's collection step has run.
-   bool made_ = false;
+   Ptr<VyrNboAttrLogSaAdapter_> companion_;
+   // When each keyed row's whole transfer from the peer last began, on the
+   // transfer clock, whose times start at 1; 0 when none has since its end.
+   // An abort leaves the time: it marks the members heard before it.
+   [[no_unique_address]] detail::PerKeyedRow<std::uint64_t, detail::keyedRowCount(fullTable<T>)> transfersBegan_{};
    // How many reference entries had been made when the peer last learnt one
    // of this entity's: an entry made later was never sent.
-   std::uint64_t referencesToldAt_ = 0;
+   [[no_unique_address]] detail::FieldIf<detail::referenceRowCount(fullTable<T>) != 0, std::uint64_t>
+       referencesToldAt_{};
    // While the peer sends the entity whole, or this end changed a member
    // while it sent a collection whole; null otherwise.
    std::unique_ptr<PeerState<T>> peerState_;

@@ -1,23 +1,27 @@
 // IdTable<V>: values by 64-bit id, for tables that hold one entry per
-// entity of a link. The entries lie in one array, in the order they came
+// entity of a link. Given KeyOf, which reads a value's id from the value
+// itself, an entry holds the value alone: a table of adapters that know
+// their ids takes half the room. The entries lie in one array, in the order they came
 // (a removal moves the last one into the gap), and a small index of
-// (hash, position) slots finds them: an insert appends, a walk or a clear
-// reads the array in order, and growing rebuilds only the index.
+// positions finds them: an insert appends, a walk or a clear reads the array
+// in order, and growing rebuilds only the index.
 //
-//    IdTable<Ptr<Adapter>> byId;
+//    IdTable<Ptr<Adapter>> byId;            // or IdTable<Ptr<Adapter>, IdOfAdapter>
 //    auto [value, fresh] = byId.tryEmplace(id, adapter);
 //    Ptr<Adapter> gone = byId.take(id);     // out of the table, then dropped
 //    for (auto const& [id, adapter] : byId) ...
 //
 // The index probes linearly, is at most half full and closes the gap a
-// removal leaves, so churn leaves nothing behind. Its hash is seeded per
-// table, so ids a peer chooses cannot crowd one run of slots; the order of
-// a walk depends on the calls alone. Ids that differ in their low three bits
-// alone have neighbouring home slots, so ids given in order, as a link gives
-// them, fill the index a cache line at a time rather than a line each. A
-// value dropped by the table leaves it first, so a destructor that calls
-// back finds the table whole. One thread at a time; nothing may change the
-// table while it is walked.
+// removal leaves, so churn leaves nothing behind. A slot holds a position
+// alone, four bytes: a probe compares the entry's own id, which a hit reads
+// anyway. Its hash is seeded per table, so ids a peer chooses cannot crowd
+// one run of slots; the order of a walk depends on the calls alone. Ids that
+// differ in their low four bits alone have neighbouring home slots, so ids
+// given in order, as a link gives them, fill the index a cache line at a
+// time rather than a line each, and their entries lie side by side. A value
+// dropped by the table leaves it first, so a destructor that calls back
+// finds the table whole. One thread at a time; nothing may change the table
+// while it is walked.
 #pragma once
 
 #include <Vyr/support/Check.h>
@@ -29,6 +33,7 @@
 #include <cstdint>
 #include <random>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -57,15 +62,25 @@ inline std::uint64_t idTableSeed() noexcept {
    }()};
    return idTableMix(next.fetch_add(0x9e3779b97f4a7c15u, std::memory_order_relaxed));
 }
+
+template <class V, class KeyOf>
+struct IdTableEntry {
+   V value;
+};
+template <class V>
+struct IdTableEntry<V, void> {
+   std::uint64_t key;
+   V value;
+};
 }  // namespace detail
 
-template <class V>
+// KeyOf, when given, is a function object from a value to its id; the id
+// a value is entered under must be that one, and stay so while it is in.
+template <class V, class KeyOf = void>
 class IdTable {
  public:
-   struct Entry {
-      std::uint64_t key;
-      V value;
-   };
+   using Entry = detail::IdTableEntry<V, KeyOf>;
+   static constexpr bool keyed = std::is_void_v<KeyOf>;
 
    IdTable() noexcept : seed_(detail::idTableSeed()) {}
    IdTable(IdTable&& other) noexcept
@@ -88,7 +103,7 @@ class IdTable {
 
    V* find(std::uint64_t key) noexcept {
       std::size_t const at = slotOf(key);
-      return at == npos ? nullptr : &entries_[slots_[at].position - 1].value;
+      return at == npos ? nullptr : &entries_[slots_[at] - 1].value;
    }
    V const* find(std::uint64_t key) const noexcept { return const_cast<IdTable*>(this)->find(key); }
 
@@ -97,21 +112,21 @@ class IdTable {
    std::pair<V*, bool> tryEmplace(std::uint64_t key, V const& value) {
       if (V* const present = find(key)) return {present, false};
       // Copied first: `value` may be one of the entries that growing moves.
-      Entry entry{key, value};
+      Entry entry = entryOf(key, value);
       if (entries_.size() == entries_.capacity() || 2 * (entries_.size() + 1) > slots_.size()) {
          reserve(std::max<std::size_t>(16, 2 * entries_.size()));
       }
       entries_.push_back(std::move(entry));
-      link(hashOf(key), entries_.size());
+      link(key, entries_.size());
       return {&entries_.back().value, true};
    }
-   V& operator[](std::uint64_t key) { return *tryEmplace(key, V{}).first; }
+   V& operator[](std::uint64_t key) requires keyed { return *tryEmplace(key, V{}).first; }
 
    // Takes the value under `key` out of the table: V{} when there is none.
    V take(std::uint64_t key) noexcept {
       std::size_t const at = slotOf(key);
       if (at == npos) return V{};
-      std::size_t const position = slots_[at].position - 1;
+      std::size_t const position = slots_[at] - 1;
       V taken = std::move(entries_[position].value);
       unlink(at);
       fill(position);
@@ -165,23 +180,36 @@ class IdTable {
    }
 
  private:
-   // A position of 0 marks a free slot; else the entry's place, plus one.
-   struct Slot {
-      std::uint32_t hash;
-      std::uint32_t position;
-   };
+   // 0 marks a free slot; else the entry's place, plus one.
+   using Slot = std::uint32_t;
    static constexpr std::size_t npos = ~std::size_t{0};
    static constexpr std::size_t maxEntries = std::size_t{1} << 31;
-   static constexpr unsigned runBits = 3;
+   static constexpr unsigned runBits = 4;
    static constexpr std::uint32_t runMask = (std::uint32_t{1} << runBits) - 1;
 
-   // Eight neighbouring ids share a home run of eight slots; where that run
-   // lies is the seeded mix of what they have in common.
+   // Sixteen neighbouring ids share a home run of sixteen slots; where that
+   // run lies is the seeded mix of what they have in common.
    std::uint32_t hashOf(std::uint64_t key) const noexcept {
       auto const run = static_cast<std::uint32_t>(detail::idTableMix((key >> runBits) ^ seed_) >> 32);
       return (run & ~runMask) | (static_cast<std::uint32_t>(key) & runMask);
    }
+   static std::uint64_t keyOf(Entry const& entry) noexcept {
+      if constexpr (keyed) {
+         return entry.key;
+      } else {
+         return KeyOf{}(entry.value);
+      }
+   }
+   static Entry entryOf(std::uint64_t key, V const& value) {
+      if constexpr (keyed) {
+         return Entry{key, value};
+      } else {
+         VYR_CHECK(KeyOf{}(value) == key);
+         return Entry{value};
+      }
+   }
    std::size_t mask() const noexcept { return slots_.size() - 1; }
+   std::size_t homeOf(std::uint64_t key) const noexcept { return hashOf(key) & mask(); }
    static std::size_t indexFor(std::size_t n) noexcept {
       std::size_t slots = 16;
       while (slots < 2 * n) slots *= 2;
@@ -190,40 +218,39 @@ class IdTable {
 
    std::size_t slotOf(std::uint64_t key) const noexcept {
       if (slots_.empty()) return npos;
-      std::uint32_t const hash = hashOf(key);
-      for (std::size_t at = hash & mask();; at = (at + 1) & mask()) {
+      for (std::size_t at = homeOf(key);; at = (at + 1) & mask()) {
          Slot const slot = slots_[at];
-         if (slot.position == 0) return npos;
-         if (slot.hash == hash && entries_[slot.position - 1].key == key) return at;
+         if (slot == 0) return npos;
+         if (keyOf(entries_[slot - 1]) == key) return at;
       }
    }
    // The slot that holds the entry at `position`.
    std::size_t slotAt(std::size_t position) const noexcept {
-      std::size_t at = hashOf(entries_[position].key) & mask();
-      while (slots_[at].position != position + 1) at = (at + 1) & mask();
+      std::size_t at = homeOf(keyOf(entries_[position]));
+      while (slots_[at] != position + 1) at = (at + 1) & mask();
       return at;
    }
-   void link(std::uint32_t hash, std::size_t position) noexcept {
-      std::size_t at = hash & mask();
-      while (slots_[at].position != 0) at = (at + 1) & mask();
-      slots_[at] = {hash, static_cast<std::uint32_t>(position)};
+   void link(std::uint64_t key, std::size_t position) noexcept {
+      std::size_t at = homeOf(key);
+      while (slots_[at] != 0) at = (at + 1) & mask();
+      slots_[at] = static_cast<Slot>(position);
    }
    // Frees a slot, moving back each later one of the run that may stand in it.
    void unlink(std::size_t hole) noexcept {
-      for (std::size_t at = (hole + 1) & mask(); slots_[at].position != 0; at = (at + 1) & mask()) {
-         std::size_t const home = slots_[at].hash & mask();
+      for (std::size_t at = (hole + 1) & mask(); slots_[at] != 0; at = (at + 1) & mask()) {
+         std::size_t const home = homeOf(keyOf(entries_[slots_[at] - 1]));
          if (((at - home) & mask()) >= ((at - hole) & mask())) {
             slots_[hole] = slots_[at];
             hole = at;
          }
       }
-      slots_[hole] = {};
+      slots_[hole] = 0;
    }
    // Moves the last entry into the gap at `position`.
    void fill(std::size_t position) noexcept {
       std::size_t const last = entries_.size() - 1;
       if (position != last) {
-         slots_[slotAt(last)].position = static_cast<std::uint32_t>(position + 1);
+         slots_[slotAt(last)] = static_cast<Slot>(position + 1);
          entries_[position] = std::move(entries_[last]);
       }
       entries_.pop_back();
@@ -231,7 +258,7 @@ class IdTable {
    // Takes a fresh index, all free, and enters every entry in it.
    void relink(std::vector<Slot>& index) noexcept {
       slots_.swap(index);
-      for (std::size_t i = 0; i < entries_.size(); ++i) link(hashOf(entries_[i].key), i + 1);
+      for (std::size_t i = 0; i < entries_.size(); ++i) link(keyOf(entries_[i]), i + 1);
    }
 
    std::vector<Entry> entries_;
