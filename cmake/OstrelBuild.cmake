@@ -3,18 +3,19 @@
 # Our presets and CI turn this on; a consumer's compiler may warn of what ours does not.
 option(OSTREL_WERROR "Treat compiler warnings as errors" OFF)
 
+# C++ sources only: a target may hold C that a tool generated.
 function(ostrel_warnings target)
    target_compile_options(${target} PRIVATE
-      -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast)
+      "$<$<COMPILE_LANGUAGE:CXX>:-Wall;-Wextra;-Wpedantic;-Wshadow;-Wnon-virtual-dtor;-Wold-style-cast>")
    if(OSTREL_WERROR)
-      target_compile_options(${target} PRIVATE -Werror)
+      target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Werror>)
    endif()
    # At -O2 and -O3 GCC 12 warns of copies and atomic loads inside the
    # standard library that cannot happen (a name's hash, read through a map's
    # key table, as soon as a type gains one more collection).
    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-      target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overread -Wno-stringop-overflow
-                                               -Wno-array-bounds)
+      target_compile_options(${target} PRIVATE
+         "$<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict;-Wno-stringop-overread;-Wno-stringop-overflow;-Wno-array-bounds>")
    endif()
 endfunction()
 
