@@ -325,6 +325,21 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
       return true;
    }
    void deferTo(AttributeId id);
+   // What one row's turn in a flow-out pass leaves for the pass.
+   enum class PassTurn {
+      goOn,          // the output takes more: on to the next row
+      resumeHere,    // the next pass begins at this row
+      resumeAtNext,  // the next pass begins at the next row
+      finished,      // no pass is owed
+   };
+   template <class F>
+   void passBegun(F& fo);
+   template <class F>
+   AttributeId ownRowsFlowOut(F& fo, AttributeId from);
+   template <std::size_t I, class F>
+   PassTurn rowTurn(F& fo);
+   template <std::size_t I, class F>
+   bool rowWritten(F& fo);
    // Whether the peer sends collection `id` whole now, or has yet to.
    bool peerSendsWhole(AttributeId id) const noexcept {
       return (peerState_ && peerState_->owes(id)) ||
