@@ -428,6 +428,17 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    void scalarIn(Row const& row, NboAttrLog::In& in, bool own);
    template <class Row>
    void stringIn(Row const& row, NboAttrLog::In& in, bool own);
+   template <AttributeId Id, class P>
+   bool stringWaits(P const& fo, String8 const& value);
+   template <class P>
+   std::uint32_t parkedTaken(P const& fo, AttributeId id, String8 const& value);
+   bool roomForFirstPart(NboAttrLog::Out const& out) const noexcept;
+   std::uint32_t stringPartSent(NboAttrLog::Out& out, AttributeId id, String8 const& value, std::uint32_t at);
+   // Whether a position is into this value: a string's body never changes,
+   // and a position holds the body it walks, so another body is an old value.
+   static bool positionInto(String8::IteratorConst const& position, String8 const& value) noexcept {
+      return position.body() == &value.data();
+   }
    // Parks a position in a string being sent; a slot that another string's
    // position holds is left alone, and the string starts again next time.
    void parkAt(NboAttrLog::FlowOut& fo, AttributeId id, String8 const& value, std::uint32_t at);

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace Vyr {
 
@@ -119,7 +120,6 @@ bool EntityStreamAdapter<T>::stringWriter() {
    static constexpr auto const& row = rowAt<T, Id>;
    using Row = RowAt<T, Id>;
    static_assert(detail::isStringRow<Row>, "the row listed as a string is none: list it by its kind");
-   using NboAttrLog::TransactToken;
    if (flag(StreamFlag::syncGuard) || repeatsRecord(row.id)) return false;
    if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return false;
    bool const own = ownChangeWhileApplying(row.id);
@@ -138,44 +138,14 @@ bool EntityStreamAdapter<T>::stringWriter() {
    String8 const value = e.*row.field;
    if (value.size() > NboAttrLog::maxStringBytes) detail::throwStringTooLong(&e, row.name, value.size());
    auto fo = flag(StreamFlag::noFlowOut) ? decltype(ownFlowOut())() : ownFlowOut();
-   bool const parkedHere = fo && fo->valueIterAttr() == row.id;
-   if (fo && !flag(StreamFlag::scheduledFlowOut)) {
-      if (parkedHere && fo->valueIter()->body() != &value.data()) {
-         // A part of the old value went: the peer drops what it has of it.
-         if (fo->valueIter()->index() > 0) fo->pendingAbortIs(row.id);
-         (void)NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
-      }
-      // Never at once outside a pass: the pass that the flow-out owes sends it.
-      (void)prepareImmediateTransmission(row.id, true);
-      fo->template bitIs<Id>(true);
-      streamDemuxer()->scheduledIs(Ptr<StreamAdapter>(this));
-      return false;
-   }
-   std::uint32_t at = 0;
-   if (parkedHere) {
-      auto const parked = NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
-      if (parked.body() == &value.data()) {
-         at = static_cast<std::uint32_t>(parked.index());
-      } else if (parked.index() > 0) {
-         sendTransactionMarker(row.id, transactionAbort, 0);
-      }
-   }
-   // The string is read when its first part goes, once.
-   bool resumed = at > 0;
-   for (;;) {
-      bool const room = fo ? continueFlowOut()
-                           : out->available() >= NboAttrLog::immediateStringRoom && entityIdInitialized() &&
-                                 !flag(StreamFlag::alwaysDefer);
-      if (!room) break;
-      if (!resumed) {
-         (void)readAccessed(row, e);
-         resumed = true;
-      }
-      std::uint32_t const n = std::min(NboAttrLog::stringPartBytes, value.size() - at);
-      out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
-      *out << TransactToken::begin << value.size() << at;
-      *out << String8(std::string_view(value.charPtr() + at, n)) << TransactToken::end;
-      at += n;
+   if (fo && !flag(StreamFlag::scheduledFlowOut)) return stringWaits<Id>(fo, value);
+   std::uint32_t at = fo ? parkedTaken(fo, row.id, value) : 0;
+   // The string is read when its first part goes, once: a transfer resumed
+   // read it then.
+   bool read = at > 0;
+   while (fo ? continueFlowOut() : roomForFirstPart(*out)) {
+      if (!std::exchange(read, true)) (void)readAccessed(row, e);
+      at = stringPartSent(*out, row.id, value, at);
       if (at >= value.size()) return true;
       if (!fo) break;
    }
@@ -188,6 +158,57 @@ bool EntityStreamAdapter<T>::stringWriter() {
    }
    parkAt(*fo, row.id, value, at);
    return false;
+}
+
+// Outside a pass, a string with a flow-out waits for the pass that the
+// flow-out owes, which sends it from its start.
+template <class T>
+template <AttributeId Id, class P>
+bool EntityStreamAdapter<T>::stringWaits(P const& fo, String8 const& value) {
+   constexpr AttributeId id = rowAt<T, Id>.id;
+   String8::IteratorConst const* const parked = fo->valueIterAttr() == id ? fo->valueIter() : nullptr;
+   if (parked && !positionInto(*parked, value)) {
+      // A part of the old value went: the peer drops what it has of it.
+      if (parked->index() > 0) fo->pendingAbortIs(id);
+      (void)NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
+   }
+   (void)prepareImmediateTransmission(id, true);
+   fo->template bitIs<Id>(true);
+   streamDemuxer()->scheduledIs(Ptr<StreamAdapter>(this));
+   return false;
+}
+
+// Takes the position parked for string `id` out of the flow-out: where the
+// value resumes, or 0 when there is none or it was into an old value, whose
+// transfer the peer aborts when a part of it went.
+template <class T>
+template <class P>
+std::uint32_t EntityStreamAdapter<T>::parkedTaken(P const& fo, AttributeId id, String8 const& value) {
+   if (fo->valueIterAttr() != id) return 0;
+   auto const parked = NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
+   if (positionInto(parked, value)) return static_cast<std::uint32_t>(parked.index());
+   if (parked.index() > 0) sendTransactionMarker(id, transactionAbort, 0);
+   return 0;
+}
+
+// Outside a pass the first part goes at once only when the output has room
+// for it and half as much again.
+template <class T>
+bool EntityStreamAdapter<T>::roomForFirstPart(NboAttrLog::Out const& out) const noexcept {
+   return out.available() >= NboAttrLog::immediateStringRoom && entityIdInitialized() && !flag(StreamFlag::alwaysDefer);
+}
+
+// One part of the string from `at`: the whole length, the offset and the
+// bytes. Where the next part begins.
+template <class T>
+std::uint32_t EntityStreamAdapter<T>::stringPartSent(NboAttrLog::Out& out, AttributeId id, String8 const& value,
+                                                     std::uint32_t at) {
+   using NboAttrLog::TransactToken;
+   std::uint32_t const n = std::min(NboAttrLog::stringPartBytes, value.size() - at);
+   out.nextHeaderIs({entityId(), id, 1, 0, 0, 0});
+   out << TransactToken::begin << value.size() << at;
+   out << String8(std::string_view(value.charPtr() + at, n)) << TransactToken::end;
+   return at + n;
 }
 
 template <class T>
