@@ -243,6 +243,16 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    static constexpr bool inheritedRow(AttributeId id) noexcept {
       return detail::rowIndexOf<T>(id) < detail::baseRowCount<T>();
    }
+   // A record as it arrives: its id, and the length of an element record's
+   // element part.
+   struct InboundRecord {
+      AttributeId id;
+      std::uint32_t elementLength;
+   };
+   InboundRecord unwrapped(AttributeId id, NboAttrLog::In& reader, std::uint32_t consumedBefore);
+   template <class Row>
+   bool rowApplied(Row const& row, NboAttrLog::In& reader, bool own, bool removal, std::uint32_t elementLength,
+                   std::uint32_t consumedBefore);
    // Applies the peer's record of `id` through one of T's rows, or a base's;
    // false when it names none.
    bool applyRecord(AttributeId id, NboAttrLog::In& reader, bool own, std::uint32_t elementLength,
