@@ -417,6 +417,30 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    [[noreturn]] void refuseReadOnly(char const* name) const {
       doThrowReadOnly(Ptr<VyrAttr const>(T::_fwkType()->keptDescriptor(name)));
    }
+   // The checks that open every writer of row `id`, in this order. A change
+   // is none of a writer's business under the sync guard, or while the
+   // peer's own record of the row is read and not yet applied; nor, in a
+   // hook, as the echo of a setter that the peer's element record runs. A
+   // pass echoes no setter.
+   bool passSkips(AttributeId id) const noexcept {
+      return flag(StreamFlag::syncGuard) || (!flag(StreamFlag::active) && handlingFlowInFor(id));
+   }
+   bool hookSkips(AttributeId id) const noexcept { return passSkips(id) || repeatsRecord(id); }
+   // What a writer that was not skipped does, checked in this order: a
+   // change that is not this end's own while the peer's record is applied
+   // is that record's echo, which the peer has; a silent adapter, or one
+   // not writing, writes nothing.
+   enum class WriterTurn { echo, quiet, writes };
+   WriterTurn writerTurn(bool own) const noexcept {
+      if (flag(StreamFlag::active) && !own) return WriterTurn::echo;
+      if (flag(StreamFlag::silent) || !flag(StreamFlag::writing)) return WriterTurn::quiet;
+      return WriterTurn::writes;
+   }
+   // A read-only adapter refuses this end's change, unless it may become
+   // writable.
+   void writableOrRefused(char const* name) const {
+      if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) refuseReadOnly(name);
+   }
    // Writes a record whole. When it names an entity that the peer cannot
    // take yet, what `owe` marks waits, the flow-out stops at `id` until it
    // can be written, and the result is false.

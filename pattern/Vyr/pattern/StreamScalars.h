@@ -29,13 +29,12 @@ void EntityStreamAdapter<T>::scalarWriter() {
    static constexpr auto const& row = rowAt<T, Id>;
    static_assert(detail::isScalarRow<RowAt<T, Id>> && !detail::isStringRow<RowAt<T, Id>>,
                  "the row listed as a value is none: list it by its kind");
-   if (flag(StreamFlag::syncGuard) || repeatsRecord(row.id)) return;
-   if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return;
+   if (hookSkips(row.id)) return;
    bool const own = ownChangeWhileApplying(row.id);
    ActiveConsumed const consumed(*this, !own);
    // Mostly the change is the peer's own value being applied: decided here,
    // in the hook, before any of the writer's work.
-   if ((flag(StreamFlag::active) && !own) || flag(StreamFlag::silent) || !flag(StreamFlag::writing)) return;
+   if (writerTurn(own) != WriterTurn::writes) return;
    scalarWritten<Id>();
 }
 
@@ -46,9 +45,7 @@ void EntityStreamAdapter<T>::scalarWritten() {
    // Held by writeScalar where writing may reach further than the log.
    Ptr<NboAttrLog::Out> const& out = nboAttrLogOutKept();
    if (!out || !typedEntity()) return;
-   if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
-      refuseReadOnly(row.name);
-   }
+   writableOrRefused(row.name);
    ownValueChanged(row.id);
    bool const sufficient = out->hasSufficientBuffer() && entityIdInitialized();
    if (flag(StreamFlag::noFlowOut)) {
@@ -120,18 +117,13 @@ bool EntityStreamAdapter<T>::stringWriter() {
    static constexpr auto const& row = rowAt<T, Id>;
    using Row = RowAt<T, Id>;
    static_assert(detail::isStringRow<Row>, "the row listed as a string is none: list it by its kind");
-   if (flag(StreamFlag::syncGuard) || repeatsRecord(row.id)) return false;
-   if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return false;
+   if (hookSkips(row.id)) return false;
    bool const own = ownChangeWhileApplying(row.id);
    ActiveConsumed const consumed(*this, !own);
-   if ((flag(StreamFlag::active) && !own) || flag(StreamFlag::silent) || !flag(StreamFlag::writing)) {
-      return true;
-   }
+   if (writerTurn(own) != WriterTurn::writes) return true;
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
    if (!out || !typedEntity()) return true;
-   if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
-      refuseReadOnly(row.name);
-   }
+   writableOrRefused(row.name);
    ownValueChanged(row.id);
    // Looked at without counting: a transfer reads it when its first part goes.
    typename Row::Entity const& e = *typedEntity();
