@@ -129,8 +129,8 @@ bool EntityStreamAdapter<T>::writeElement(KeyOf<RowAt<T, Id>> const& key, Ptr<Me
    bool const written = writeOrWait(
        row.id,
        [&] {
-          adapter =
-              complete().memberAdapterIs(RowTag<Id>(), announcedChildBits(childBits(), *e, out), e, 1u, out, msgChannel());
+          adapter = complete().memberAdapterIs(RowTag<Id>(), announcedChildBits(childBits(), *e, out), e, 1u, out,
+                                               msgChannel());
        },
        [&](auto& fo) { owe<Id>(fo, key, announcedHere<Row>(*e)); });
    if (alone) sendTransactionMarker(row.id, transactionAbort, 0);
@@ -317,7 +317,7 @@ void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
                // the member walked; looking it up again would only cost.
                if ((row.options & walkedAtRemount) == 0) owner->accessCountInc();
                (void)complete().memberAdapterDel(RowTag<detail::rowIdAt<T, decltype(index)::value>>(),
-                                              Ptr<Member<Row>>(it.get()));
+                                                 Ptr<Member<Row>>(it.get()));
             }
          }
       });
