@@ -268,6 +268,16 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    static constexpr bool inheritedRow(AttributeId id) noexcept {
       return detail::rowIndexOf<T>(id) < detail::baseRowCount<T>();
    }
+   // A record as it arrives: its id, and the length of an element record's
+   // element part.
+   struct InboundRecord {
+      AttributeId id;
+      std::uint32_t elementLength;
+   };
+   InboundRecord unwrapped(AttributeId id, NboAttrLog::In& reader, std::uint32_t consumedBefore);
+   template <class Row>
+   bool rowApplied(Row const& row, NboAttrLog::In& reader, bool own, bool removal, std::uint32_t elementLength,
+                   std::uint32_t consumedBefore);
    // Applies the peer's record of `id` through one of T's rows, or a base's;
    // false when it names none.
    bool applyRecord(AttributeId id, NboAttrLog::In& reader, bool own, std::uint32_t elementLength,
@@ -350,6 +360,21 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
       return true;
    }
    void deferTo(AttributeId id);
+   // What one row's turn in a flow-out pass leaves for the pass.
+   enum class PassTurn {
+      goOn,          // the output takes more: on to the next row
+      resumeHere,    // the next pass begins at this row
+      resumeAtNext,  // the next pass begins at the next row
+      finished,      // no pass is owed
+   };
+   template <class F>
+   void passBegun(F& fo);
+   template <class F>
+   AttributeId ownRowsFlowOut(F& fo, AttributeId from);
+   template <std::size_t I, class F>
+   PassTurn rowTurn(F& fo);
+   template <std::size_t I, class F>
+   bool rowWritten(F& fo);
    // Whether the peer sends collection `id` whole now, or has yet to.
    bool peerSendsWhole(AttributeId id) const noexcept {
       return (peerState_ && peerState_->owes(id)) ||
@@ -417,6 +442,30 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    [[noreturn]] void refuseReadOnly(char const* name) const {
       doThrowReadOnly(Ptr<VyrAttr const>(T::_fwkType()->keptDescriptor(name)));
    }
+   // The checks that open every writer of row `id`, in this order. A change
+   // is none of a writer's business under the sync guard, or while the
+   // peer's own record of the row is read and not yet applied; nor, in a
+   // hook, as the echo of a setter that the peer's element record runs. A
+   // pass echoes no setter.
+   bool passSkips(AttributeId id) const noexcept {
+      return flag(StreamFlag::syncGuard) || (!flag(StreamFlag::active) && handlingFlowInFor(id));
+   }
+   bool hookSkips(AttributeId id) const noexcept { return passSkips(id) || repeatsRecord(id); }
+   // What a writer that was not skipped does, checked in this order: a
+   // change that is not this end's own while the peer's record is applied
+   // is that record's echo, which the peer has; a silent adapter, or one
+   // not writing, writes nothing.
+   enum class WriterTurn { echo, quiet, writes };
+   WriterTurn writerTurn(bool own) const noexcept {
+      if (flag(StreamFlag::active) && !own) return WriterTurn::echo;
+      if (flag(StreamFlag::silent) || !flag(StreamFlag::writing)) return WriterTurn::quiet;
+      return WriterTurn::writes;
+   }
+   // A read-only adapter refuses this end's change, unless it may become
+   // writable.
+   void writableOrRefused(char const* name) const {
+      if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) refuseReadOnly(name);
+   }
    // Writes a record whole. When it names an entity that the peer cannot
    // take yet, what `owe` marks waits, the flow-out stops at `id` until it
    // can be written, and the result is false.
@@ -438,6 +487,17 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    void scalarIn(Row const& row, NboAttrLog::In& in, bool own);
    template <class Row>
    void stringIn(Row const& row, NboAttrLog::In& in, bool own);
+   template <AttributeId Id, class P>
+   bool stringWaits(P const& fo, String8 const& value);
+   template <class P>
+   std::uint32_t parkedTaken(P const& fo, AttributeId id, String8 const& value);
+   bool roomForFirstPart(NboAttrLog::Out const& out) const noexcept;
+   std::uint32_t stringPartSent(NboAttrLog::Out& out, AttributeId id, String8 const& value, std::uint32_t at);
+   // Whether a position is into this value: a string's body never changes,
+   // and a position holds the body it walks, so another body is an old value.
+   static bool positionInto(String8::IteratorConst const& position, String8 const& value) noexcept {
+      return position.body() == &value.data();
+   }
    // Parks a position in a string being sent; a slot that another string's
    // position holds is left alone, and the string starts again next time.
    void parkAt(NboAttrLog::FlowOut& fo, AttributeId id, String8 const& value, std::uint32_t at);

@@ -48,16 +48,15 @@ bool EntityStreamAdapter<T>::collectionPass() {
    using Row = RowAt<T, Id>;
    static_assert(detail::isKeyedRow<Row>, "the row listed as a collection is none: list it by its kind");
    using K = typename Row::Key;
-   if (flag(StreamFlag::syncGuard)) return false;
-   if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return false;
-   if (flag(StreamFlag::silent) || !flag(StreamFlag::writing)) return true;
-   if (flag(StreamFlag::active)) return true;
+   if (passSkips(row.id)) return false;
+   // A pass is no change of this end's: while a record of the peer's is
+   // applied, it waits, as it does while nothing is written.
+   bool const ownChange = false;
+   if (writerTurn(ownChange) != WriterTurn::writes) return true;
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
    T* const owner = typedEntity();
    if (!out || !owner) return true;
-   if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
-      refuseReadOnly(row.name);
-   }
+   writableOrRefused(row.name);
    auto const fo = ownFlowOut();
    if (fo && ((fo->vyrDataBits() & FlowOutBit::keyedOnly) != 0 || fo->template bit<Id>())) return keyedPass<Id>(fo);
    // The parked key is another collection's, whose transfer is under way:

@@ -39,21 +39,20 @@ void EntityStreamAdapter<T>::elementWriter(KeyOf<RowAt<T, Id>> const& key, P con
    static constexpr auto const& row = rowAt<T, Id>;
    using Row = RowAt<T, Id>;
    static_assert(detail::isKeyedRow<Row>, "the row listed as a collection is none: list it by its kind");
-   if (flag(StreamFlag::syncGuard) || repeatsRecord(row.id)) return;
+   if (hookSkips(row.id)) return;
    bool const own = ownChangeWhileApplying(row.id, &key, !e);
-   bool const active = flag(StreamFlag::active) && !own;
-   if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return;
    ActiveConsumed const consumed(*this, !own);
-   if (!active && (flag(StreamFlag::silent) || !flag(StreamFlag::writing))) return;
+   WriterTurn const turn = writerTurn(own);
+   if (turn == WriterTurn::quiet) return;
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
    if (!out) return;
-   if (!active && flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
-      refuseReadOnly(row.name);
-   }
-   if (active) {
+   // The echo of the peer's element record writes nothing, even from a
+   // silent adapter, but the member it made gets its adapter.
+   if (turn == WriterTurn::echo) {
       if constexpr (detail::isCollectionRow<Row>) attachElement(row, e, out);
       return;
    }
+   writableOrRefused(row.name);
    auto const write = [&] {
       if constexpr (detail::isCollectionRow<Row>) {
          return writeElement<Id>(key, e, out);

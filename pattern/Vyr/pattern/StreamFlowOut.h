@@ -19,7 +19,10 @@
 #include <Vyr/pattern/StreamRows.h>
 #include <Vyr/support/Export.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -269,86 +272,138 @@ bool EntityStreamAdapter<T>::writeOrWait(AttributeId id, Write&& write, Owe&& ow
 
 // ------------------------------------------------------------ flow-out
 
+namespace detail {
+
+// The ids of T's own replicated rows, in table order, which is the order of
+// their ids: a pass walks them from where the last one stopped.
+template <class T>
+inline constexpr auto ownReplicatedIds = [] {
+   constexpr std::size_t count = [] {
+      std::size_t n = 0;
+      eachOwnRow<T>([&](auto const& row, auto) {
+         if constexpr (isReplicatedRow<std::remove_cvref_t<decltype(row)>>) ++n;
+      });
+      return n;
+   }();
+   std::array<AttributeId, count> ids{};
+   std::size_t next = 0;
+   eachOwnRow<T>([&](auto const& row, auto) {
+      if constexpr (isReplicatedRow<std::remove_cvref_t<decltype(row)>>) ids[next++] = row.id;
+   });
+   return ids;
+}();
+
+// The own replicated row after `id`; 0 after the last.
+template <class T>
+constexpr AttributeId ownReplicatedAfter(AttributeId id) noexcept {
+   for (AttributeId const next : ownReplicatedIds<T>) {
+      if (next > id) return next;
+   }
+   return 0;
+}
+
+}  // namespace detail
+
 template <class T>
 AttributeId EntityStreamAdapter<T>::handleAttrFlowOut(AttributeId id) {
    auto const fo = ownFlowOut();
    HandlingScheduledFlowOutAnchor const scheduled(this);
-   if (fo) {
-      fo->vyrDataBitsIs(fo->vyrDataBits() & ~FlowOutBit::interrupted);
-      for (std::vector<AttributeId> const aborts = fo->pendingAbort(); AttributeId const a : aborts) {
-         sendTransactionMarker(a, transactionAbort, 0);
-         fo->pendingAbortDel(a);
-      }
-   }
+   if (fo) passBegun(*fo);
+   constexpr auto const& own = detail::ownReplicatedIds<T>;
+   static_assert(std::adjacent_find(own.begin(), own.end(), std::greater_equal<>()) == own.end(),
+                 "a type lists its replicated rows in the order of their ids");
    // The rows before T's own are those of the part it extends, or the framework's.
-   AttributeId first = 0;
-   AttributeId last = 0;
-   bool replicated = false;
-   detail::eachOwnRow<T>([&](auto const& row, auto) {
-      if constexpr (detail::isReplicatedRow<std::remove_cvref_t<decltype(row)>>) {
-         if (first == 0) first = row.id;
-         last = row.id;
-         replicated = replicated || row.id == id;
-      }
-   });
-   if (first == 0 || id < first) {
-      AttributeId const r = Layer::handleAttrFlowOut(id);
-      if (r != 0) return r;
-      if (first == 0) return 0;
-      if (!continueFlowOut()) return first;
-      id = first;
-   } else if (!replicated) {
-      return 0;
+   if (own.empty() || id < own.front()) {
+      if (AttributeId const resume = Layer::handleAttrFlowOut(id); resume != 0) return resume;
+      if (own.empty()) return 0;
+      if (!continueFlowOut()) return own.front();
+      return fo ? ownRowsFlowOut(*fo, own.front()) : 0;
    }
-   if (!fo) return 0;
-   // Each replicated attribute from `id` on while the output takes more. Where
-   // it stops, the result says where the next pass begins: the attribute
-   // itself when it is unfinished, else the next one, which a finished pass
-   // over a collection or string, or a value whose row says so, names only
-   // while something is still dirty.
+   if (std::find(own.begin(), own.end(), id) == own.end()) return 0;
+   return fo ? ownRowsFlowOut(*fo, id) : 0;
+}
+
+// A pass first tells the peer of the transfers that changes since the last
+// one cut short.
+template <class T>
+template <class F>
+void EntityStreamAdapter<T>::passBegun(F& fo) {
+   fo.vyrDataBitsIs(fo.vyrDataBits() & ~FlowOutBit::interrupted);
+   for (std::vector<AttributeId> const aborts = fo.pendingAbort(); AttributeId const a : aborts) {
+      sendTransactionMarker(a, transactionAbort, 0);
+      fo.pendingAbortDel(a);
+   }
+}
+
+// Each own replicated row from `from` on while the output takes more; the
+// result is where the next pass begins, 0 for none.
+template <class T>
+template <class F>
+AttributeId EntityStreamAdapter<T>::ownRowsFlowOut(F& fo, AttributeId from) {
    AttributeId resume = 0;
-   enum { going, stopped, atNext } state = going;
+   bool stopped = false;
    detail::eachOwnRow<T>([&](auto const& row, auto index) {
-      using Row = std::remove_cvref_t<decltype(row)>;
-      if constexpr (detail::isReplicatedRow<Row>) {
-         if (state == stopped || row.id < id) return;
-         if (state == atNext) {
-            resume = row.id;
-            state = stopped;
-            return;
+      if constexpr (detail::isReplicatedRow<std::remove_cvref_t<decltype(row)>>) {
+         if (stopped || row.id < from) return;
+         switch (rowTurn<decltype(index)::value>(fo)) {
+            case PassTurn::goOn:
+               return;
+            case PassTurn::resumeHere:
+               resume = row.id;
+               break;
+            case PassTurn::resumeAtNext:
+               resume = detail::ownReplicatedAfter<T>(row.id);
+               break;
+            case PassTurn::finished:
+               break;
          }
-         constexpr AttributeId rowId = detail::rowIdAt<T, decltype(index)::value>;
-         fo->attrIdIs(row.id);
-         bool done = true;
-         constexpr bool hasPass = detail::isKeyedRow<Row> || detail::isStringRow<Row>;
-         if constexpr (!detail::travels<T, decltype(index)::value>) {
-            // A value nobody hears is never dirty.
-         } else if constexpr (detail::isKeyedRow<Row>) {
-            done = complete().writeCollection(RowTag<rowId>());
-         } else if constexpr (detail::isStringRow<Row>) {
-            if (fo->template bit<rowId>() || fo->valueIterAttr() == row.id) {
-               done = complete().writeString(RowTag<rowId>());
-               fo->template bitIs<rowId>(!done);
-            }
-         } else if (fo->template bit<rowId>()) {
-            complete().callHook(RowTag<rowId>());
-         }
-         if (fo->interrupted() || (row.id == last && !done)) {
-            resume = row.id;
-            state = stopped;
-         } else if (row.id == last || this->continueFlowOut()) {
-            return;
-         } else if (!done) {
-            resume = row.id;
-            state = stopped;
-         } else if ((!hasPass && (row.options & nextWhileOwed) == 0) || fo->hasDirtyAttributes()) {
-            state = atNext;
-         } else {
-            state = stopped;
-         }
+         stopped = true;
       }
    });
    return resume;
+}
+
+// Row I's turn in a pass: what it owes goes while the output takes it. The
+// pass goes on while the output takes more. Where it stops, the next pass
+// begins at the row when it is unfinished, else at the next one, which a
+// finished collection or string, or a value whose row says so, names only
+// while something is still dirty.
+template <class T>
+template <std::size_t I, class F>
+auto EntityStreamAdapter<T>::rowTurn(F& fo) -> PassTurn {
+   static constexpr auto const& row = std::get<I>(fullTable<T>.rows);
+   using Row = std::remove_cvref_t<decltype(row)>;
+   fo.attrIdIs(row.id);
+   bool const done = rowWritten<I>(fo);
+   if (fo.interrupted()) return PassTurn::resumeHere;
+   if (row.id == detail::ownReplicatedIds<T>.back()) return done ? PassTurn::finished : PassTurn::resumeHere;
+   if (continueFlowOut()) return PassTurn::goOn;
+   if (!done) return PassTurn::resumeHere;
+   constexpr bool hasPass = detail::isKeyedRow<Row> || detail::isStringRow<Row>;
+   constexpr bool namesNext = !hasPass && (row.options & nextWhileOwed) == 0;
+   return namesNext || fo.hasDirtyAttributes() ? PassTurn::resumeAtNext : PassTurn::finished;
+}
+
+// Writes what row I owes; whether it went whole.
+template <class T>
+template <std::size_t I, class F>
+bool EntityStreamAdapter<T>::rowWritten(F& fo) {
+   using Row = std::remove_cvref_t<decltype(std::get<I>(fullTable<T>.rows))>;
+   constexpr AttributeId id = detail::rowIdAt<T, I>;
+   if constexpr (!detail::travels<T, I>) {
+      // A value nobody hears is never dirty.
+      return true;
+   } else if constexpr (detail::isKeyedRow<Row>) {
+      return complete().writeCollection(RowTag<id>());
+   } else if constexpr (detail::isStringRow<Row>) {
+      if (!fo.template bit<id>() && fo.valueIterAttr() != id) return true;
+      bool const done = complete().writeString(RowTag<id>());
+      fo.template bitIs<id>(!done);
+      return done;
+   } else {
+      if (fo.template bit<id>()) complete().callHook(RowTag<id>());
+      return true;
+   }
 }
 
 // What a flow-out holds parked for the attribute it stands at goes with it:

@@ -387,16 +387,35 @@ void EntityStreamAdapter<T>::referenceIn(Row const& row, NboAttrLog::In& in, boo
 
 // ------------------------------------------------------------ inbound
 
+namespace detail {
+
+// Whether `id` names a collection of T, or a removal from one: a removal
+// comes as its collection's id negated.
+template <class T>
+constexpr bool namesCollection(AttributeId id) noexcept {
+   return fullTable<T>.any([&](auto const& row) {
+      if constexpr (isCollectionRow<std::remove_cvref_t<decltype(row)>>) {
+         return id == row.id || id == -row.id;
+      } else {
+         return false;
+      }
+   });
+}
+
+}  // namespace detail
+
 template <class T>
 void EntityStreamAdapter<T>::handleAttrDeserialization(AttributeId id, DeserializationOptions options, unsigned flags,
                                                        Ptr<NboAttrLog::In> const& in) {
-   Ptr<NboAttrLog::In> const reader = in ? in : nboAttrLogIn();
+   // A record read from this adapter's own log is the peer's, and applied;
+   // one read from a log passed in is only heard.
+   bool const ownLog = !in;
+   Ptr<NboAttrLog::In> const reader = ownLog ? nboAttrLogIn() : in;
    // Held for the whole record: a reactor that hears it may take the entity away.
    Ptr<T> const entity(typedEntity());
    if (!reader || !entity) return;
-   bool const own = !in;
    IsActiveAnchor active;
-   if (own) {
+   if (ownLog) {
       if (flag(StreamFlag::active)) throwInternalException("entity reactor is already active");
       active.telIs(this);
       // Refused here too, whoever calls: a peer that may only read writes nothing.
@@ -405,72 +424,84 @@ void EntityStreamAdapter<T>::handleAttrDeserialization(AttributeId id, Deseriali
       }
    }
    std::uint32_t const consumedBefore = reader->windowBytes();
-   std::uint32_t elementLength = 0;
-   bool const wrapped = id == NboAttrLog::FrameworkId::wrapper || id == -NboAttrLog::FrameworkId::wrapper;
-   if (detail::hasCollectionRow(fullTable<T>) && wrapped) {
-      std::uint32_t const block = reader->nextU16();
-      elementLength = reader->nextU16();
-      while (consumedBefore - reader->windowBytes() < block) {
-         AttributeId const inner = reader->nextint();
-         bool known = false;
-         fullTable<T>.each([&](auto const& row) {
-            if constexpr (detail::isCollectionRow<std::remove_cvref_t<decltype(row)>>) {
-               known = known || inner == row.id || inner == -row.id;
-            }
-         });
-         if (known) {
-            std::uint32_t const consumed = consumedBefore - reader->windowBytes();
-            if (consumed > block) throwRangeException("attribute log: a wrapper longer than its block");
-            reader->nextBytes(block - consumed);
-            id = inner;
-            // The record applied is the one inside.
-            if (flowInFor() != 0) flowInForIs(id);
-            break;
-         }
-      }
-      if (id > 0) (void)reader->nextU32();
-   }
-   if (id == NboAttrLog::FrameworkId::syncMode) {
+   InboundRecord const record = unwrapped(id, *reader, consumedBefore);
+   if (record.id == NboAttrLog::FrameworkId::syncMode) {
       SyncMode const mode = SyncModeInstance(reader->nextU32());
-      if (!own && detail::foreignSyncModeDropped<T>) return;
+      if (!ownLog && detail::foreignSyncModeDropped<T>) return;
       return handleSyncMode(mode);
    }
-   if (!applyRecord(id, *reader, own, elementLength, consumedBefore)) doBaseVyrNboAttrLogSaMsg(id, options, flags, in);
+   if (!applyRecord(record.id, *reader, ownLog, record.elementLength, consumedBefore)) {
+      doBaseVyrNboAttrLogSaMsg(record.id, options, flags, in);
+   }
+}
+
+// The record that a wrapper stands for: its block lists ids, and the first
+// that names one of T's collections is the record, whose body follows the
+// block. Any other record is itself.
+template <class T>
+auto EntityStreamAdapter<T>::unwrapped(AttributeId id, NboAttrLog::In& reader, std::uint32_t consumedBefore)
+    -> InboundRecord {
+   bool const wrapped = id == NboAttrLog::FrameworkId::wrapper || id == -NboAttrLog::FrameworkId::wrapper;
+   if (!detail::hasCollectionRow(fullTable<T>) || !wrapped) return {id, 0};
+   std::uint32_t const block = reader.nextU16();
+   InboundRecord record{id, reader.nextU16()};
+   while (consumedBefore - reader.windowBytes() < block) {
+      AttributeId const inner = reader.nextint();
+      if (!detail::namesCollection<T>(inner)) continue;
+      std::uint32_t const consumed = consumedBefore - reader.windowBytes();
+      if (consumed > block) throwRangeException("attribute log: a wrapper longer than its block");
+      reader.nextBytes(block - consumed);
+      record.id = inner;
+      // The record applied is the one inside.
+      if (flowInFor() != 0) flowInForIs(inner);
+      break;
+   }
+   if (record.id > 0) (void)reader.nextU32();
+   return record;
 }
 
 template <class T>
 bool EntityStreamAdapter<T>::applyRecord(AttributeId id, NboAttrLog::In& reader, bool own, std::uint32_t elementLength,
                                          std::uint32_t consumedBefore) {
+   // A removal comes as its collection's id negated.
+   bool const removal = id < 0;
    bool handled = false;
    detail::eachOwnRow<T>([&](auto const& row, auto) {
-      using Row = std::remove_cvref_t<decltype(row)>;
-      if constexpr (detail::isScalarRow<Row>) {
-         if (id == row.id && detail::replicates(row)) {
-            handled = true;
-            if constexpr (detail::isStringRow<Row>) {
-               stringIn(row, reader, own);
-            } else {
-               scalarIn(row, reader, own);
-            }
-         }
-      } else if constexpr (detail::isKeyedRow<Row>) {
-         if (id == row.id) {
-            handled = true;
-            if constexpr (detail::isCollectionRow<Row>) {
-               elementIn(row, reader, own, elementLength, consumedBefore);
-            } else {
-               referenceIn(row, reader, own);
-            }
-         } else if (id == -row.id) {
-            handled = true;
-            removalIn(row, reader, own);
-         }
-      }
+      if (handled || id != (removal ? -row.id : row.id)) return;
+      handled = rowApplied(row, reader, own, removal, elementLength, consumedBefore);
    });
    if constexpr (detail::extendsModel<T>) {
       if (!handled) return BaseLayer::applyRecord(id, reader, own, elementLength, consumedBefore);
    }
    return handled;
+}
+
+// Applies the record to the row it names; false when the row takes no
+// records of that kind.
+template <class T>
+template <class Row>
+bool EntityStreamAdapter<T>::rowApplied(Row const& row, NboAttrLog::In& reader, bool own, bool removal,
+                                        std::uint32_t elementLength, std::uint32_t consumedBefore) {
+   if constexpr (detail::isScalarRow<Row>) {
+      if (removal || !detail::replicates(row)) return false;
+      if constexpr (detail::isStringRow<Row>) {
+         stringIn(row, reader, own);
+      } else {
+         scalarIn(row, reader, own);
+      }
+      return true;
+   } else if constexpr (detail::isKeyedRow<Row>) {
+      if (removal) {
+         removalIn(row, reader, own);
+      } else if constexpr (detail::isCollectionRow<Row>) {
+         elementIn(row, reader, own, elementLength, consumedBefore);
+      } else {
+         referenceIn(row, reader, own);
+      }
+      return true;
+   } else {
+      return false;
+   }
 }
 
 }  // namespace Vyr

@@ -75,7 +75,7 @@ struct NoDirtyMap {};
 
 // Calls f(row, index) for each row of a table.
 template <class Table, class F>
-void eachRowIndexed(Table const& table, F&& f) {
+constexpr void eachRowIndexed(Table const& table, F&& f) {
    [&]<std::size_t... I>(std::index_sequence<I...>) {
       (f(std::get<I>(table.rows), std::integral_constant<std::size_t, I>()), ...);
    }
@@ -150,7 +150,7 @@ constexpr std::size_t baseRowCount() noexcept {
 // Calls f(row, index) for each row of T's full table that is T's own, not
 // a model base's: the rows that T's part of a companion serves.
 template <class T, class F>
-void eachOwnRow(F&& f) {
+constexpr void eachOwnRow(F&& f) {
    eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
       if constexpr (decltype(index)::value >= baseRowCount<T>()) f(row, index);
    });

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace Vyr {
 
@@ -28,13 +29,12 @@ void EntityStreamAdapter<T>::scalarWriter() {
    static constexpr auto const& row = rowAt<T, Id>;
    static_assert(detail::isScalarRow<RowAt<T, Id>> && !detail::isStringRow<RowAt<T, Id>>,
                  "the row listed as a value is none: list it by its kind");
-   if (flag(StreamFlag::syncGuard) || repeatsRecord(row.id)) return;
-   if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return;
+   if (hookSkips(row.id)) return;
    bool const own = ownChangeWhileApplying(row.id);
    ActiveConsumed const consumed(*this, !own);
    // Mostly the change is the peer's own value being applied: decided here,
    // in the hook, before any of the writer's work.
-   if ((flag(StreamFlag::active) && !own) || flag(StreamFlag::silent) || !flag(StreamFlag::writing)) return;
+   if (writerTurn(own) != WriterTurn::writes) return;
    scalarWritten<Id>();
 }
 
@@ -45,9 +45,7 @@ void EntityStreamAdapter<T>::scalarWritten() {
    // Held by writeScalar where writing may reach further than the log.
    Ptr<NboAttrLog::Out> const& out = nboAttrLogOutKept();
    if (!out || !typedEntity()) return;
-   if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
-      refuseReadOnly(row.name);
-   }
+   writableOrRefused(row.name);
    ownValueChanged(row.id);
    bool const sufficient = out->hasSufficientBuffer() && entityIdInitialized();
    if (flag(StreamFlag::noFlowOut)) {
@@ -119,63 +117,27 @@ bool EntityStreamAdapter<T>::stringWriter() {
    static constexpr auto const& row = rowAt<T, Id>;
    using Row = RowAt<T, Id>;
    static_assert(detail::isStringRow<Row>, "the row listed as a string is none: list it by its kind");
-   using NboAttrLog::TransactToken;
-   if (flag(StreamFlag::syncGuard) || repeatsRecord(row.id)) return false;
-   if (!flag(StreamFlag::active) && handlingFlowInFor(row.id)) return false;
+   if (hookSkips(row.id)) return false;
    bool const own = ownChangeWhileApplying(row.id);
    ActiveConsumed const consumed(*this, !own);
-   if ((flag(StreamFlag::active) && !own) || flag(StreamFlag::silent) || !flag(StreamFlag::writing)) {
-      return true;
-   }
+   if (writerTurn(own) != WriterTurn::writes) return true;
    Ptr<NboAttrLog::Out> const out = nboAttrLogOut();
    if (!out || !typedEntity()) return true;
-   if (flag(StreamFlag::readOnly) && !convertedToWritable(false)) {
-      refuseReadOnly(row.name);
-   }
+   writableOrRefused(row.name);
    ownValueChanged(row.id);
    // Looked at without counting: a transfer reads it when its first part goes.
    typename Row::Entity const& e = *typedEntity();
    String8 const value = e.*row.field;
    if (value.size() > NboAttrLog::maxStringBytes) detail::throwStringTooLong(&e, row.name, value.size());
    auto fo = flag(StreamFlag::noFlowOut) ? decltype(ownFlowOut())() : ownFlowOut();
-   bool const parkedHere = fo && fo->valueIterAttr() == row.id;
-   if (fo && !flag(StreamFlag::scheduledFlowOut)) {
-      if (parkedHere && fo->valueIter()->body() != &value.data()) {
-         // A part of the old value went: the peer drops what it has of it.
-         if (fo->valueIter()->index() > 0) fo->pendingAbortIs(row.id);
-         (void)NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
-      }
-      // Never at once outside a pass: the pass that the flow-out owes sends it.
-      (void)prepareImmediateTransmission(row.id, true);
-      fo->template bitIs<Id>(true);
-      streamDemuxer()->scheduledIs(Ptr<StreamAdapter>(this));
-      return false;
-   }
-   std::uint32_t at = 0;
-   if (parkedHere) {
-      auto const parked = NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
-      if (parked.body() == &value.data()) {
-         at = static_cast<std::uint32_t>(parked.index());
-      } else if (parked.index() > 0) {
-         sendTransactionMarker(row.id, transactionAbort, 0);
-      }
-   }
-   // The string is read when its first part goes, once.
-   bool resumed = at > 0;
-   for (;;) {
-      bool const room = fo ? continueFlowOut()
-                           : out->available() >= NboAttrLog::immediateStringRoom && entityIdInitialized() &&
-                                 !flag(StreamFlag::alwaysDefer);
-      if (!room) break;
-      if (!resumed) {
-         (void)readAccessed(row, e);
-         resumed = true;
-      }
-      std::uint32_t const n = std::min(NboAttrLog::stringPartBytes, value.size() - at);
-      out->nextHeaderIs({entityId(), row.id, 1, 0, 0, 0});
-      *out << TransactToken::begin << value.size() << at;
-      *out << String8(std::string_view(value.charPtr() + at, n)) << TransactToken::end;
-      at += n;
+   if (fo && !flag(StreamFlag::scheduledFlowOut)) return stringWaits<Id>(fo, value);
+   std::uint32_t at = fo ? parkedTaken(fo, row.id, value) : 0;
+   // The string is read when its first part goes, once: a transfer resumed
+   // read it then.
+   bool read = at > 0;
+   while (fo ? continueFlowOut() : roomForFirstPart(*out)) {
+      if (!std::exchange(read, true)) (void)readAccessed(row, e);
+      at = stringPartSent(*out, row.id, value, at);
       if (at >= value.size()) return true;
       if (!fo) break;
    }
@@ -188,6 +150,57 @@ bool EntityStreamAdapter<T>::stringWriter() {
    }
    parkAt(*fo, row.id, value, at);
    return false;
+}
+
+// Outside a pass, a string with a flow-out waits for the pass that the
+// flow-out owes, which sends it from its start.
+template <class T>
+template <AttributeId Id, class P>
+bool EntityStreamAdapter<T>::stringWaits(P const& fo, String8 const& value) {
+   constexpr AttributeId id = rowAt<T, Id>.id;
+   String8::IteratorConst const* const parked = fo->valueIterAttr() == id ? fo->valueIter() : nullptr;
+   if (parked && !positionInto(*parked, value)) {
+      // A part of the old value went: the peer drops what it has of it.
+      if (parked->index() > 0) fo->pendingAbortIs(id);
+      (void)NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
+   }
+   (void)prepareImmediateTransmission(id, true);
+   fo->template bitIs<Id>(true);
+   streamDemuxer()->scheduledIs(Ptr<StreamAdapter>(this));
+   return false;
+}
+
+// Takes the position parked for string `id` out of the flow-out: where the
+// value resumes, or 0 when there is none or it was into an old value, whose
+// transfer the peer aborts when a part of it went.
+template <class T>
+template <class P>
+std::uint32_t EntityStreamAdapter<T>::parkedTaken(P const& fo, AttributeId id, String8 const& value) {
+   if (fo->valueIterAttr() != id) return 0;
+   auto const parked = NboAttrLog::vyrFlowOutValueDeq<String8::IteratorConst>(fo);
+   if (positionInto(parked, value)) return static_cast<std::uint32_t>(parked.index());
+   if (parked.index() > 0) sendTransactionMarker(id, transactionAbort, 0);
+   return 0;
+}
+
+// Outside a pass the first part goes at once only when the output has room
+// for it and half as much again.
+template <class T>
+bool EntityStreamAdapter<T>::roomForFirstPart(NboAttrLog::Out const& out) const noexcept {
+   return out.available() >= NboAttrLog::immediateStringRoom && entityIdInitialized() && !flag(StreamFlag::alwaysDefer);
+}
+
+// One part of the string from `at`: the whole length, the offset and the
+// bytes. Where the next part begins.
+template <class T>
+std::uint32_t EntityStreamAdapter<T>::stringPartSent(NboAttrLog::Out& out, AttributeId id, String8 const& value,
+                                                     std::uint32_t at) {
+   using NboAttrLog::TransactToken;
+   std::uint32_t const n = std::min(NboAttrLog::stringPartBytes, value.size() - at);
+   out.nextHeaderIs({entityId(), id, 1, 0, 0, 0});
+   out << TransactToken::begin << value.size() << at;
+   out << String8(std::string_view(value.charPtr() + at, n)) << TransactToken::end;
+   return at + n;
 }
 
 template <class T>
