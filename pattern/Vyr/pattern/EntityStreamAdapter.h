@@ -385,10 +385,15 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    void ownValueChanged(AttributeId id) noexcept {
       if (peerState_ && peerState_->owes(id)) peerState_->valueChanged(id);
    }
-   // This end changed the member under `key` of collection Row.
+   // This end changed the member under `key` of collection Row. While this
+   // end sends the collection whole it applies the peer's record of the
+   // member, which the peer's change crossed: the peer, receiving the
+   // transfer, passes this end's over. Noted here too, say under a member
+   // the peer tells alone between its markers, each end would pass the
+   // other's over, and both keep their own.
    template <class Row>
    void ownKeyChanged(Row const& row, typename Row::Key const& key) {
-      if (!peerSendsWhole(row.id)) return;
+      if (!peerSendsWhole(row.id) || sendsWhole(row.id)) return;
       if (!peerState_) peerState_ = std::make_unique<PeerState<T>>(PeerState<T>::nothingOwed);
       peerState_->keyChanged(row, key);
    }
