@@ -8,6 +8,8 @@
 #include <Vyr/Vyr.h>
 #include <Vyr/log/StreamAdapter.h>
 
+#include "HeapInUse.h"
+
 #include <benchmark/benchmark.h>
 #include <sigc++/signal.h>
 #include <boost/signals2/signal.hpp>
@@ -25,7 +27,6 @@
 #include <utility>
 #include <vector>
 
-#include <malloc.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -35,12 +36,7 @@ namespace {
 
 std::atomic<long> allocations{0};
 
-// The bytes the allocator has handed out and not had back, from its own
-// count: what the heap holds, whoever allocated it.
-long heapInUse() {
-   struct mallinfo2 const m = ::mallinfo2();
-   return static_cast<long>(m.uordblks + m.hblkhd);
-}
+using Bench::heapInUse;
 
 }  // namespace
 

@@ -4,10 +4,10 @@
 // n * k instances of a fan's record, kept last one, transient local, written
 // before the reader exists. Each figure is bytes a device, from mallinfo2
 // around each step, as the mount benchmark counts its own.
+#include "../HeapInUse.h"
 #include "FanRecord.h"
 
 #include <dds/dds.h>
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,10 +19,7 @@
 
 namespace {
 
-long heapInUse() {
-   struct mallinfo2 const m = ::mallinfo2();
-   return static_cast<long>(m.uordblks + m.hblkhd);
-}
+using Bench::heapInUse;
 
 // Discovery over loopback alone, by unicast, so that the figures do not
 // depend on the machine's network.
