@@ -665,7 +665,10 @@ class World {
    // naming the record's entity. The receiver closes the link with an error
    // or is left as it was; heard by the owner of what it names, a root the
    // peer may only read never changes, and an owner left as it was still
-   // reaches its mirror.
+   // reaches its mirror, unless the lie began a whole transfer that the peer
+   // never ends: the owner then rightly takes what the peer sends of a member
+   // it changed since as crossed by its own change, and the two stay apart
+   // until a new link.
    void lie() {
       unsigned const from = below(random_, 2);
       std::vector<Records::Record> const records = Records::recordsOf(sent_[from]);
@@ -675,6 +678,8 @@ class World {
       Vyr::EntityId const id = r.header.entityId == Records::Log::wholeEntityRecordId && Records::endsWithOwnId(r)
                                    ? Records::ownIdOf(r)
                                    : r.header.entityId;
+      // A begin marker, or the sync mode that begins a resync of collections.
+      bool opensTransfer = false;
       switch (below(random_, 5)) {
          case 0:
             break;
@@ -682,14 +687,19 @@ class World {
             r = {{id, Records::Log::FrameworkId::destroyed, 0, 0, 0, 0}, {}};
             break;
          case 2:
-         case 3:
+         case 3: {
+            auto const type = static_cast<std::uint8_t>(below(random_, 3));
+            opensTransfer = type == 0;
             r = {{id, Records::Log::FrameworkId::transaction, 0, 9, 0, 0},
                  Records::transactionPayload(r.header.attributeId < 0 ? -r.header.attributeId : r.header.attributeId,
-                                             static_cast<std::uint8_t>(below(random_, 3)), 0)};
+                                             type, 0)};
             break;
-         default:
-            r = {{id, Records::Log::FrameworkId::syncMode, 0, 4, 0, 0},
-                 {0, 0, 0, static_cast<std::uint8_t>(below(random_, 3))}};
+         }
+         default: {
+            auto const mode = static_cast<std::uint8_t>(below(random_, 3));
+            opensTransfer = mode == 2;
+            r = {{id, Records::Log::FrameworkId::syncMode, 0, 4, 0, 0}, {0, 0, 0, mode}};
+         }
       }
       if (toOwner) r = Records::fromOtherSide(r);
       std::vector<std::byte> const bytes = Records::written(*liar_, r.header, r.payload);
@@ -727,7 +737,7 @@ class World {
       // What an owner seems to tell its mirror is undone only by a new link,
       // the mirror's links to what it names among it; a mirror's write
       // changes the owner, which tells nobody back.
-      if (!toItsOwner || snapshot(writable) != writableBefore) unsettled_ = true;
+      if (!toItsOwner || opensTransfer || snapshot(writable) != writableBefore) unsettled_ = true;
    }
 
    // Bytes from one end to the other, cut anywhere. The links are reached
