@@ -437,6 +437,20 @@ TEST(Replication, AMountKeepsNoIdHistoryAtEitherEnd) {
    }
 }
 
+// What the peer announces stands under the peer's id from the first: the
+// mirror gives out none of its own to it, which would enter and remove each
+// copy's adapter in its table once more.
+TEST(Replication, AMirrorGivesNoIdOfItsOwnToTheMembersThePeerAnnounced) {
+   auto config = PS::configFactory("psu");
+   for (unsigned slot : {1u, 2u, 3u})
+      config->powerSupplyIs(slot, 1, 1, nullptr, Fru::GenerationId(1))->fanIs(FanId(1), nullptr, nullptr);
+   Mirrored<PS::Config> end(config);
+   ASSERT_TRUE(end.copy);
+   ASSERT_TRUE(end.copy->powerSupply(3)->fan(FanId(1)));
+   // The root's copy, made from its whole record, took the first, 3.
+   EXPECT_EQ(end.links.mirror->demuxer().newEntityId(), 5u);
+}
+
 // Entities made and destroyed over a link are forgotten at both ends.
 TEST(Replication, ChurnLeavesNothingBehindAtEitherEnd) {
    Mirrored<PS::Config> end(sampleRoot());

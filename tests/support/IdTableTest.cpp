@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -123,6 +124,42 @@ TEST(IdTable, WalksInTheOrderOfTheCallsWhateverItsSeed) {
       expected.pop_back();
    }
    for (int i = 0; i < 5; ++i) EXPECT_EQ(walk(), expected);
+}
+
+// A value whose id is read through a count: in a large table each read of
+// an entry is a cache miss, which a probe spends only where the tags agree.
+struct Counted {
+   std::uint64_t key = 0;
+};
+std::size_t idReads = 0;
+struct IdOfCounted {
+   std::uint64_t operator()(Counted const& value) const noexcept {
+      ++idReads;
+      return value.key;
+   }
+};
+
+TEST(IdTable, AProbeReadsTheEntryOfItsOwnIdAlone) {
+   Vyr::IdTable<Counted, IdOfCounted> table;
+   constexpr std::uint64_t n = 4000;
+   // Odd ids in order, as a link gives them, and ids far apart.
+   for (std::uint64_t k = 0; k < n; ++k) {
+      table.tryEmplace(2 * k + 1, Counted{2 * k + 1});
+      table.tryEmplace((k + 1) << 40, Counted{(k + 1) << 40});
+   }
+   idReads = 0;
+   std::size_t found = 0;
+   for (std::uint64_t k = 0; k < n; ++k) {
+      found += table.find(2 * k + 2) ? 1 : 0;            // absent, beside present ones
+      found += table.find(((k + 1) << 40) + 1) ? 1 : 0;  // absent
+   }
+   EXPECT_EQ(found, 0u);
+   // A tag of 17 bits or more agrees by chance about once in 10^5 slots.
+   EXPECT_LE(idReads, 3u);
+   idReads = 0;
+   for (std::uint64_t k = 0; k < n; ++k) found += table.find(2 * k + 1) ? 1 : 0;
+   EXPECT_EQ(found, n);
+   EXPECT_LE(idReads, n + 3);
 }
 
 // A value that, as it goes, looks for every key the test put in.

@@ -528,13 +528,16 @@ void Demuxer::shutdown() noexcept {
    lastFoundId_ = 0;
    auto adapters = adapters_.release();
    // Members were bound after their parents: from the last, a parent's
-   // adapter finds none of its members' adapters left to detach. An entity
-   // lies wherever it was made, so each is fetched a few turns ahead; only
+   // adapter finds none of its members' adapters left to detach. Adapters
+   // and entities lie wherever they were made: each adapter is fetched two
+   // strides ahead and its entity, read from the adapter fetched then, one
+   // stride ahead, so that neither read waits for memory. The entity only
    // while no other thread can release one, which would unbind its adapter
    // as the entity pointer is read here.
    constexpr std::size_t ahead = 8;
    bool const fetchAhead = !CountWord::threadSafePointers();
    for (std::size_t i = adapters.size(); i-- > 0;) {
+      if (i >= 2 * ahead) __builtin_prefetch(adapters[i - 2 * ahead].value.get());
       if (fetchAhead && i >= ahead) __builtin_prefetch(adapters[i - ahead].value->rawNotifier());
       Ptr<StreamAdapter>& given = adapters[i].value;
       // The entity is held while its adapter goes, or, going elsewhere, keeps

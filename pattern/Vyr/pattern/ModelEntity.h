@@ -131,6 +131,14 @@ class VYR_EXPORT ModelEntity : public DescribedEntity<T, Base> {
    using Entity::vyrNboAttrLogSa;
    ValidPtr<Entity::VyrNboAttrLogSa> vyrNboAttrLogSaIs(PtrInterface::NotifieeConst::Vyr_BitSet bits, unsigned flags,
                                                        Ptr<NboAttrLog::Out> const& out, PtrInterface* context) override;
+   // The same; an adapter made here stands under `peerId`, the peer's, from
+   // the first, or under a fresh id of this end's with 0. An element the
+   // peer announces is bound once, not under an id of this end's first that
+   // the peer's then replaces: each entry and removal in a large table is a
+   // cache miss.
+   ValidPtr<Entity::VyrNboAttrLogSa> vyrNboAttrLogSaIsUnder(PtrInterface::NotifieeConst::Vyr_BitSet bits,
+                                                            unsigned flags, Ptr<NboAttrLog::Out> const& out,
+                                                            PtrInterface* context, EntityId peerId);
    Ptr<Entity::VyrNboAttrLogSa> vyrNboAttrLogSaDel(Ptr<NboAttrLog::Out const> const& out) override;
    Ptr<Entity::VyrNboAttrLogSa> vyrNboAttrLogSaForMsgChannel(Ptr<Entity::VyrNboAttrLogSa> const& given) const override;
    bool vyrHasAttrLogInterface() const override { return true; }

@@ -74,6 +74,13 @@ ValidPtr<Entity::VyrNboAttrLogSa> ModelEntity<T, Base>::vyrNboAttrLogSaIs(PtrInt
                                                                           unsigned flags,
                                                                           Ptr<NboAttrLog::Out> const& out,
                                                                           PtrInterface* context) {
+   return vyrNboAttrLogSaIsUnder(bits, flags, out, context, 0);
+}
+
+template <class T, class Base>
+ValidPtr<Entity::VyrNboAttrLogSa> ModelEntity<T, Base>::vyrNboAttrLogSaIsUnder(
+    PtrInterface::NotifieeConst::Vyr_BitSet bits, unsigned flags, Ptr<NboAttrLog::Out> const& out,
+    PtrInterface* context, EntityId peerId) {
    if (!out) throwNullValidPtr();
    // The entity's own type: a derived type keeps its reactors in its base's list.
    VyrType const* const type = this->fwkType();
@@ -91,7 +98,11 @@ ValidPtr<Entity::VyrNboAttrLogSa> ModelEntity<T, Base>::vyrNboAttrLogSaIs(PtrInt
    Ptr<Entity::VyrNboAttrLogSa> const adapter = type->newStreamAdapter(*this, bits, flags, out, context);
    adapter->hasNotificationActiveIs(true);
    if (NboAttrLog::Demuxer* const demuxer = out->demuxer()) {
-      adapter->doAssignEntityId(demuxer->newEntityId(), demuxer, false);
+      if (peerId != 0) {
+         adapter->doAssignEntityId(peerId, demuxer, true);
+      } else {
+         adapter->doAssignEntityId(demuxer->newEntityId(), demuxer, false);
+      }
    }
    return adapter;
 }

@@ -255,9 +255,9 @@ void EntityStreamAdapter<T>::attachElement(Row const& row, Ptr<Member<Row>> cons
    Ptr<NboAttrLog::In> const in = out->reverseLog();
    if (!in) return;
    bool const fresh = !e->vyrNboAttrLogSa(out);
-   Ptr<Entity::VyrNboAttrLogSa> const adapter = e->vyrNboAttrLogSaIs(childBits(), 1, out, msgChannel());
    std::uint64_t const mark = in->position();
    EntityId const id = in->nextEntityId();
+   Ptr<Entity::VyrNboAttrLogSa> const adapter = e->vyrNboAttrLogSaIsUnder(childBits(), 1, out, msgChannel(), id);
    adapter->doEntityIdIs(id, NboAttrLog::demuxFor(in.get()), true);
    peerHoldsKey(row, vyrMapKey(*e));
    // Announced in a whole transfer, a member's own whole state follows.

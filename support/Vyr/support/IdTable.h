@@ -12,16 +12,19 @@
 //    for (auto const& [id, adapter] : byId) ...
 //
 // The index probes linearly, is at most half full and closes the gap a
-// removal leaves, so churn leaves nothing behind. A slot holds a position
-// alone, four bytes: a probe compares the entry's own id, which a hit reads
-// anyway. Its hash is seeded per table, so ids a peer chooses cannot crowd
-// one run of slots; the order of a walk depends on the calls alone. Ids that
-// differ in their low four bits alone have neighbouring home slots, so ids
-// given in order, as a link gives them, fill the index a cache line at a
-// time rather than a line each, and their entries lie side by side. A value
-// dropped by the table leaves it first, so a destructor that calls back
-// finds the table whole. One thread at a time; nothing may change the table
-// while it is walked.
+// removal leaves, so churn leaves nothing behind. A slot is four bytes: the
+// entry's position in as many low bits as the index has slots, and in the
+// bits above them a tag of the id's hash. A probe reads an entry, and so the
+// value that a KeyOf reads the id from, only where the tags agree: in a
+// large table each such read is a cache miss, and without the tag every
+// slot that a probe passed cost one. The hash is seeded per table, so ids a
+// peer chooses cannot crowd one run of slots; the order of a walk depends on
+// the calls alone. Ids that differ in their low four bits alone have
+// neighbouring home slots, so ids given in order, as a link gives them, fill
+// the index a cache line at a time rather than a line each, and their
+// entries lie side by side. A value dropped by the table leaves it first, so
+// a destructor that calls back finds the table whole. One thread at a time;
+// nothing may change the table while it is walked.
 #pragma once
 
 #include <Vyr/support/Check.h>
@@ -103,7 +106,7 @@ class IdTable {
 
    V* find(std::uint64_t key) noexcept {
       std::size_t const at = slotOf(key);
-      return at == npos ? nullptr : &entries_[slots_[at] - 1].value;
+      return at == npos ? nullptr : &entries_[placeOf(slots_[at])].value;
    }
    V const* find(std::uint64_t key) const noexcept { return const_cast<IdTable*>(this)->find(key); }
 
@@ -126,7 +129,7 @@ class IdTable {
    V take(std::uint64_t key) noexcept {
       std::size_t const at = slotOf(key);
       if (at == npos) return V{};
-      std::size_t const position = slots_[at] - 1;
+      std::size_t const position = placeOf(slots_[at]);
       V taken = std::move(entries_[position].value);
       unlink(at);
       fill(position);
@@ -180,7 +183,7 @@ class IdTable {
    }
 
  private:
-   // 0 marks a free slot; else the entry's place, plus one.
+   // 0 marks a free slot; else the entry's place, plus one, under the tag.
    using Slot = std::uint32_t;
    static constexpr std::size_t npos = ~std::size_t{0};
    static constexpr std::size_t maxEntries = std::size_t{1} << 31;
@@ -188,11 +191,23 @@ class IdTable {
    static constexpr std::uint32_t runMask = (std::uint32_t{1} << runBits) - 1;
 
    // Sixteen neighbouring ids share a home run of sixteen slots; where that
-   // run lies is the seeded mix of what they have in common.
-   std::uint32_t hashOf(std::uint64_t key) const noexcept {
-      auto const run = static_cast<std::uint32_t>(detail::idTableMix((key >> runBits) ^ seed_) >> 32);
-      return (run & ~runMask) | (static_cast<std::uint32_t>(key) & runMask);
+   // run lies is the seeded mix of what they have in common. The tag is the
+   // mix's other half, told apart within the run by the bits that differ.
+   struct Probe {
+      std::size_t home;
+      Slot tag;
+   };
+   Probe probeOf(std::uint64_t key) const noexcept {
+      std::uint64_t const mixed = detail::idTableMix((key >> runBits) ^ seed_);
+      std::uint32_t const low = static_cast<std::uint32_t>(key) & runMask;
+      auto const run = static_cast<std::uint32_t>(mixed >> 32);
+      auto const tag = static_cast<std::uint32_t>(mixed) ^ (low * 0x9e3779b9u);
+      return {((run & ~runMask) | low) & mask(), tag & ~placeMask()};
    }
+   // The bits of a slot that hold a position: the index's size, a power of
+   // two, is more than twice the entries.
+   Slot placeMask() const noexcept { return static_cast<Slot>(mask()); }
+   std::size_t placeOf(Slot slot) const noexcept { return (slot & placeMask()) - 1; }
    static std::uint64_t keyOf(Entry const& entry) noexcept {
       if constexpr (keyed) {
          return entry.key;
@@ -209,7 +224,7 @@ class IdTable {
       }
    }
    std::size_t mask() const noexcept { return slots_.size() - 1; }
-   std::size_t homeOf(std::uint64_t key) const noexcept { return hashOf(key) & mask(); }
+   std::size_t homeOf(std::uint64_t key) const noexcept { return probeOf(key).home; }
    static std::size_t indexFor(std::size_t n) noexcept {
       std::size_t slots = 16;
       while (slots < 2 * n) slots *= 2;
@@ -218,27 +233,30 @@ class IdTable {
 
    std::size_t slotOf(std::uint64_t key) const noexcept {
       if (slots_.empty()) return npos;
-      for (std::size_t at = homeOf(key);; at = (at + 1) & mask()) {
+      Probe const probe = probeOf(key);
+      for (std::size_t at = probe.home;; at = (at + 1) & mask()) {
          Slot const slot = slots_[at];
          if (slot == 0) return npos;
-         if (keyOf(entries_[slot - 1]) == key) return at;
+         if ((slot & ~placeMask()) == probe.tag && keyOf(entries_[placeOf(slot)]) == key) return at;
       }
    }
    // The slot that holds the entry at `position`.
    std::size_t slotAt(std::size_t position) const noexcept {
       std::size_t at = homeOf(keyOf(entries_[position]));
-      while (slots_[at] != position + 1) at = (at + 1) & mask();
+      while ((slots_[at] & placeMask()) != position + 1) at = (at + 1) & mask();
       return at;
    }
-   void link(std::uint64_t key, std::size_t position) noexcept {
-      std::size_t at = homeOf(key);
+   // Enters the entry at `place`, its position plus one.
+   void link(std::uint64_t key, std::size_t place) noexcept {
+      Probe const probe = probeOf(key);
+      std::size_t at = probe.home;
       while (slots_[at] != 0) at = (at + 1) & mask();
-      slots_[at] = static_cast<Slot>(position);
+      slots_[at] = probe.tag | static_cast<Slot>(place);
    }
    // Frees a slot, moving back each later one of the run that may stand in it.
    void unlink(std::size_t hole) noexcept {
       for (std::size_t at = (hole + 1) & mask(); slots_[at] != 0; at = (at + 1) & mask()) {
-         std::size_t const home = homeOf(keyOf(entries_[slots_[at] - 1]));
+         std::size_t const home = homeOf(keyOf(entries_[placeOf(slots_[at])]));
          if (((at - home) & mask()) >= ((at - hole) & mask())) {
             slots_[hole] = slots_[at];
             hole = at;
@@ -250,7 +268,8 @@ class IdTable {
    void fill(std::size_t position) noexcept {
       std::size_t const last = entries_.size() - 1;
       if (position != last) {
-         slots_[slotAt(last)] = static_cast<Slot>(position + 1);
+         Slot& moved = slots_[slotAt(last)];
+         moved = (moved & ~placeMask()) | static_cast<Slot>(position + 1);
          entries_[position] = std::move(entries_[last]);
       }
       entries_.pop_back();
