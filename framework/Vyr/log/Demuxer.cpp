@@ -448,10 +448,11 @@ void Demuxer::record(In& in, std::byte const* header) {
          return;
       }
       default: {
+         StreamAdapter::ApplyingOpen const applying(adapter.get());
          struct FlowInFor {
             StreamAdapter& adapter;
             ~FlowInFor() { adapter.flowInForIs(0); }
-         } const applying{*adapter};
+         } const applied{*adapter};
          adapter->flowInForIs(attributeId);
          adapter->handleAttrDeserialization(attributeId, {}, 0, nullptr);
       }
