@@ -1021,6 +1021,12 @@ TEST(Adapter, TheStateOfARecordBeingAppliedIsEachAdaptersOwnWhateverIsAppliedIns
             outer->applyingElementIs({258, &key, false});
          }
          EXPECT_EQ(outer->applyingElement().key, &key) << "ended with a scope that opened nothing";
+         {
+            Applying const record(*outer, 258);
+            EXPECT_TRUE(outer->handlingFlowInFor(258));
+         }
+         EXPECT_EQ(outer->flowInFor(), 0) << "after a record applied inside";
+         outer->flowInForIs(261);
          EXPECT_TRUE(inner->appliesOtherRow(261));
          EXPECT_TRUE(inner->applyingElement().takenOver);
          EXPECT_TRUE(inner->repeatsRecord(261));

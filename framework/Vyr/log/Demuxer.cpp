@@ -448,12 +448,7 @@ void Demuxer::record(In& in, std::byte const* header) {
          return;
       }
       default: {
-         StreamAdapter::ApplyingOpen const applying(adapter.get());
-         struct FlowInFor {
-            StreamAdapter& adapter;
-            ~FlowInFor() { adapter.flowInForIs(0); }
-         } const applied{*adapter};
-         adapter->flowInForIs(attributeId);
+         StreamAdapter::ApplyingOpen const applying(*adapter, attributeId);
          adapter->handleAttrDeserialization(attributeId, {}, 0, nullptr);
       }
    }

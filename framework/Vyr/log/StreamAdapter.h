@@ -310,12 +310,13 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
       ApplyingElement element;
       AttributeId flowInFor = 0;
    };
+   // Mostly none is open, or the innermost is the adapter's own.
    Applying* applying() const noexcept {
-      for (Applying* state = innermost_; state; state = state->outer) {
-         if (state->adapter == this) return state;
-      }
-      return nullptr;
+      Applying* const state = innermost_;
+      if (!state || state->adapter == this) return state;
+      return outerApplying(state->outer);
    }
+   Applying* outerApplying(Applying* state) const noexcept;
    // The innermost applying state open on this thread; null while none is.
    [[gnu::tls_model("initial-exec")]] static constinit thread_local Applying* innermost_;
 
@@ -362,15 +363,27 @@ class StreamAdapter::ApplyingOpen {
       state_.outer = innermost_;
       innermost_ = &state_;
    }
+   // The same for a record of attribute `id`: the adapter applies it.
+   ApplyingOpen(StreamAdapter& adapter, AttributeId id) noexcept : ApplyingOpen(&adapter) {
+      if (state_.adapter) {
+         state_.flowInFor = id;
+      } else {
+         outer_ = &adapter;
+         adapter.flowInForIs(id);
+      }
+   }
    // Scopes end in the reverse order of their making, on the same thread.
    ~ApplyingOpen() {
       if (state_.adapter) innermost_ = state_.outer;
+      // Applied inside an outer scope of the same adapter: the record is done.
+      if (outer_) outer_->flowInForIs(0);
    }
    ApplyingOpen(ApplyingOpen const&) = delete;
    ApplyingOpen& operator=(ApplyingOpen const&) = delete;
 
  private:
    Applying state_;
+   StreamAdapter* outer_ = nullptr;
 };
 
 class Entity::VyrNboAttrLogSa : public StreamAdapter {
