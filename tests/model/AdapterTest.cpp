@@ -984,4 +984,70 @@ TEST(Adapter, AWholeTransferWithoutRoomForItsFirstMemberParksItAtAReconnect) {
    EXPECT_EQ(heard->heard, Lines{});
 }
 
+// What an adapter knows while a record of the peer's is applied is its own.
+// A scope opened inside for another adapter, as a reactor that applies
+// another link's records from its hook opens one, neither reads nor changes
+// it; one opened again for the same adapter shares it; each state ends with
+// the scope that opened it, and none is kept by an adapter that has none open.
+TEST(Adapter, TheStateOfARecordBeingAppliedIsEachAdaptersOwnWhateverIsAppliedInside) {
+   using Applying = Vyr::StreamAdapter::ApplyingOpen;
+   auto const config = PS::configFactory("psu");
+   auto const fan = config->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1))->fanIs(FanId(1), nullptr, nullptr);
+   auto const first = Vyr::make<Vyr::Link>("first");
+   auto const second = Vyr::make<Vyr::Link>("second");
+   Vyr::PtrInterface::NotifieeConst::Vyr_BitSet const bits(Vyr::StreamFlag::writing);
+   auto const outer = fan->vyrNboAttrLogSaIs(bits, 0, Vyr::Ptr<Vyr::NboAttrLog::Out>(&first->out()), nullptr);
+   auto const inner = fan->vyrNboAttrLogSaIs(bits, 0, Vyr::Ptr<Vyr::NboAttrLog::Out>(&second->out()), nullptr);
+   ASSERT_NE(outer, inner);
+   unsigned const key = 7;
+   Vyr::StreamAdapter::RepeatedValues const repeated{
+       [](void const*, Vyr::AttributeId id) noexcept { return id == 261; }, nullptr};
+   outer->flowInForIs(261);
+   EXPECT_EQ(outer->flowInFor(), 0) << "kept with no state open";
+   {
+      Applying const applying(outer.get());
+      outer->flowInForIs(261);
+      {
+         Applying const nested(inner.get());
+         EXPECT_EQ(inner->flowInFor(), 0);
+         inner->flowInForIs(-258);
+         inner->applyingElementIs({258, &key, true});
+         inner->repeatedValuesIs(&repeated);
+         EXPECT_TRUE(outer->handlingFlowInFor(261));
+         EXPECT_FALSE(outer->applyingElement().key);
+         EXPECT_FALSE(outer->repeatsRecord(261));
+         {
+            Applying const again(outer.get());
+            outer->applyingElementIs({258, &key, false});
+         }
+         EXPECT_EQ(outer->applyingElement().key, &key) << "ended with a scope that opened nothing";
+         {
+            Applying const record(*outer, 258);
+            EXPECT_TRUE(outer->handlingFlowInFor(258));
+         }
+         EXPECT_EQ(outer->flowInFor(), 0) << "after a record applied inside";
+         outer->flowInForIs(261);
+         EXPECT_TRUE(inner->appliesOtherRow(261));
+         EXPECT_TRUE(inner->applyingElement().takenOver);
+         EXPECT_TRUE(inner->repeatsRecord(261));
+      }
+      EXPECT_EQ(inner->flowInFor(), 0);
+      EXPECT_FALSE(inner->applyingElement().key);
+      EXPECT_FALSE(inner->repeatsRecord(261));
+      EXPECT_TRUE(outer->handlingFlowInFor(261));
+      EXPECT_EQ(outer->applyingElement().row, 258);
+      EXPECT_FALSE(outer->applyingElement().takenOver);
+   }
+   EXPECT_EQ(outer->flowInFor(), 0);
+   EXPECT_FALSE(outer->applyingElement().key);
+}
+
+// A mounted entity's link costs less than the entity: on a 64-bit system a
+// stream adapter of a fan or of a device takes a 128-byte heap chunk, its
+// companion a 64-byte one.
+static_assert(sizeof(void*) != 8 || sizeof(Vyr::EntityStreamAdapter<PS::Fan>::VyrNboAttrLogSaAdapter_) <= 56);
+static_assert(sizeof(void*) != 8 || sizeof(Vyr::EntityStreamAdapter<PS::Device>::VyrNboAttrLogSaAdapter_) <= 56);
+static_assert(sizeof(void*) != 8 || sizeof(PS::Fan::VyrNboAttrLogSa) <= 120);
+static_assert(sizeof(void*) != 8 || sizeof(PS::Device::VyrNboAttrLogSa) <= 120);
+
 }  // namespace

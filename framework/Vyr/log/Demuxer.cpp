@@ -448,11 +448,7 @@ void Demuxer::record(In& in, std::byte const* header) {
          return;
       }
       default: {
-         struct FlowInFor {
-            StreamAdapter& adapter;
-            ~FlowInFor() { adapter.flowInForIs(0); }
-         } const applying{*adapter};
-         adapter->flowInForIs(attributeId);
+         StreamAdapter::ApplyingOpen const applying(*adapter, attributeId);
          adapter->handleAttrDeserialization(attributeId, {}, 0, nullptr);
       }
    }

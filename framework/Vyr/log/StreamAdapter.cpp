@@ -21,6 +21,13 @@ std::atomic<std::uint64_t> transferClock{0};
 std::uint64_t transferClockNow() noexcept { return transferClock.load(std::memory_order_relaxed); }
 std::uint64_t transferClockTick() noexcept { return transferClock.fetch_add(1, std::memory_order_relaxed) + 1; }
 
+[[gnu::tls_model("initial-exec")]] constinit thread_local StreamAdapter::Applying* StreamAdapter::innermost_ = nullptr;
+
+StreamAdapter::Applying* StreamAdapter::outerApplying(Applying* state) const noexcept {
+   while (state && state->adapter != this) state = state->outer;
+   return state;
+}
+
 StreamAdapter::StreamAdapter(Vyr_BitSet bits, unsigned /*flags*/, Ptr<NboAttrLog::Out> const& out,
                              PtrInterface* /*context*/)
     : out_(out), handover_(out && out->demuxer() ? out->demuxer()->handover() : nullptr) {

@@ -140,14 +140,30 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    // Services the model's writers and handlers call.
    bool convertedToWritable(bool) const noexcept { return !flag(StreamFlag::readOnly | StreamFlag::readOnlyProxy); }
    bool readOnlyRemoteOk(AttributeId) const noexcept { return false; }
+   // What an adapter knows only while a record of the peer's is applied.
+   // A scope that sets any of it opens the adapter's state, unless an outer
+   // scope of the same adapter has; the state is on the stack of the frame
+   // that opened it, chained from the innermost state of the thread, and
+   // read as empty by an adapter that has none open. Adapters are many and
+   // records applied at once few: no adapter carries its own.
+   class ApplyingOpen;
    // Whether the adapter applies an arriving value of `id` and has not heard it yet.
-   bool handlingFlowInFor(AttributeId id) const noexcept { return flowInFor_ != 0 && flowInFor_ == id; }
-   void flowInForIs(AttributeId id) noexcept { flowInFor_ = id; }
-   AttributeId flowInFor() const noexcept { return flowInFor_; }
+   bool handlingFlowInFor(AttributeId id) const noexcept {
+      Applying const* const state = applying();
+      return state && state->flowInFor != 0 && state->flowInFor == id;
+   }
+   void flowInForIs(AttributeId id) noexcept {
+      if (Applying* const state = applying()) state->flowInFor = id;
+   }
+   AttributeId flowInFor() const noexcept {
+      Applying const* const state = applying();
+      return state ? state->flowInFor : 0;
+   }
    // Whether a record of the peer's for another attribute than `id` is being
    // applied; a removal's record names its collection negated.
    bool appliesOtherRow(AttributeId id) const noexcept {
-      return flowInFor_ != 0 && flowInFor_ != id && flowInFor_ != -id;
+      AttributeId const applied = flowInFor();
+      return applied != 0 && applied != id && applied != -id;
    }
    // While an element record is applied: its collection and key, and
    // whether a reactor took that member over meanwhile (see the writers).
@@ -156,11 +172,12 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
       void const* key = nullptr;
       bool takenOver = false;
    };
-   ApplyingElement applyingElement() const noexcept { return {applyingRow_, applyingKey_, applyingTakenOver_}; }
-   void applyingElementIs(ApplyingElement applying) noexcept {
-      applyingRow_ = applying.row;
-      applyingKey_ = applying.key;
-      applyingTakenOver_ = applying.takenOver;
+   ApplyingElement applyingElement() const noexcept {
+      Applying const* const state = applying();
+      return state ? state->element : ApplyingElement{};
+   }
+   void applyingElementIs(ApplyingElement element) noexcept {
+      if (Applying* const state = applying()) state->element = element;
    }
    // While a peer's element record sets the values of a member that is
    // already here: whether it sets the value `id`. A hook of such a value is
@@ -170,9 +187,17 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
       bool (*sets)(void const* record, AttributeId id) noexcept;
       void const* record;
    };
-   bool repeatsRecord(AttributeId id) const noexcept { return repeated_ && repeated_->sets(repeated_->record, id); }
-   void repeatedValuesIs(RepeatedValues const* repeated) noexcept { repeated_ = repeated; }
-   RepeatedValues const* repeatedValues() const noexcept { return repeated_; }
+   bool repeatsRecord(AttributeId id) const noexcept {
+      RepeatedValues const* const repeated = repeatedValues();
+      return repeated && repeated->sets(repeated->record, id);
+   }
+   void repeatedValuesIs(RepeatedValues const* repeated) noexcept {
+      if (Applying* const state = applying()) state->repeated = repeated;
+   }
+   RepeatedValues const* repeatedValues() const noexcept {
+      Applying const* const state = applying();
+      return state ? state->repeated : nullptr;
+   }
    // Refuses a write to a read-only log of the attribute that `attr`
    // describes; a null record names none.
    [[noreturn]] void doThrowReadOnly(Ptr<VyrAttr const> const& attr) const;
@@ -278,12 +303,32 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    ~StreamAdapter() override;
 
  private:
+   struct Applying {
+      StreamAdapter const* adapter = nullptr;
+      Applying* outer = nullptr;
+      RepeatedValues const* repeated = nullptr;
+      ApplyingElement element;
+      AttributeId flowInFor = 0;
+   };
+   // Mostly none is open, or the innermost is the adapter's own.
+   Applying* applying() const noexcept {
+      Applying* const state = innermost_;
+      if (!state || state->adapter == this) return state;
+      return outerApplying(state->outer);
+   }
+   Applying* outerApplying(Applying* state) const noexcept;
+   // The innermost applying state open on this thread; null while none is.
+   [[gnu::tls_model("initial-exec")]] static constinit thread_local Applying* innermost_;
+
    Ptr<Entity> entityHeldUnder(std::unique_lock<std::mutex> const& guard) const noexcept;
    // Under entityGuard(): the adapter holds itself until its hand-over.
    void keptForHandOver() noexcept;
 
-   // Widest first, so that no field leaves a hole: an adapter lives as long
-   // as its entity, one per entity and log.
+   // No field leaves a hole: an adapter lives as long as its entity, one
+   // per entity and log. The first two fill the end of the reactor base,
+   // the rest go widest first.
+   bool entityIdInitialized_ = false;
+   bool done_ = false;
    Ptr<NboAttrLog::Out> out_;
    // The hand-over of the log it was made for; never changed, so another
    // thread may read it.
@@ -291,12 +336,7 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    Ptr<NboAttrLog::FlowOut> flowOut_;
    EntityId entityId_ = 0;
    std::uint64_t heardAt_ = transferClockNow();
-   RepeatedValues const* repeated_ = nullptr;
-   // The element record being applied (applyingElement), field by field.
-   void const* applyingKey_ = nullptr;
    SyncMode syncMode_ = 0;
-   AttributeId flowInFor_ = 0;
-   AttributeId applyingRow_ = 0;
    // The demultiplexer's: since which wake the adapter waits for an entity
    // id (0: it does not), whether it is in its queue of output owed, whether
    // an entry of it stands there (live while queued, else one to skip), and
@@ -307,12 +347,43 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    // by the releasing thread, or by a link that let go first. Meanwhile the
    // adapter holds a reference to itself, which the hand-over takes.
    bool handingOver_ = false;
-   bool applyingTakenOver_ = false;
-   bool entityIdInitialized_ = false;
-   bool done_ = false;
    bool queued_ = false;
    bool entered_ = false;
    bool gone_ = false;
+};
+
+// Opens the adapter's applying state for a scope, unless an outer scope
+// has; with no adapter it opens none. The adapter outlives the scope:
+// whoever opens one holds the adapter meanwhile.
+class StreamAdapter::ApplyingOpen {
+ public:
+   explicit ApplyingOpen(StreamAdapter const* adapter) noexcept {
+      if (!adapter || adapter->applying()) return;
+      state_.adapter = adapter;
+      state_.outer = innermost_;
+      innermost_ = &state_;
+   }
+   // The same for a record of attribute `id`: the adapter applies it.
+   ApplyingOpen(StreamAdapter& adapter, AttributeId id) noexcept : ApplyingOpen(&adapter) {
+      if (state_.adapter) {
+         state_.flowInFor = id;
+      } else {
+         outer_ = &adapter;
+         adapter.flowInForIs(id);
+      }
+   }
+   // Scopes end in the reverse order of their making, on the same thread.
+   ~ApplyingOpen() {
+      if (state_.adapter) innermost_ = state_.outer;
+      // Applied inside an outer scope of the same adapter: the record is done.
+      if (outer_) outer_->flowInForIs(0);
+   }
+   ApplyingOpen(ApplyingOpen const&) = delete;
+   ApplyingOpen& operator=(ApplyingOpen const&) = delete;
+
+ private:
+   Applying state_;
+   StreamAdapter* outer_ = nullptr;
 };
 
 class Entity::VyrNboAttrLogSa : public StreamAdapter {

@@ -63,7 +63,7 @@ Entity::~Entity() {
    PtrInterface::NotifieeConst* adapters = nullptr;
    while (auto* r = weakReactors_) {
       weakReactors_ = r->weakNext_;
-      r->weakPrev_ = r->weakNext_ = nullptr;
+      r->weakNext_ = nullptr;
       if (r->isStreamAdapter()) {
          r->weakNext_ = adapters;
          adapters = r;

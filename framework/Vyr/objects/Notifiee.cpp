@@ -56,19 +56,16 @@ void Reactor::weakTrackingIs(bool on) noexcept {
    if (!entity) return;
    auto*& head = const_cast<Entity*>(entity)->weakReactors_;
    if (on) {
-      weakPrev_ = nullptr;
       weakNext_ = head;
-      if (head) head->weakPrev_ = this;
       head = this;
       return;
    }
-   if (weakPrev_) {
-      weakPrev_->weakNext_ = weakNext_;
-   } else if (head == this) {
-      head = weakNext_;
+   for (NotifieeConst** link = &head; *link; link = &(*link)->weakNext_) {
+      if (*link != this) continue;
+      *link = weakNext_;
+      weakNext_ = nullptr;
+      return;
    }
-   if (weakNext_) weakNext_->weakPrev_ = weakPrev_;
-   weakPrev_ = weakNext_ = nullptr;
 }
 
 void Reactor::isRegisteredNotifieeIs(bool registered) const { registered_ = registered; }

@@ -132,17 +132,19 @@ class PtrInterface::NotifieeConst : public PtrInterface {
    friend class Entity;
    void weakTrackingIs(bool on) noexcept;
 
-   // The two flags fill the word before the pointers: every reactor, a
-   // stream adapter's companion among them, is a word smaller.
+   // The pointers first and the narrow fields last, so that a derived
+   // class's first narrow fields fill the end of the last word: a stream
+   // adapter's companion is the reactor base and its owner pointer.
    Vyr_BitSet flags_;
+   PtrInterface const* notifier_ = nullptr;
+   mutable NotifieeConst* listNext_ = nullptr;
+   // The chain of the weak reactors of one entity, which unbinds them when
+   // it goes. Singly linked, as the reactor list is: a reactor leaves it by
+   // a walk from the entity's head, and an entity has few weak reactors.
+   NotifieeConst* weakNext_ = nullptr;
    AttributeId pending_ = 0;
    bool weak_ = false;
    mutable bool registered_ = false;
-   PtrInterface const* notifier_ = nullptr;
-   mutable NotifieeConst* listNext_ = nullptr;
-   // Links among the weak reactors of one entity, which unbinds them when it goes.
-   NotifieeConst* weakPrev_ = nullptr;
-   NotifieeConst* weakNext_ = nullptr;
 };
 
 class PtrInterface::Notifiee : public PtrInterface::NotifieeConst {

@@ -91,15 +91,6 @@ struct NoField {};
 template <bool Kept, class V>
 using FieldIf = std::conditional_t<Kept, V, NoField>;
 
-// One value per keyed row; with none it takes no room, and each reads 0.
-template <class V, std::size_t N>
-struct PerKeyedRow : std::array<V, N> {};
-template <class V>
-struct PerKeyedRow<V, 0> {
-   V operator[](std::size_t) const noexcept { return V{}; }
-   void fill(V const&) noexcept {}
-};
-
 }  // namespace detail
 
 // ------------------------------------------------------------ the adapter
@@ -197,7 +188,9 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    void doRemountSelf(Ptr<NboAttrLog::Out> const& out) override;
    void peerSendsWholeState() override {
       Layer::peerSendsWholeState();
-      peerState_ = std::make_unique<PeerState<T>>(PeerState<T>::wholeState);
+      auto state = std::make_unique<PeerState<T>>(PeerState<T>::wholeState);
+      if (peerState_) state->transfersOf(*peerState_);
+      peerState_ = std::move(state);
       peerStateTidy();
    }
 
@@ -377,8 +370,7 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    bool rowWritten(F& fo);
    // Whether the peer sends collection `id` whole now, or has yet to.
    bool peerSendsWhole(AttributeId id) const noexcept {
-      return (peerState_ && peerState_->owes(id)) ||
-             (transfersOpen_ & (std::uint32_t{1} << detail::keyedIndexOf(fullTable<T>, id))) != 0;
+      return peerState_ && (peerState_->owes(id) || peerState_->transferOpen(detail::keyedIndexOf(fullTable<T>, id)));
    }
    // This end changed a value: one whose record from the peer is still to
    // come crosses it (see PeerState).
@@ -582,24 +574,17 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    template <class Row>
    void sweep(Row const& row, AttrTransactionType type);
 
-   // The constructor's collection step has run. First, with the word after
-   // it: they fill the end of the framework's part.
+   // The constructor's collection step has run. First: it fills the end of
+   // the framework's part.
    bool made_ = false;
-   // The keyed rows, by their place, whose transfer from the peer has begun
-   // and neither ended nor been aborted: the peer sends them whole now.
-   std::uint32_t transfersOpen_ = 0;
-   static_assert(detail::keyedRowCount(fullTable<T>) <= 32, "a transfer under way is one bit of a 32-bit word");
    Ptr<VyrNboAttrLogSaAdapter_> companion_;
-   // When each keyed row's whole transfer from the peer last began, on the
-   // transfer clock, whose times start at 1; 0 when none has since its end.
-   // An abort leaves the time: it marks the members heard before it.
-   [[no_unique_address]] detail::PerKeyedRow<std::uint64_t, detail::keyedRowCount(fullTable<T>)> transfersBegan_{};
    // How many reference entries had been made when the peer last learnt one
    // of this entity's: an entry made later was never sent.
    [[no_unique_address]] detail::FieldIf<detail::referenceRowCount(fullTable<T>) != 0, std::uint64_t>
        referencesToldAt_{};
-   // While the peer sends the entity whole, or this end changed a member
-   // while it sent a collection whole; null otherwise.
+   // While the peer sends the entity whole or one of its collections, or
+   // this end changed a member while it sent a collection whole; null
+   // otherwise.
    std::unique_ptr<PeerState<T>> peerState_;
 };
 

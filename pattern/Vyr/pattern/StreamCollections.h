@@ -186,10 +186,6 @@ void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
       if ((row.options & accessAtWalkEnd) != 0) owner->accessCountInc();
    };
    std::size_t const index = detail::keyedIndexOf(fullTable<T>, row.id);
-   std::uint64_t& began = transfersBegan_[index];
-   std::uint32_t const bit = std::uint32_t{1} << index;
-   bool const open = (transfersOpen_ & bit) != 0;
-   if (type != transactionEnd) transfersOpen_ = type == transactionBegin ? transfersOpen_ | bit : transfersOpen_ & ~bit;
    // The transfer under way has ended, whole or not: what this end changed
    // meanwhile is no longer crossed.
    struct Ended {
@@ -209,19 +205,20 @@ void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
       // and a peer that never ends its transfer would silence this end's
       // changes of every member it had.
       if (type == transactionBegin) {
-         began = transferClockTick();
-         if (peerState_) peerState_->reached(row.id);
-      } else if (open) {
+         if (!peerState_) peerState_ = std::make_unique<PeerState<T>>(PeerState<T>::nothingOwed);
+         peerState_->transferBegun(index, transferClockTick());
+         peerState_->reached(row.id);
+      } else if (peerState_ && peerState_->transferOpen(index)) {
+         peerState_->transferAborted(index);
          Ended const ended{*this, row, false};
       }
       return;
    }
+   std::uint64_t const since = peerState_ ? peerState_->transferEnded(index) : 0;
    // An end with no begin since the last removes nothing but at this
    // adapter's making: a member without an adapter here is one this end
    // has not sent yet, which a peer's end marker or sync mode would take.
-   if (began == 0 && made_) return walked();
-   std::uint64_t const since = std::exchange(began, 0);
-   transfersOpen_ &= ~bit;
+   if (since == 0 && made_) return walked();
    Ended const ended{*this, row, true};
    auto& map = owner->*row.map;
    std::uint32_t stamp = 0;

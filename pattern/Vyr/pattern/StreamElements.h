@@ -323,8 +323,6 @@ void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
       });
    }
    Layer::doRemountSelf(out);
-   transfersBegan_.fill(0);
-   transfersOpen_ = 0;
    peerState_.reset();
 }
 

@@ -131,7 +131,7 @@ class ApplyingElementScope {
  public:
    template <class Key>
    ApplyingElementScope(StreamAdapter& adapter, AttributeId row, Key const& key) noexcept
-       : adapter_(adapter), saved_(adapter.applyingElement()) {
+       : adapter_(adapter), open_(&adapter), saved_(adapter.applyingElement()) {
       adapter_.applyingElementIs({row, &key, false});
    }
    ~ApplyingElementScope() { adapter_.applyingElementIs(saved_); }
@@ -142,6 +142,7 @@ class ApplyingElementScope {
 
  private:
    StreamAdapter& adapter_;
+   StreamAdapter::ApplyingOpen const open_;
    StreamAdapter::ApplyingElement const saved_;
 };
 
@@ -168,7 +169,11 @@ class RepeatedValuesScope {
  public:
    // With no member or no adapter of it, nothing is named.
    RepeatedValuesScope(StreamAdapter* adapter, M const* member, Args const& args) noexcept
-       : adapter_(member ? adapter : nullptr), member_(member), args_(args), repeated_{&sets, &args} {
+       : adapter_(member ? adapter : nullptr),
+         open_(adapter_.get()),
+         member_(member),
+         args_(args),
+         repeated_{&sets, &args} {
       if (!adapter_) return;
       saved_ = adapter_->repeatedValues();
       adapter_->repeatedValuesIs(&repeated_);
@@ -204,6 +209,7 @@ class RepeatedValuesScope {
    }
 
    Ptr<StreamAdapter> adapter_;
+   StreamAdapter::ApplyingOpen const open_;
    M const* member_;
    Args const& args_;
    StreamAdapter::RepeatedValues repeated_;

@@ -1,5 +1,6 @@
 // What a peer still owes of an entity's whole state while it sends it, and
-// what this end changed of it meanwhile.
+// what this end changed of it meanwhile; and the peer's whole transfers of
+// the entity's collections.
 //
 // A peer sends an entity's whole state once on each link that learns of the
 // entity: row by row in id order, a value as one record, a collection whole
@@ -26,10 +27,25 @@
 #include <Vyr/pattern/StreamKeys.h>
 #include <Vyr/pattern/StreamRows.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 namespace Vyr {
+
+namespace detail {
+
+// One value per keyed row; with none it takes no room, and each reads 0.
+template <class V, std::size_t N>
+struct PerKeyedRow : std::array<V, N> {};
+template <class V>
+struct PerKeyedRow<V, 0> {
+   V operator[](std::size_t) const noexcept { return V{}; }
+};
+
+}  // namespace detail
 
 template <class T>
 class PeerState {
@@ -101,9 +117,34 @@ class PeerState {
       withKeys(row, [](auto&, auto& left) { clear(left); });
    }
 
+   // The peer's whole transfer of the keyed row at `index` among T's keyed
+   // rows began at `time` on the transfer clock, whose times start at 1.
+   void transferBegun(std::size_t index, std::uint64_t time) noexcept {
+      transfersOpen_ |= bitAt(index);
+      transfersBegan_[index] = time;
+   }
+   // Whether it has begun and neither ended nor been aborted.
+   bool transferOpen(std::size_t index) const noexcept { return (transfersOpen_ & bitAt(index)) != 0; }
+   // It was aborted. The time stays: it marks the members heard before it.
+   void transferAborted(std::size_t index) noexcept { transfersOpen_ &= ~bitAt(index); }
+   // It ended: when it last began, 0 when none has since the last end.
+   std::uint64_t transferEnded(std::size_t index) noexcept {
+      transfersOpen_ &= ~bitAt(index);
+      return std::exchange(transfersBegan_[index], 0);
+   }
+
+   // Takes over the transfers of `other`, the state this one replaces.
+   void transfersOf(PeerState const& other) noexcept {
+      transfersOpen_ = other.transfersOpen_;
+      transfersBegan_ = other.transfersBegan_;
+   }
+
    // Whether nothing is owed nor noted: the state can go.
    bool empty() const noexcept {
-      bool none = from_ == 0 && values_ == 0;
+      bool none = from_ == 0 && values_ == 0 && transfersOpen_ == 0;
+      if constexpr (keyedRows != 0) {
+         for (std::uint64_t const began : transfersBegan_) none = none && began == 0;
+      }
       detail::eachRowIndexed(fullTable<T>, [&](auto const& row, auto index) {
          if constexpr (detail::isKeyedRow<std::remove_cvref_t<decltype(row)>>) {
             none = none && std::get<decltype(index)::value>(keys_).empty() &&
@@ -129,6 +170,9 @@ class PeerState {
       });
       return next;
    }
+   static constexpr std::size_t keyedRows = detail::keyedRowCount(fullTable<T>);
+   static_assert(keyedRows <= 32, "a transfer under way is one bit of a 32-bit word");
+   static std::uint32_t bitAt(std::size_t index) noexcept { return std::uint32_t{1} << index; }
    static std::uint64_t bitOf(AttributeId id) noexcept {
       std::size_t const index = detail::rowIndexOf<T>(id);
       return index < Table::size ? std::uint64_t{1} << index : 0;
@@ -155,7 +199,12 @@ class PeerState {
    }
 
    AttributeId from_;
+   // The keyed rows, by their place, whose transfer from the peer is open.
+   std::uint32_t transfersOpen_ = 0;
    std::uint64_t values_ = 0;
+   // When each keyed row's whole transfer from the peer last began; 0 when
+   // none has since its end.
+   [[no_unique_address]] detail::PerKeyedRow<std::uint64_t, keyedRows> transfersBegan_{};
    // Per keyed row: what this end changed while the peer sends it whole, and
    // what the peer changed while this end does.
    typename detail::DirtyMapsOf<Table>::type keys_;
