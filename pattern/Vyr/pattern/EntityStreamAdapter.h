@@ -75,16 +75,6 @@ struct BaseLayerOf<T> {
    using type = EntityStreamAdapter<typename T::VyrModelBase>;
 };
 
-// The rows of a table that keep references to entities elsewhere.
-template <class Table>
-constexpr std::size_t referenceRowCount(Table const& table) {
-   std::size_t n = 0;
-   table.each([&](auto const& row) {
-      if constexpr (isReferenceRow<std::remove_cvref_t<decltype(row)>>) ++n;
-   });
-   return n;
-}
-
 // A field that a type without rows of its kind has no use for: it takes no
 // room there.
 struct NoField {};

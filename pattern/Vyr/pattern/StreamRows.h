@@ -82,14 +82,24 @@ constexpr void eachRowIndexed(Table const& table, F&& f) {
    (std::make_index_sequence<Table::size>());
 }
 
+// How many rows of a table `isKind` takes, a test of the row's type.
+template <class Table, class Kind>
+constexpr std::size_t rowCount(Table const& table, Kind isKind) {
+   std::size_t n = 0;
+   table.each([&](auto const& row) { n += isKind(row) ? 1 : 0; });
+   return n;
+}
+
+// The rows of a table that keep references to entities elsewhere.
+template <class Table>
+constexpr std::size_t referenceRowCount(Table const& table) {
+   return rowCount(table, [](auto const& row) { return isReferenceRow<std::remove_cvref_t<decltype(row)>>; });
+}
+
 // The keyed rows of a table, and a keyed row's place among them.
 template <class Table>
 constexpr std::size_t keyedRowCount(Table const& table) {
-   std::size_t n = 0;
-   table.each([&](auto const& row) {
-      if constexpr (isKeyedRow<std::remove_cvref_t<decltype(row)>>) ++n;
-   });
-   return n;
+   return rowCount(table, [](auto const& row) { return isKeyedRow<std::remove_cvref_t<decltype(row)>>; });
 }
 template <class Table>
 constexpr std::size_t keyedIndexOf(Table const& table, AttributeId id) noexcept {
