@@ -1043,11 +1043,11 @@ TEST(Adapter, TheStateOfARecordBeingAppliedIsEachAdaptersOwnWhateverIsAppliedIns
 }
 
 // A mounted entity's link costs less than the entity: on a 64-bit system a
-// stream adapter of a fan or of a device takes a 128-byte heap chunk, its
+// stream adapter of a fan or of a device takes a 112-byte heap chunk, its
 // companion a 64-byte one.
 static_assert(sizeof(void*) != 8 || sizeof(Vyr::EntityStreamAdapter<PS::Fan>::VyrNboAttrLogSaAdapter_) <= 56);
 static_assert(sizeof(void*) != 8 || sizeof(Vyr::EntityStreamAdapter<PS::Device>::VyrNboAttrLogSaAdapter_) <= 56);
-static_assert(sizeof(void*) != 8 || sizeof(PS::Fan::VyrNboAttrLogSa) <= 120);
-static_assert(sizeof(void*) != 8 || sizeof(PS::Device::VyrNboAttrLogSa) <= 120);
+static_assert(sizeof(void*) != 8 || sizeof(PS::Fan::VyrNboAttrLogSa) <= 104);
+static_assert(sizeof(void*) != 8 || sizeof(PS::Device::VyrNboAttrLogSa) <= 104);
 
 }  // namespace

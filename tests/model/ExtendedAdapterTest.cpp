@@ -3,6 +3,7 @@
 // the type inherits, the type's own part its own, and one companion, the
 // type's, hears the entity for both. What reaches the peer is what one
 // adapter over both tables wrote.
+#include "Fixtures.h"
 #include "Links.h"
 #include "Wire.h"
 
@@ -108,6 +109,55 @@ TEST(ExtendedAdapter, AResumeBeforeTheOwnRowsGoesThroughTheBaseToThem) {
       written.bytes.assign(queued.begin(), queued.end());
       EXPECT_EQ(written, c.sent) << c.what;
       end.links.pump();
+   }
+}
+
+// While the owner's whole state arrives, a reactor of the copy that hears a
+// slot configuration come sets a value of each part of it: one the type
+// inherits and one of its own. Each part keeps what the peer still owes it
+// apart from the other's, so both changes reach the owner and the owner's
+// records sent before it heard of them undo neither; nothing is held after.
+TEST(ExtendedAdapter, EachPartKeepsWhatThePeerOwesItWhileTheWholeStateArrives) {
+   class Setter : public Slot::Config::NotifieeConst {
+    public:
+      bool acted = false;
+      void onSlotConfig(Vyr::Name name) override {
+         auto const* const root = dynamic_cast<Slot::Config const*>(notifier().get());
+         Vyr::Ptr<Slot::SlotConfig> const slot = root ? root->slotConfig(name) : nullptr;
+         if (acted || !slot) return;
+         acted = true;
+         slot->diagsModeIs(true);
+         slot->slotCoolingIndependentIs(true);
+      }
+   };
+   for (bool reconnect : {false, true}) {
+      SCOPED_TRACE(reconnect ? "at a reconnect" : "at the first mount");
+      auto const configs = Slot::configFactory("slots");
+      configs->slotConfigIs("a", Fru::SlotId(1), nullptr, nullptr, nullptr, false);
+      auto const copy = Vyr::make<Slot::Config>("slots");
+      if (reconnect) {
+         LinkPair first;
+         first.mirror->mirrorIs(copy);
+         first.owner->mountIs(configs);
+         first.pump();
+         copy->slotConfigDel("a");
+      }
+      auto const setter = watching<Setter>(copy);
+      LinkPair links;
+      links.mirror->mirrorIs(copy);
+      links.owner->mountIs(configs);
+      links.pump();
+      EXPECT_TRUE(setter->acted);
+      auto const there = configs->slotConfig("a");
+      ASSERT_TRUE(there);
+      EXPECT_TRUE(there->diagsMode());
+      EXPECT_TRUE(there->slotCoolingIndependent());
+      auto const here = copy->slotConfig("a");
+      ASSERT_TRUE(here);
+      EXPECT_TRUE(here->diagsMode());
+      EXPECT_TRUE(here->slotCoolingIndependent());
+      EXPECT_EQ(links.owner->sizes().heldStates, 0u);
+      EXPECT_EQ(links.mirror->sizes().heldStates, 0u);
    }
 }
 

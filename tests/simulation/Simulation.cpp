@@ -799,8 +799,8 @@ class World {
    }
 
    // What an idle link holds is what the live entities need: an adapter and
-   // at most one flow state each, a queue swept once half of it is gone,
-   // and no key still owed.
+   // at most one flow state each and a held state for each part of an adapter, a queue swept once half
+   // of it is gone, and no key still owed.
    void checkSizes(Vyr::Link const& link) {
       Vyr::Link::Sizes const s = link.sizes();
       std::size_t const n = live();
@@ -816,6 +816,7 @@ class World {
       over("flow states", s.flowIns, s.adapters);
       over("keys owed", s.keysOwed, 0);
       over("named entities", s.named, n);
+      over("held states", s.heldStates, Vyr::StreamAdapter::maxModelParts * s.adapters);
    }
 
    // Sensors belong to no collection and have no name: each end mounts one

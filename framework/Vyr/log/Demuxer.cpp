@@ -319,6 +319,7 @@ Demuxer::Sizes Demuxer::sizes() const noexcept {
    }
    s.history = history_.size();
    s.named = named_.size();
+   s.heldStates = held_.size();
    return s;
 }
 
@@ -345,6 +346,31 @@ void Demuxer::entityGone(StreamAdapter* adapter, std::uint64_t serial) noexcept 
    if (reactor(id).get() == adapter) reactorDel(id);
    flowInDel(id);
    history_.erase(serial);
+   // Here, under the claim: the adapter itself may go on the releasing thread.
+   if (adapter->held_) {
+      heldStatesDel(adapter);
+      adapter->held_ = false;
+   }
+}
+
+NboAttrLog::HeldState* Demuxer::heldState(StreamAdapter const* adapter, unsigned layer) const noexcept {
+   auto const it = held_.find({adapter, layer});
+   return it == held_.end() ? nullptr : it->second.get();
+}
+
+void Demuxer::heldStateIs(StreamAdapter const* adapter, unsigned layer, std::unique_ptr<HeldState> state) {
+   held_[{adapter, layer}] = std::move(state);
+}
+
+bool Demuxer::heldStateDel(StreamAdapter const* adapter, unsigned layer) noexcept {
+   held_.erase({adapter, layer});
+   auto const next = held_.lower_bound({adapter, 0});
+   return next != held_.end() && next->first.first == adapter;
+}
+
+void Demuxer::heldStatesDel(StreamAdapter const* adapter) noexcept {
+   auto it = held_.lower_bound({adapter, 0});
+   while (it != held_.end() && it->first.first == adapter) it = held_.erase(it);
 }
 
 // Marked at once and swept once half the queue is marked, so a long queue
@@ -547,6 +573,9 @@ void Demuxer::shutdown() noexcept {
       }
    }
    peerEntities_ = 0;
+   // Those the remounts did not reach: no adapter names a state of a gone log.
+   for (auto const& [key, state] : held_) const_cast<StreamAdapter*>(key.first)->held_ = false;
+   held_.clear();
    named_.clear();
    mirrors_.clear();
    history_.clear();

@@ -20,6 +20,7 @@
 #include <deque>
 #include <exception>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -181,6 +182,13 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    // The entity of an adapter is going: the peer forgets it.
    void entityGone(StreamAdapter* adapter, std::uint64_t serial) noexcept;
    Ptr<Handover> const& handover() const noexcept { return handover_; }
+   // What adapters of this log need only for a while, by adapter and part
+   // (StreamAdapter::heldState).
+   HeldState* heldState(StreamAdapter const* adapter, unsigned layer) const noexcept;
+   void heldStateIs(StreamAdapter const* adapter, unsigned layer, std::unique_ptr<HeldState> state);
+   // Drops one part's; whether the adapter still has any.
+   bool heldStateDel(StreamAdapter const* adapter, unsigned layer) noexcept;
+   void heldStatesDel(StreamAdapter const* adapter) noexcept;
    // Forgets the entities that went on other threads; the link's thread
    // calls it, and is the link's thread from then on.
    void handoversTake() noexcept;
@@ -202,6 +210,7 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
       std::size_t keysOwed = 0;      // keys whose change or removal a flow-out owes the peer
       std::size_t history = 0;       // ids kept to tell an entity that comes back
       std::size_t named = 0;         // named entities the peer announced
+      std::size_t heldStates = 0;    // adapters' held states
    };
    Sizes sizes() const noexcept;
 
@@ -232,6 +241,8 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    void epochsWrapped() noexcept;
 
    HashMap<FlowIn, StreamKey> flowIns_;
+   // Few at once: those of the entities that the peer sends whole just now.
+   std::map<std::pair<StreamAdapter const*, unsigned>, std::unique_ptr<HeldState>> held_;
    // Asked on every record, and bounded by the live entities that need it.
    IdTable<Ptr<StreamAdapter>, IdOfAdapter> adapters_;
    // The adapter last found there and its id: records mostly come in runs

@@ -62,6 +62,17 @@ inline constexpr std::uint32_t elementRecordWord = 151;
 
 enum class TransactToken : std::uint8_t { begin = 1, end = 3 };
 
+// What an adapter needs only for a while, such as what its peer still owes
+// of a whole state. Its demultiplexer keeps it, so that the many adapters
+// that have none carry nothing for it.
+class HeldState {
+ public:
+   HeldState() noexcept = default;
+   HeldState(HeldState const&) = delete;
+   HeldState& operator=(HeldState const&) = delete;
+   virtual ~HeldState() = default;
+};
+
 }  // namespace NboAttrLog
 
 // The type of an entity as a whole-entity record names it: its qualified

@@ -36,7 +36,32 @@ StreamAdapter::StreamAdapter(Vyr_BitSet bits, unsigned /*flags*/, Ptr<NboAttrLog
    vyr_bitSetIs(bits);
 }
 
-StreamAdapter::~StreamAdapter() = default;
+StreamAdapter::~StreamAdapter() {
+   // On the link's thread: an entity that goes elsewhere drops it there first.
+   heldStatesDel();
+}
+
+NboAttrLog::HeldState* StreamAdapter::heldStateKept(unsigned layer) const noexcept {
+   NboAttrLog::Demuxer* const demuxer = streamDemuxer();
+   return demuxer ? demuxer->heldState(this, layer) : nullptr;
+}
+
+void StreamAdapter::heldStateIs(unsigned layer, std::unique_ptr<NboAttrLog::HeldState> state) {
+   NboAttrLog::Demuxer* const demuxer = streamDemuxer();
+   if (state) {
+      if (!demuxer) throwInternalException("stream adapter: its log has no demultiplexer to keep its state");
+      demuxer->heldStateIs(this, layer, std::move(state));
+      held_ = true;
+   } else if (held_ && demuxer) {
+      held_ = demuxer->heldStateDel(this, layer);
+   }
+}
+
+void StreamAdapter::heldStatesDel() noexcept {
+   if (!held_) return;
+   if (NboAttrLog::Demuxer* const demuxer = streamDemuxer()) demuxer->heldStatesDel(this);
+   held_ = false;
+}
 
 void StreamAdapter::flowOutSet(Ptr<NboAttrLog::FlowOut> fo) {
    flowOut_ = std::move(fo);
@@ -150,6 +175,8 @@ void StreamAdapter::handleSyncMode(SyncMode mode) {
 void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
    if (out == out_) return;
    Ptr<StreamAdapter> const hold(this);
+   // What the held states know of the peer is of this log's peer.
+   heldStatesDel();
    if (NboAttrLog::Demuxer* const old = streamDemuxer(); old && old->reactor(entityId_).get() == this) {
       if (Ptr<Entity> const e = entityHeld()) old->historyIs(*e, entityId_);
       old->reactorDel(entityId_);

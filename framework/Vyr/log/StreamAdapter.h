@@ -22,6 +22,7 @@
 #include <Vyr/support/Export.h>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 namespace Vyr {
@@ -60,6 +61,9 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    struct DeserializationOptions {};
 
    bool isStreamAdapter() const override { return true; }
+   // The most parts an adapter has: one for each model type of its entity's
+   // that extends another, and one for the type that extends none.
+   static constexpr unsigned maxModelParts = 3;
 
    Ptr<NboAttrLog::Out> nboAttrLogOut() const noexcept { return out_; }
    // The same, not counted again: for a writer whose calls cannot move the
@@ -302,6 +306,19 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    StreamAdapter(Vyr_BitSet bits, unsigned flags, Ptr<NboAttrLog::Out> const& out, PtrInterface* context);
    ~StreamAdapter() override;
 
+   // How many parts of the model's adapter have run their constructors to
+   // the end.
+   unsigned constructedParts() const noexcept { return constructedParts_; }
+   void constructedPartsIs(unsigned parts) noexcept { constructedParts_ = static_cast<std::uint8_t>(parts); }
+   // The held state of the model's adapter part `layer` (0 for the type that
+   // extends none, 1 for one that extends it, ...), kept by the
+   // demultiplexer of the adapter's log; null while it has none. Every part's
+   // goes when the adapter leaves the log or its entity goes.
+   NboAttrLog::HeldState* heldState(unsigned layer) const noexcept { return held_ ? heldStateKept(layer) : nullptr; }
+   // Replaces it; null drops it. An adapter on a log without a
+   // demultiplexer has nowhere to keep one.
+   void heldStateIs(unsigned layer, std::unique_ptr<NboAttrLog::HeldState> state);
+
  private:
    struct Applying {
       StreamAdapter const* adapter = nullptr;
@@ -320,15 +337,32 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    // The innermost applying state open on this thread; null while none is.
    [[gnu::tls_model("initial-exec")]] static constinit thread_local Applying* innermost_;
 
+   NboAttrLog::HeldState* heldStateKept(unsigned layer) const noexcept;
+   void heldStatesDel() noexcept;
    Ptr<Entity> entityHeldUnder(std::unique_lock<std::mutex> const& guard) const noexcept;
    // Under entityGuard(): the adapter holds itself until its hand-over.
    void keptForHandOver() noexcept;
 
    // No field leaves a hole: an adapter lives as long as its entity, one
-   // per entity and log. The first two fill the end of the reactor base,
-   // the rest go widest first.
-   bool entityIdInitialized_ = false;
-   bool done_ = false;
+   // per entity and log. The bits and the flag after them fill the end of
+   // the reactor base, the rest go widest first. The bits are changed on the
+   // link's thread, or under its claim by a thread that releases an entity;
+   // handingOver_ is a byte of its own, as it is set under the entity guard.
+   bool entityIdInitialized_ : 1 = false;
+   bool done_ : 1 = false;
+   std::uint8_t constructedParts_ : 2 = 0;
+   bool held_ : 1 = false;
+   // The demultiplexer's: whether the adapter is in its queue of output
+   // owed, whether an entry of it stands there (live while queued, else one
+   // to skip), and whether its entity has gone since it was bound.
+   friend class NboAttrLog::Demuxer;
+   bool queued_ : 1 = false;
+   bool entered_ : 1 = false;
+   bool gone_ : 1 = false;
+   // Set, under entityGuard(), while a hand-over waits for the entity's end:
+   // by the releasing thread, or by a link that let go first. Meanwhile the
+   // adapter holds a reference to itself, which the hand-over takes.
+   bool handingOver_ = false;
    Ptr<NboAttrLog::Out> out_;
    // The hand-over of the log it was made for; never changed, so another
    // thread may read it.
@@ -338,18 +372,8 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    std::uint64_t heardAt_ = transferClockNow();
    SyncMode syncMode_ = 0;
    // The demultiplexer's: since which wake the adapter waits for an entity
-   // id (0: it does not), whether it is in its queue of output owed, whether
-   // an entry of it stands there (live while queued, else one to skip), and
-   // whether its entity has gone since it was bound.
-   friend class NboAttrLog::Demuxer;
+   // id (0: it does not).
    std::uint32_t waitEpoch_ = 0;
-   // Set, under entityGuard(), while a hand-over waits for the entity's end:
-   // by the releasing thread, or by a link that let go first. Meanwhile the
-   // adapter holds a reference to itself, which the hand-over takes.
-   bool handingOver_ = false;
-   bool queued_ = false;
-   bool entered_ = false;
-   bool gone_ = false;
 };
 
 // Opens the adapter's applying state for a scope, unless an outer scope

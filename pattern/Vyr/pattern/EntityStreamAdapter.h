@@ -43,6 +43,12 @@ template <class T>
 inline constexpr bool extendsModel = requires {
    typename T::VyrModelBase;
 };
+// How many model types T extends, one through another.
+template <class T>
+inline constexpr unsigned modelDepth = 0;
+template <class T>
+requires extendsModel<T>
+inline constexpr unsigned modelDepth<T> = 1 + modelDepth<typename T::VyrModelBase>;
 
 // What T's adapter derives from: the adapter of the model type that T
 // extends, which replicates that type's rows on the same log, or the
@@ -179,8 +185,8 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    void peerSendsWholeState() override {
       Layer::peerSendsWholeState();
       auto state = std::make_unique<PeerState<T>>(PeerState<T>::wholeState);
-      if (peerState_) state->transfersOf(*peerState_);
-      peerState_ = std::move(state);
+      if (PeerState<T> const* const old = peerState()) state->transfersOf(*old);
+      this->heldStateIs(layerIndex, std::move(state));
       peerStateTidy();
    }
 
@@ -195,7 +201,7 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
       // Heard while the adapter is made, a hook is the echo of its own
       // collection step's removals, which write nothing; nor is the
       // complete class made yet.
-      if (!made_) return;
+      if (!made()) return;
       if constexpr (inheritedRow(Id)) {
          BaseLayer::hookHeard(tag, key...);
       } else if constexpr (detail::isScalarRow<RowAt<T, Id>> || sizeof...(Key) != 0) {
@@ -360,12 +366,13 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    bool rowWritten(F& fo);
    // Whether the peer sends collection `id` whole now, or has yet to.
    bool peerSendsWhole(AttributeId id) const noexcept {
-      return peerState_ && (peerState_->owes(id) || peerState_->transferOpen(detail::keyedIndexOf(fullTable<T>, id)));
+      PeerState<T> const* const state = peerState();
+      return state && (state->owes(id) || state->transferOpen(detail::keyedIndexOf(fullTable<T>, id)));
    }
    // This end changed a value: one whose record from the peer is still to
    // come crosses it (see PeerState).
    void ownValueChanged(AttributeId id) noexcept {
-      if (peerState_ && peerState_->owes(id)) peerState_->valueChanged(id);
+      if (PeerState<T>* const state = peerState(); state && state->owes(id)) state->valueChanged(id);
    }
    // This end changed the member under `key` of collection Row. While this
    // end sends the collection whole it applies the peer's record of the
@@ -376,18 +383,18 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    template <class Row>
    void ownKeyChanged(Row const& row, typename Row::Key const& key) {
       if (!peerSendsWhole(row.id) || sendsWhole(row.id)) return;
-      if (!peerState_) peerState_ = std::make_unique<PeerState<T>>(PeerState<T>::nothingOwed);
-      peerState_->keyChanged(row, key);
+      peerStateMade().keyChanged(row, key);
    }
    // A record of the peer's for row `id` came, the row's last when `whole`:
    // whether this end changed that value first, so that the record is
    // passed over.
    bool peerValueArrived(AttributeId id, bool whole) noexcept {
-      if (!peerState_ || !peerState_->owes(id)) return false;
-      peerState_->reached(id);
+      PeerState<T>* const state = peerState();
+      if (!state || !state->owes(id)) return false;
+      state->reached(id);
       if (!whole) return false;
-      peerState_->passed(id);
-      bool const changedHere = peerState_->valueChangedDel(id);
+      state->passed(id);
+      bool const changedHere = state->valueChangedDel(id);
       peerStateTidy();
       return changedHere;
    }
@@ -396,8 +403,7 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    template <class Row>
    void peerKeyChanged(Row const& row, typename Row::Key const& key) {
       if (!sendsWhole(row.id)) return;
-      if (!peerState_) peerState_ = std::make_unique<PeerState<T>>(PeerState<T>::nothingOwed);
-      peerState_->keyLeftOut(row, key);
+      peerStateMade().keyLeftOut(row, key);
    }
    // Whether this end's flow-out owes collection `id` whole.
    bool sendsWhole(AttributeId id) const noexcept {
@@ -416,11 +422,29 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    // the transfer ends, which then does not sweep the member away.
    template <class Row>
    bool peerKeyCrossed(Row const& row, typename Row::Key const& key) const noexcept {
-      return peerState_ && peerSendsWhole(row.id) && peerState_->keyChangedHere(row, key);
+      PeerState<T> const* const state = peerState();
+      return state && peerSendsWhole(row.id) && state->keyChangedHere(row, key);
+   }
+   // While the peer sends the entity whole or one of its collections, or
+   // this end changed a member while it sent a collection whole; null
+   // otherwise. Few adapters have one at once: the demultiplexer keeps it.
+   PeerState<T>* peerState() const noexcept { return static_cast<PeerState<T>*>(this->heldState(layerIndex)); }
+   PeerState<T>& peerStateMade() {
+      if (PeerState<T>* const state = peerState()) return *state;
+      auto fresh = std::make_unique<PeerState<T>>(PeerState<T>::nothingOwed);
+      PeerState<T>& state = *fresh;
+      this->heldStateIs(layerIndex, std::move(fresh));
+      return state;
    }
    void peerStateTidy() noexcept {
-      if (peerState_ && peerState_->empty()) peerState_.reset();
+      if (PeerState<T> const* const state = peerState(); state && state->empty())
+         this->heldStateIs(layerIndex, nullptr);
    }
+   // Which part of the adapter this is, for its held state.
+   static constexpr unsigned layerIndex = detail::modelDepth<T>;
+   static_assert(layerIndex < StreamAdapter::maxModelParts, "the adapter counts its parts made in two bits");
+   // Whether this part's constructor has run its collection step.
+   bool made() const noexcept { return this->constructedParts() > layerIndex; }
    // Sends the value of `id` again as this end's own change, from inside a
    // record of the peer's whose value it passed over.
    void sendAgain(AttributeId id);
@@ -564,18 +588,11 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    template <class Row>
    void sweep(Row const& row, AttrTransactionType type);
 
-   // The constructor's collection step has run. First: it fills the end of
-   // the framework's part.
-   bool made_ = false;
    Ptr<VyrNboAttrLogSaAdapter_> companion_;
    // How many reference entries had been made when the peer last learnt one
    // of this entity's: an entry made later was never sent.
    [[no_unique_address]] detail::FieldIf<detail::referenceRowCount(fullTable<T>) != 0, std::uint64_t>
        referencesToldAt_{};
-   // While the peer sends the entity whole or one of its collections, or
-   // this end changed a member while it sent a collection whole; null
-   // otherwise.
-   std::unique_ptr<PeerState<T>> peerState_;
 };
 
 template <class T>
@@ -638,7 +655,7 @@ EntityStreamAdapter<T>::EntityStreamAdapter(Bits bits, Ptr<T> const& entity, uns
    registeredFlagIs(false);
    notifierIs(entity);
    collectionStep();
-   made_ = true;
+   this->constructedPartsIs(layerIndex + 1);
 }
 
 template <class T>

@@ -90,7 +90,7 @@ bool EntityStreamAdapter<T>::collectionPass() {
       K const key = vyrMapKey(*it);
       // Changed by the peer meanwhile: it has the member as it is, and what
       // this end made of its change goes after the transfer (see PeerState).
-      if (!peerState_ || !peerState_->leftOut(row, key)) {
+      if (PeerState<T> const* const state = peerState(); !state || !state->leftOut(row, key)) {
          complete().writeMember(RowTag<Id>(), key, currentAt(row, it));
          if (fo && fo->interrupted()) {
             // Waits for an entity id; written again on resume.
@@ -136,8 +136,8 @@ void EntityStreamAdapter<T>::transferEnded(F& fo) {
    static constexpr auto const& row = rowAt<T, Id>;
    fo.template bitIs<Id>(true);
    sendTransactionMarker(row.id, transactionEnd, 0);
-   if (peerState_) {
-      peerState_->leftOutDel(row);
+   if (PeerState<T>* const state = peerState()) {
+      state->leftOutDel(row);
       peerStateTidy();
    }
 }
@@ -193,9 +193,10 @@ void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
       Row const& row;
       bool whole;
       ~Ended() {
-         if (!adapter.peerState_) return;
-         adapter.peerState_->keysDel(row);
-         if (whole) adapter.peerState_->passed(row.id);
+         PeerState<T>* const state = adapter.peerState();
+         if (!state) return;
+         state->keysDel(row);
+         if (whole) state->passed(row.id);
          adapter.peerStateTidy();
       }
    };
@@ -205,20 +206,21 @@ void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
       // and a peer that never ends its transfer would silence this end's
       // changes of every member it had.
       if (type == transactionBegin) {
-         if (!peerState_) peerState_ = std::make_unique<PeerState<T>>(PeerState<T>::nothingOwed);
-         peerState_->transferBegun(index, transferClockTick());
-         peerState_->reached(row.id);
-      } else if (peerState_ && peerState_->transferOpen(index)) {
-         peerState_->transferAborted(index);
+         PeerState<T>& state = peerStateMade();
+         state.transferBegun(index, transferClockTick());
+         state.reached(row.id);
+      } else if (PeerState<T>* const state = peerState(); state && state->transferOpen(index)) {
+         state->transferAborted(index);
          Ended const ended{*this, row, false};
       }
       return;
    }
-   std::uint64_t const since = peerState_ ? peerState_->transferEnded(index) : 0;
+   PeerState<T>* state = peerState();
+   std::uint64_t const since = state ? state->transferEnded(index) : 0;
    // An end with no begin since the last removes nothing but at this
    // adapter's making: a member without an adapter here is one this end
    // has not sent yet, which a peer's end marker or sync mode would take.
-   if (since == 0 && made_) return walked();
+   if (since == 0 && made()) return walked();
    Ended const ended{*this, row, true};
    auto& map = owner->*row.map;
    std::uint32_t stamp = 0;
@@ -227,7 +229,7 @@ void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
       stamp = map.stamp();
       for (typename Row::MapType::Iterator it(&map); it; it.advance()) {
          // Changed here while the peer sent the collection: the peer has it.
-         if (peerState_ && peerState_->keyChangedHere(row, vyrMapKey(*it))) continue;
+         if (state && state->keyChangedHere(row, vyrMapKey(*it))) continue;
          if constexpr (detail::isCollectionRow<Row>) {
             // A member without an adapter here was never sent here.
             Ptr<MemberAdapter<Row>> const adapter = elementAdapter<Row>(*it);
@@ -236,9 +238,12 @@ void EntityStreamAdapter<T>::sweep(Row const& row, AttrTransactionType type) {
             FlagScope const applying(this, StreamFlag::active);
             typename Row::Key const key = vyrMapKey(*it);
             memberDelForPeer(row, *owner, key);
+            // Its reactors may have changed what the peer state holds.
+            state = peerState();
          } else if (since != 0 && it->heardAt() < since) {
             FlagScope const applying(this, StreamFlag::active);
             referenceDel(row, *owner, it);
+            state = peerState();
          }
       }
       if ((row.options & accessAtWalkEnd) != 0) owner->accessCountInc();

@@ -323,7 +323,6 @@ void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
       });
    }
    Layer::doRemountSelf(out);
-   peerState_.reset();
 }
 
 }  // namespace Vyr

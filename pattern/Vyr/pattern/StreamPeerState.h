@@ -23,6 +23,7 @@
 // Owned by one stream adapter; used on its link's thread.
 #pragma once
 
+#include <Vyr/log/NboAttrLog.h>
 #include <Vyr/pattern/Rows.h>
 #include <Vyr/pattern/StreamKeys.h>
 #include <Vyr/pattern/StreamRows.h>
@@ -48,7 +49,7 @@ struct PerKeyedRow<V, 0> {
 }  // namespace detail
 
 template <class T>
-class PeerState {
+class PeerState : public NboAttrLog::HeldState {
    using Table = std::remove_cvref_t<decltype(fullTable<T>)>;
    static_assert(Table::size <= 64, "a value's change is noted by its row's bit in one 64-bit word");
 
