@@ -353,24 +353,32 @@ void Demuxer::entityGone(StreamAdapter* adapter, std::uint64_t serial) noexcept 
    }
 }
 
-NboAttrLog::HeldState* Demuxer::heldState(StreamAdapter const* adapter, unsigned layer) const noexcept {
-   auto const it = held_.find({adapter, layer});
-   return it == held_.end() ? nullptr : it->second.get();
-}
+static_assert(alignof(StreamAdapter) > Demuxer::heldPartMask &&
+                  StreamAdapter::maxModelParts <= Demuxer::heldPartMask + 1,
+              "an adapter's held states are keyed by its address and its part in the free low bits");
 
 void Demuxer::heldStateIs(StreamAdapter const* adapter, unsigned layer, std::unique_ptr<HeldState> state) {
-   held_[{adapter, layer}] = std::move(state);
+   std::uint64_t const key = heldKey(adapter, layer);
+   auto const [kept, fresh] = held_.tryEmplace(key, state.get());
+   if (!fresh) std::unique_ptr<HeldState> const old(std::exchange(*kept, state.get()));
+   lastHeldKey_ = key;
+   lastHeld_ = state.release();
 }
 
-bool Demuxer::heldStateDel(StreamAdapter const* adapter, unsigned layer) noexcept {
-   held_.erase({adapter, layer});
-   auto const next = held_.lower_bound({adapter, 0});
-   return next != held_.end() && next->first.first == adapter;
+bool Demuxer::heldStateDel(StreamAdapter const* adapter, unsigned layer, unsigned parts) noexcept {
+   lastHeldKey_ = 0;
+   std::unique_ptr<HeldState> const gone(held_.take(heldKey(adapter, layer)));
+   for (unsigned part = 0; part < parts; ++part) {
+      if (part != layer && held_.find(heldKey(adapter, part))) return true;
+   }
+   return false;
 }
 
 void Demuxer::heldStatesDel(StreamAdapter const* adapter) noexcept {
-   auto it = held_.lower_bound({adapter, 0});
-   while (it != held_.end() && it->first.first == adapter) it = held_.erase(it);
+   lastHeldKey_ = 0;
+   for (unsigned part = 0; part < StreamAdapter::maxModelParts; ++part) {
+      std::unique_ptr<HeldState> const gone(held_.take(heldKey(adapter, part)));
+   }
 }
 
 // Marked at once and swept once half the queue is marked, so a long queue
@@ -574,8 +582,12 @@ void Demuxer::shutdown() noexcept {
    }
    peerEntities_ = 0;
    // Those the remounts did not reach: no adapter names a state of a gone log.
-   for (auto const& [key, state] : held_) const_cast<StreamAdapter*>(key.first)->held_ = false;
+   for (auto const& [key, state] : held_) {
+      reinterpret_cast<StreamAdapter*>(key & ~heldPartMask)->held_ = false;
+      delete state;
+   }
    held_.clear();
+   lastHeldKey_ = 0;
    named_.clear();
    mirrors_.clear();
    history_.clear();

@@ -184,10 +184,19 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    Ptr<Handover> const& handover() const noexcept { return handover_; }
    // What adapters of this log need only for a while, by adapter and part
    // (StreamAdapter::heldState).
-   HeldState* heldState(StreamAdapter const* adapter, unsigned layer) const noexcept;
+   HeldState* heldState(StreamAdapter const* adapter, unsigned layer) const noexcept {
+      std::uint64_t const key = heldKey(adapter, layer);
+      if (key == lastHeldKey_) return lastHeld_;
+      HeldState* const* const found = held_.find(key);
+      if (!found) return nullptr;
+      lastHeldKey_ = key;
+      lastHeld_ = *found;
+      return lastHeld_;
+   }
    void heldStateIs(StreamAdapter const* adapter, unsigned layer, std::unique_ptr<HeldState> state);
-   // Drops one part's; whether the adapter still has any.
-   bool heldStateDel(StreamAdapter const* adapter, unsigned layer) noexcept;
+   static constexpr std::uint64_t heldPartMask = 7;
+   // Drops one part's; whether the adapter still has one of its first `parts`.
+   bool heldStateDel(StreamAdapter const* adapter, unsigned layer, unsigned parts) noexcept;
    void heldStatesDel(StreamAdapter const* adapter) noexcept;
    // Forgets the entities that went on other threads; the link's thread
    // calls it, and is the link's thread from then on.
@@ -233,7 +242,7 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    void wholeEntity(In& in);
    bool runPass(StreamAdapter& adapter);
    // reactor(id), inline where it is called for every record.
-   Ptr<StreamAdapter> reactorOf(EntityId id) const noexcept;
+   [[gnu::always_inline]] Ptr<StreamAdapter> reactorOf(EntityId id) const noexcept;
    // Takes an adapter whose entity has gone out of the queue.
    void unqueue(StreamAdapter& adapter) noexcept;
    // The wakes counted round: every adapter that waited tries again, as it
@@ -242,7 +251,17 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
 
    HashMap<FlowIn, StreamKey> flowIns_;
    // Few at once: those of the entities that the peer sends whole just now.
-   std::map<std::pair<StreamAdapter const*, unsigned>, std::unique_ptr<HeldState>> held_;
+   // Keyed by the adapter's address, whose low bits are free, and the part;
+   // the table owns each state.
+   static std::uint64_t heldKey(StreamAdapter const* adapter, unsigned layer) noexcept {
+      return reinterpret_cast<std::uintptr_t>(adapter) | layer;
+   }
+   IdTable<HeldState*> held_;
+   // The state last found there: an entity's records come in runs, each of
+   // which asks for it. Forgotten whenever a state leaves the table; 0 is
+   // no key.
+   mutable std::uint64_t lastHeldKey_ = 0;
+   mutable HeldState* lastHeld_ = nullptr;
    // Asked on every record, and bounded by the live entities that need it.
    IdTable<Ptr<StreamAdapter>, IdOfAdapter> adapters_;
    // The adapter last found there and its id: records mostly come in runs

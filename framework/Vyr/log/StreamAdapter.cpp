@@ -6,6 +6,7 @@
 #include <Vyr/objects/Text.h>
 #include <Vyr/reflection/Type.h>
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -41,11 +42,6 @@ StreamAdapter::~StreamAdapter() {
    heldStatesDel();
 }
 
-NboAttrLog::HeldState* StreamAdapter::heldStateKept(unsigned layer) const noexcept {
-   NboAttrLog::Demuxer* const demuxer = streamDemuxer();
-   return demuxer ? demuxer->heldState(this, layer) : nullptr;
-}
-
 void StreamAdapter::heldStateIs(unsigned layer, std::unique_ptr<NboAttrLog::HeldState> state) {
    NboAttrLog::Demuxer* const demuxer = streamDemuxer();
    if (state) {
@@ -53,7 +49,9 @@ void StreamAdapter::heldStateIs(unsigned layer, std::unique_ptr<NboAttrLog::Held
       demuxer->heldStateIs(this, layer, std::move(state));
       held_ = true;
    } else if (held_ && demuxer) {
-      held_ = demuxer->heldStateDel(this, layer);
+      // The parts made, and the one that may be making its state now.
+      unsigned const parts = std::min(maxModelParts, std::max(constructedParts() + 1u, layer + 1));
+      held_ = demuxer->heldStateDel(this, layer, parts);
    }
 }
 

@@ -310,12 +310,13 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    // the end.
    unsigned constructedParts() const noexcept { return constructedParts_; }
    void constructedPartsIs(unsigned parts) noexcept { constructedParts_ = static_cast<std::uint8_t>(parts); }
-   // The held state of the model's adapter part `layer` (0 for the type that
-   // extends none, 1 for one that extends it, ...), kept by the
-   // demultiplexer of the adapter's log; null while it has none. Every part's
-   // goes when the adapter leaves the log or its entity goes.
-   NboAttrLog::HeldState* heldState(unsigned layer) const noexcept { return held_ ? heldStateKept(layer) : nullptr; }
-   // Replaces it; null drops it. An adapter on a log without a
+   // Whether the demultiplexer of the adapter's log keeps a held state of
+   // one of its model parts (0 for the type that extends none, 1 for one
+   // that extends it, ...), which the demultiplexer gives by adapter and
+   // part. Every part's goes when the adapter leaves the log or its entity
+   // goes.
+   bool holdsState() const noexcept { return held_; }
+   // Replaces part `layer`'s; null drops it. An adapter on a log without a
    // demultiplexer has nowhere to keep one.
    void heldStateIs(unsigned layer, std::unique_ptr<NboAttrLog::HeldState> state);
 
@@ -337,7 +338,6 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    // The innermost applying state open on this thread; null while none is.
    [[gnu::tls_model("initial-exec")]] static constinit thread_local Applying* innermost_;
 
-   NboAttrLog::HeldState* heldStateKept(unsigned layer) const noexcept;
    void heldStatesDel() noexcept;
    Ptr<Entity> entityHeldUnder(std::unique_lock<std::mutex> const& guard) const noexcept;
    // Under entityGuard(): the adapter holds itself until its hand-over.

@@ -428,7 +428,11 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
    // While the peer sends the entity whole or one of its collections, or
    // this end changed a member while it sent a collection whole; null
    // otherwise. Few adapters have one at once: the demultiplexer keeps it.
-   PeerState<T>* peerState() const noexcept { return static_cast<PeerState<T>*>(this->heldState(layerIndex)); }
+   PeerState<T>* peerState() const noexcept {
+      if (!this->holdsState()) return nullptr;
+      NboAttrLog::Demuxer const* const demuxer = this->streamDemuxer();
+      return demuxer ? static_cast<PeerState<T>*>(demuxer->heldState(this, layerIndex)) : nullptr;
+   }
    PeerState<T>& peerStateMade() {
       if (PeerState<T>* const state = peerState()) return *state;
       auto fresh = std::make_unique<PeerState<T>>(PeerState<T>::nothingOwed);
