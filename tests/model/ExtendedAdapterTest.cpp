@@ -134,14 +134,9 @@ TEST(ExtendedAdapter, EachPartKeepsWhatThePeerOwesItWhileTheWholeStateArrives) {
       SCOPED_TRACE(reconnect ? "at a reconnect" : "at the first mount");
       auto const configs = Slot::configFactory("slots");
       configs->slotConfigIs("a", Fru::SlotId(1), nullptr, nullptr, nullptr, false);
-      auto const copy = Vyr::make<Slot::Config>("slots");
-      if (reconnect) {
-         LinkPair first;
-         first.mirror->mirrorIs(copy);
-         first.owner->mountIs(configs);
-         first.pump();
-         copy->slotConfigDel("a");
-      }
+      auto const copy = reconnect ? formerCopy(configs) : Vyr::make<Slot::Config>("slots");
+      // Taken out of the former copy: the reconnect makes it again there.
+      if (reconnect) copy->slotConfigDel("a");
       auto const setter = watching<Setter>(copy);
       LinkPair links;
       links.mirror->mirrorIs(copy);

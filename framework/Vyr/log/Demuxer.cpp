@@ -583,7 +583,7 @@ void Demuxer::shutdown() noexcept {
    peerEntities_ = 0;
    // Those the remounts did not reach: no adapter names a state of a gone log.
    for (auto const& [key, state] : held_) {
-      reinterpret_cast<StreamAdapter*>(key & ~heldPartMask)->held_ = false;
+      reinterpret_cast<StreamAdapter*>(static_cast<std::uintptr_t>(key & ~heldPartMask))->held_ = false;
       delete state;
    }
    held_.clear();

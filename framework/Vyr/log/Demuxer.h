@@ -194,7 +194,7 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
       return lastHeld_;
    }
    void heldStateIs(StreamAdapter const* adapter, unsigned layer, std::unique_ptr<HeldState> state);
-   static constexpr std::uint64_t heldPartMask = 7;
+   static constexpr std::uint64_t heldPartMask = 3;
    // Drops one part's; whether the adapter still has one of its first `parts`.
    bool heldStateDel(StreamAdapter const* adapter, unsigned layer, unsigned parts) noexcept;
    void heldStatesDel(StreamAdapter const* adapter) noexcept;

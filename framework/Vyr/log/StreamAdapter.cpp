@@ -171,10 +171,11 @@ void StreamAdapter::handleSyncMode(SyncMode mode) {
 }
 
 void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
+   // What the held states know of the peer is of this log's peer, and a
+   // remount, even to the same log, begins afresh.
+   heldStatesDel();
    if (out == out_) return;
    Ptr<StreamAdapter> const hold(this);
-   // What the held states know of the peer is of this log's peer.
-   heldStatesDel();
    if (NboAttrLog::Demuxer* const old = streamDemuxer(); old && old->reactor(entityId_).get() == this) {
       if (Ptr<Entity> const e = entityHeld()) old->historyIs(*e, entityId_);
       old->reactorDel(entityId_);
