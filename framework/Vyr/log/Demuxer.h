@@ -183,7 +183,7 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    void entityGone(StreamAdapter* adapter, std::uint64_t serial) noexcept;
    Ptr<Handover> const& handover() const noexcept { return handover_; }
    // What adapters of this log need only for a while, by adapter and part
-   // (StreamAdapter::heldState).
+   // (StreamAdapter::holdsState, heldStateIs).
    HeldState* heldState(StreamAdapter const* adapter, unsigned layer) const noexcept {
       std::uint64_t const key = heldKey(adapter, layer);
       if (key == lastHeldKey_) return lastHeld_;
