@@ -799,8 +799,8 @@ class World {
    }
 
    // What an idle link holds is what the live entities need: an adapter and
-   // at most one flow state each and a held state for each part of an adapter, a queue swept once half
-   // of it is gone, and no key still owed.
+   // at most one flow state each, a held state for each part of an adapter,
+   // a queue swept once half of it is gone, and no key still owed.
    void checkSizes(Vyr::Link const& link) {
       Vyr::Link::Sizes const s = link.sizes();
       std::size_t const n = live();

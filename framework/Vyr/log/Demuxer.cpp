@@ -347,10 +347,7 @@ void Demuxer::entityGone(StreamAdapter* adapter, std::uint64_t serial) noexcept 
    flowInDel(id);
    history_.erase(serial);
    // Here, under the claim: the adapter itself may go on the releasing thread.
-   if (adapter->held_) {
-      heldStatesDel(adapter);
-      adapter->held_ = false;
-   }
+   adapter->heldStatesDel();
 }
 
 static_assert(alignof(StreamAdapter) > Demuxer::heldPartMask &&

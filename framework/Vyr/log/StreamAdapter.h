@@ -338,6 +338,7 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    // The innermost applying state open on this thread; null while none is.
    [[gnu::tls_model("initial-exec")]] static constinit thread_local Applying* innermost_;
 
+   // Drops the held states of every part.
    void heldStatesDel() noexcept;
    Ptr<Entity> entityHeldUnder(std::unique_lock<std::mutex> const& guard) const noexcept;
    // Under entityGuard(): the adapter holds itself until its hand-over.

@@ -20,7 +20,8 @@
 //    state.owes(266);            // true: ready has not come yet
 //    state.passed(266);          // its record came
 //
-// Owned by one stream adapter; used on its link's thread.
+// Kept for one part of a stream adapter by its link's demultiplexer; used on
+// the link's thread.
 #pragma once
 
 #include <Vyr/log/NboAttrLog.h>
