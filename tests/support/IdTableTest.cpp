@@ -154,12 +154,16 @@ TEST(IdTable, AProbeReadsTheEntryOfItsOwnIdAlone) {
       found += table.find(((k + 1) << 40) + 1) ? 1 : 0;  // absent
    }
    EXPECT_EQ(found, 0u);
-   // A tag of 17 bits or more agrees by chance about once in 10^5 slots.
-   EXPECT_LE(idReads, 3u);
+   // A tag of 17 bits or more agrees by chance about once in 10^5 slots, so
+   // these probes read less than one entry on average; the seed is random,
+   // and the bound leaves room for an unlucky one. Without the tag nearly
+   // every probe reads an entry: thousands.
+   constexpr std::size_t byChance = 24;
+   EXPECT_LE(idReads, byChance);
    idReads = 0;
    for (std::uint64_t k = 0; k < n; ++k) found += table.find(2 * k + 1) ? 1 : 0;
    EXPECT_EQ(found, n);
-   EXPECT_LE(idReads, n + 3);
+   EXPECT_LE(idReads, n + byChance);
 }
 
 // A value that, as it goes, looks for every key the test put in.
