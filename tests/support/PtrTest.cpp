@@ -123,6 +123,31 @@ TEST(Ptr, ConversionsMoveOrCopyTheReference) {
    EXPECT_EQ(destroyed, 1);
 }
 
+// A bead that has another base before it, so that its Bead part does not
+// begin where the object does.
+struct Knot {
+   virtual ~Knot() = default;
+   int tightness = 0;
+};
+class KnottedBead : public Knot, public ShinyBead {
+ public:
+   using ShinyBead::ShinyBead;
+};
+
+TEST(Ptr, DowncastAgreesWithTheRunTimeTestWhereverTheClassLies) {
+   int destroyed = 0;
+   Bead plain(&destroyed);
+   ShinyBead shiny(&destroyed);
+   KnottedBead knotted(&destroyed);
+   for (Bead* const bead : {&plain, static_cast<Bead*>(&shiny), static_cast<Bead*>(&knotted)}) {
+      EXPECT_EQ(Vyr::downcast<ShinyBead>(bead), dynamic_cast<ShinyBead*>(bead));
+      EXPECT_EQ(Vyr::downcast<KnottedBead const>(static_cast<Bead const*>(bead)),
+                dynamic_cast<KnottedBead const*>(bead));
+   }
+   EXPECT_EQ(Vyr::downcast<KnottedBead>(static_cast<Bead*>(&knotted)), &knotted);
+   EXPECT_EQ(Vyr::downcast<ShinyBead>(static_cast<Bead*>(nullptr)), nullptr);
+}
+
 TEST(Ptr, ComparesAndHashesByAddress) {
    int destroyed = 0;
    Vyr::Ptr<Bead> a = makeBead(&destroyed);

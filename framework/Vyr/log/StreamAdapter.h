@@ -61,6 +61,7 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    struct DeserializationOptions {};
 
    bool isStreamAdapter() const override { return true; }
+   StreamAdapter const* vyrStreamAdapter() const noexcept override { return this; }
    // The most parts an adapter has: one for each model type of its entity's
    // that extends another, and one for the type that extends none.
    static constexpr unsigned maxModelParts = 3;

@@ -91,6 +91,7 @@ class VYR_EXPORT Entity : public PtrInterface {
    // The type object of every entity's base.
    static VyrType const* _fwkType();
    VyrType const* fwkType() const override;
+   Entity const* vyrEntity() const noexcept override { return this; }
 
    // A number no other entity of this process has had, for the text form of
    // references; given when first asked for.

@@ -52,7 +52,7 @@ void Reactor::isWeakReferenceIs(bool weak) noexcept {
 }
 
 void Reactor::weakTrackingIs(bool on) noexcept {
-   auto const* entity = dynamic_cast<Entity const*>(notifier_);
+   Entity const* const entity = notifier_ ? notifier_->vyrEntity() : nullptr;
    if (!entity) return;
    auto*& head = const_cast<Entity*>(entity)->weakReactors_;
    if (on) {
@@ -99,7 +99,8 @@ ActivityConfig* Reactor::vyrFwkActivity() { return nullptr; }
 ActivityConfig const* Reactor::vyrFwkActivity() const { return nullptr; }
 
 String8 Entity::NotifieeConst::name() const {
-   auto const* entity = dynamic_cast<Entity const*>(rawNotifier());
+   PtrInterface const* const notifier = rawNotifier();
+   Entity const* const entity = notifier ? notifier->vyrEntity() : nullptr;
    return entity ? String8(entity->name()) : String8();
 }
 

@@ -85,6 +85,12 @@ class PtrInterface::NotifieeConst : public PtrInterface {
    virtual Ptr<PtrInterface const> vyrReactor() const;
    virtual PtrInterface const* vyrRawReactor() const;
    virtual bool isStreamAdapter() const;
+   NotifieeConst const* vyrNotifiee() const noexcept override { return this; }
+   // The stream adapter that this reactor is or acts for, else null.
+   StreamAdapter const* servedStreamAdapter() const noexcept {
+      PtrInterface const* const served = vyrRawReactor();
+      return served ? served->vyrStreamAdapter() : nullptr;
+   }
 
    // The notifier's name, empty when unbound.
    virtual String8 name() const;

@@ -29,6 +29,9 @@ unsigned PtrInterface::auditErrors(unsigned level) const {
 void PtrInterface::zeroReferencesIs(bool) {}
 
 VyrType const* PtrInterface::fwkType() const { return _fwkType(); }
+Entity const* PtrInterface::vyrEntity() const noexcept { return nullptr; }
+PtrInterface::NotifieeConst const* PtrInterface::vyrNotifiee() const noexcept { return nullptr; }
+StreamAdapter const* PtrInterface::vyrStreamAdapter() const noexcept { return nullptr; }
 
 void PtrInterface::referencesLeak() const noexcept {
    referencesInc();

@@ -23,6 +23,8 @@
 namespace Vyr {
 
 class VyrType;
+class Entity;
+class StreamAdapter;
 
 // A counted object without a virtual table; string bodies are of this kind.
 class VYR_EXPORT VFPtrInterface : public CountWord {
@@ -52,6 +54,11 @@ class VYR_EXPORT PtrInterface : public VFPtrInterface {
    // Told when the last reference has gone, before destruction.
    virtual void zeroReferencesIs(bool);
    virtual VyrType const* fwkType() const;
+   // The entity, the reactor or the stream adapter that this object is; else
+   // null. A virtual call where a dynamic_cast would walk the class hierarchy.
+   virtual Entity const* vyrEntity() const noexcept;
+   virtual NotifieeConst const* vyrNotifiee() const noexcept;
+   virtual StreamAdapter const* vyrStreamAdapter() const noexcept;
    virtual ~PtrInterface();
    // The type object of every counted object's base.
    static VyrType const* _fwkType();

@@ -204,7 +204,8 @@ Ptr<GenericIf> GenericIf::List_::clone() { return make(list_); }
 String8 GenericIfEntity::attributeString(AttributeId id) const {
    if (id == vyrHasAttrLogInterfaceId) return "vyrHasAttrLogInterface";
    if (id == fwkKeyId) return "fwkKey";
-   auto const* entity = dynamic_cast<Entity const*>(obj());
+   PtrInterface const* const object = obj();
+   Entity const* const entity = object ? object->vyrEntity() : nullptr;
    return entity ? entity->attributeString(id) : GenericIf::attributeString(id);
 }
 
@@ -233,7 +234,8 @@ Ptr<GenericIf> GenericIfPtrInterface::baseGenericIf() const {
 }
 
 String8 GenericIfEntity::strRep() const {
-   auto const* entity = dynamic_cast<Entity const*>(obj());
+   PtrInterface const* const object = obj();
+   Entity const* const entity = object ? object->vyrEntity() : nullptr;
    return valueToStrepOfRawPtr(entity, "Vyr::Entity");
 }
 

@@ -676,7 +676,7 @@ EntityStreamAdapter<T>::~EntityStreamAdapter() {
 // The class is tested here once, so that the entity can be read as a T.
 template <class T>
 void EntityStreamAdapter<T>::notifierIs(Ptr<PtrInterface const> const& n) {
-   if (n && !dynamic_cast<T const*>(n.get())) throwWrongNotifier(T::Attributes::qualifiedName);
+   if (n && !downcast<T const>(n.get())) throwWrongNotifier(T::Attributes::qualifiedName);
    if (companion_) companion_->notifierIs(n);
    Layer::notifierIs(n);
    isRegisteredNotifieeIs(false);

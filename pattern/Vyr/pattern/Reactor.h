@@ -47,7 +47,7 @@ class VYR_EXPORT EntityReactor : public Entity::NotifieeConst {
    // A notifier of another class, or one whose destructor runs, leaves the
    // reactor unbound.
    void notifierIs(Ptr<PtrInterface const> const& n) override {
-      E const* const next = dynamic_cast<E const*>(n.get());
+      E const* const next = downcast<E const>(n.get());
       E const* const previous = typedNotifier();
       if (next == previous) return;
       Ptr<E const> const hold(previous);
@@ -93,8 +93,8 @@ class VYR_EXPORT EntityReactor : public Entity::NotifieeConst {
 
    void link(E const& n) const {
       auto& list = E::vyrReactorList(n);
-      Ptr<PtrInterface const> const servedFor = vyrReactor();
-      auto const* served = dynamic_cast<PtrInterface::NotifieeConst const*>(servedFor.get());
+      Ptr<PtrInterface const> const servedFor = this->vyrReactor();
+      PtrInterface::NotifieeConst const* const served = servedFor ? servedFor->vyrNotifiee() : nullptr;
       if (served && served->isStreamAdapter()) {
          list.linkAtHead(self());
       } else {
@@ -110,7 +110,7 @@ class VYR_EXPORT EntityReactor : public Entity::NotifieeConst {
 template <class R, class E>
 class VYR_EXPORT Writable : public R {
  public:
-   Ptr<E> notifier() const noexcept { return Ptr<E>(const_cast<E*>(dynamic_cast<E const*>(this->heldNotifier()))); }
+   Ptr<E> notifier() const noexcept { return Ptr<E>(const_cast<E*>(downcast<E const>(this->heldNotifier()))); }
 };
 
 // The reactor through which a companion (a reflective interface, a stream

@@ -385,7 +385,7 @@ class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
 
    void notifierIs(Ptr<PtrInterface const> const& n) override {
       if (adapter_) adapter_->notifierIs(n);
-      bindTo(dynamic_cast<T const*>(n.get()));
+      bindTo(downcast<T const>(n.get()));
       isRegisteredNotifieeIs(false);
    }
 

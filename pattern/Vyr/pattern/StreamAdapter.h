@@ -46,8 +46,7 @@ template <class T, class Base>
 Ptr<Entity::VyrNboAttrLogSa> ModelEntity<T, Base>::vyrNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) {
    auto const first = [&](auto&& match) -> Ptr<Entity::VyrNboAttrLogSa> {
       for (typename ReactorList::LrIterator it(vyrReactors_); it; ++it) {
-         auto* const adapter =
-             const_cast<StreamAdapter*>(dynamic_cast<StreamAdapter const*>(it.get()->vyrRawReactor()));
+         auto* const adapter = const_cast<StreamAdapter*>(it.get()->servedStreamAdapter());
          if (!adapter) continue;
          if (StreamAdapter* const found = match(*adapter)) {
             return Ptr<Entity::VyrNboAttrLogSa>(static_cast<Entity::VyrNboAttrLogSa*>(found));
@@ -125,7 +124,7 @@ Ptr<Entity::VyrNboAttrLogSa> ModelEntity<T, Base>::vyrNboAttrLogSaForMsgChannel(
     Ptr<Entity::VyrNboAttrLogSa> const& given) const {
    PtrInterface* const channel = given ? given->msgChannel() : nullptr;
    for (typename ReactorList::LrIterator it(vyrReactors_); it; ++it) {
-      auto* const adapter = const_cast<StreamAdapter*>(dynamic_cast<StreamAdapter const*>(it.get()->vyrRawReactor()));
+      auto* const adapter = const_cast<StreamAdapter*>(it.get()->servedStreamAdapter());
       if (!adapter || !NboAttrLog::Demuxer::isOwnId(adapter->entityId()) || !adapter->nboAttrLogOut()) continue;
       if (adapter == given.get()) continue;
       if (channel ? adapter->msgChannel() == channel : adapter->hasUnifiedEntityId() || !adapter->msgChannel()) {
@@ -176,12 +175,14 @@ Ptr<Entity::VyrNboAttrLogSa> EntityTypeObject<T>::newStreamAdapter(Entity& entit
                                                                    PtrInterface::NotifieeConst::Vyr_BitSet bits,
                                                                    unsigned flags, Ptr<NboAttrLog::Out> const& out,
                                                                    PtrInterface* context) const {
-   return make<typename T::VyrNboAttrLogSa>(bits, Ptr<T>(&dynamic_cast<T&>(entity)), flags, out, context);
+   T* const typed = downcast<T>(&entity);
+   if (!typed) throw std::bad_cast();
+   return make<typename T::VyrNboAttrLogSa>(bits, Ptr<T>(typed), flags, out, context);
 }
 
 template <class T>
 bool EntityTypeObject<T>::isStreamAdapterOf(Entity::VyrNboAttrLogSa const* adapter) const {
-   return dynamic_cast<typename T::VyrNboAttrLogSa const*>(adapter) != nullptr;
+   return downcast<typename T::VyrNboAttrLogSa const>(adapter) != nullptr;
 }
 
 // By the name of the collection: the member's owner, a T, gives it its

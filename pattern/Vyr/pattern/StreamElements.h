@@ -30,7 +30,7 @@ Ptr<typename EntityStreamAdapter<T>::template MemberAdapter<Row>> EntityStreamAd
     Member<Row> const& e) const {
    Ptr<Entity::VyrNboAttrLogSa const> const any = e.vyrNboAttrLogSa(nboAttrLogOut());
    using A = MemberAdapter<Row>;
-   return Ptr<A>(const_cast<A*>(dynamic_cast<A const*>(any.get())));
+   return Ptr<A>(const_cast<A*>(downcast<A const>(any.get())));
 }
 
 template <class T>

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <functional>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace Vyr {
@@ -103,10 +104,21 @@ class Ptr {
    T* p_ = nullptr;
 };
 
+// dynamic_cast with the object's own class tried first: the general test
+// walks the class hierarchy comparing the classes' names, hundreds of
+// instructions, where the checks that use this nearly always meet an object
+// of exactly the class they ask for.
+template <class T, class U>
+T* downcast(U* p) noexcept {
+   if (!p) return nullptr;
+   if (typeid(*p) == typeid(T)) return static_cast<T*>(p);
+   return dynamic_cast<T*>(p);
+}
+
 // The downward conversion by run-time type test; null when `p` is not a T.
 template <class T, class U>
 Ptr<T> dynamicPtrCast(Ptr<U> const& p) noexcept {
-   return Ptr<T>(dynamic_cast<T*>(p.get()));
+   return Ptr<T>(downcast<T>(p.get()));
 }
 
 template <class T, class U>
