@@ -60,7 +60,6 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    enum AttrTransactionType : std::uint8_t { transactionBegin = 0, transactionAbort = 1, transactionEnd = 2 };
    struct DeserializationOptions {};
 
-   bool isStreamAdapter() const override { return true; }
    StreamAdapter const* vyrStreamAdapter() const noexcept override { return this; }
    // The most parts an adapter has: one for each model type of its entity's
    // that extends another, and one for the type that extends none.

@@ -84,7 +84,7 @@ void Reactor::hasNotificationActiveIs(bool on) {
 
 Ptr<PtrInterface const> Reactor::vyrReactor() const { return Ptr<PtrInterface const>(this); }
 PtrInterface const* Reactor::vyrRawReactor() const { return this; }
-bool Reactor::isStreamAdapter() const { return false; }
+bool Reactor::isStreamAdapter() const { return vyrStreamAdapter() != nullptr; }
 String8 Reactor::name() const { return {}; }
 void Reactor::onNotificationException(AttributeId) { onNotificationException(); }
 void Reactor::onNotificationException() {}

@@ -84,6 +84,8 @@ class PtrInterface::NotifieeConst : public PtrInterface {
    // The object this reactor acts for: itself, or what an adapter serves.
    virtual Ptr<PtrInterface const> vyrReactor() const;
    virtual PtrInterface const* vyrRawReactor() const;
+   // Whether this reactor is a stream adapter: by default, whether it is a
+   // StreamAdapter.
    virtual bool isStreamAdapter() const;
    NotifieeConst const* vyrNotifiee() const noexcept override { return this; }
    // The stream adapter that this reactor is or acts for, else null.
