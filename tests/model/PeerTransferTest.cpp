@@ -193,20 +193,22 @@ TEST(PeerTransfer, TheEndRemovesWhatThePeerHasNotSentSinceTheLastBegin) {
 // two look-ups, the insert's and its hook's, as does one sent again; a
 // marker's walk one, or two where the root counts its end as well; the end
 // that many for each walk, and its hook's look-up for each member removed; a
-// remount one look-up for each member, where the root looks them up.
+// remount one look-up for each member, where the root looks them up, and so
+// does the end of the link, whose members' adapters have gone before the
+// root's, so that its walk would find none.
 TEST(PeerTransfer, EachRecordCountsTheAccessesOfItsLookUpsAndWalks) {
    struct Counts {
-      std::uint32_t added, again, begin, abort, end, remount;
+      std::uint32_t added, again, begin, abort, end, remount, linkEnd;
    };
    struct Case {
       Mirror (*make)();
       Counts counts;
    };
    Case const cases[] = {
-       {powerSupplies, {2, 2, 1, 1, 4, 1}},
-       {slotConfigurations, {2, 2, 2, 2, 6, 1}},
-       {slotStatuses, {2, 2, 2, 2, 6, 1}},
-       {fixedSupplies, {2, 2, 1, 1, 4, 0}},
+       {powerSupplies, {2, 2, 1, 1, 4, 1, 2}},
+       {slotConfigurations, {2, 2, 2, 2, 6, 1, 2}},
+       {slotStatuses, {2, 2, 2, 2, 6, 1, 2}},
+       {fixedSupplies, {2, 2, 1, 1, 4, 0, 0}},
    };
    for (Case const& c : cases) {
       Mirror const m = c.make();
@@ -225,6 +227,11 @@ TEST(PeerTransfer, EachRecordCountsTheAccessesOfItsLookUpsAndWalks) {
       EXPECT_EQ(m.members(), "1");
       auto const adapter = m.copy->vyrNboAttrLogSa(Vyr::Ptr<Vyr::NboAttrLog::Out const>(&m.links->mirror->out()));
       EXPECT_EQ(delta([&] { adapter->doRemountSelf(nullptr); }), c.counts.remount) << "a remount";
+
+      Mirror const ended = c.make();
+      std::uint32_t const before = ended.copy->accessCount();
+      ended.links->mirror = nullptr;
+      EXPECT_EQ(ended.copy->accessCount() - before, c.counts.linkEnd) << "the end of the link";
    }
 }
 

@@ -115,6 +115,7 @@ class VYR_EXPORT Entity : public PtrInterface {
    std::uint32_t frameworkWord() const noexcept { return frameworkWord_; }
    void changeCountInc() noexcept { ++changeCount_; }
    void accessCountInc() const noexcept { ++accessCount_; }
+   void accessCountAdd(std::uint32_t n) const noexcept { accessCount_ += n; }
    // The same for an entity that every thread reads, such as a type object.
    void sharedAccessCountInc() const noexcept {
       std::atomic_ref<std::uint32_t>(accessCount_).fetch_add(1, std::memory_order_relaxed);
