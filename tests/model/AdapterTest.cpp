@@ -272,6 +272,69 @@ TEST(Adapter, RemountingTheRootDetachesTheAdaptersOfItsElementsFromTheLogItLeave
    EXPECT_FALSE(end.config->vyrNboAttrLogSa(logOf(*end.links.owner)));
 }
 
+// A member's adapter taken out of its demultiplexer, or remounted onto its
+// log without an id, stays bound to that log until its root leaves it: the
+// root detaches it then as it does any other, whether it moves to none, to
+// another link or the link ends.
+TEST(Adapter, ARootLeavingItsLogDetachesAMembersAdapterTakenOutOfTheDemultiplexer) {
+   using Adapter = Vyr::Ptr<Vyr::Entity::VyrNboAttrLogSa>;
+   struct Outside {
+      char const* what;
+      std::function<Adapter(Vyr::Ptr<PS::Device> const&, Vyr::Link&)> bind;
+   };
+   Outside const outside[] = {
+       {"taken out", [](auto const& device, Vyr::Link& link) { return device->vyrNboAttrLogSaDel(logOf(link)); }},
+       {"remounted onto its log",
+        [](auto const& device, Vyr::Link& link) {
+           Adapter const adapter = device->vyrNboAttrLogSa(logOf(link));
+           adapter->doRemountSelf(nullptr);
+           adapter->doRemountSelf(Vyr::Ptr<Vyr::NboAttrLog::Out>(&link.out()));
+           return adapter;
+        }},
+   };
+   struct Case {
+      char const* what;
+      std::function<void(LinkPair&, LinkPair&, Vyr::Ptr<PS::Config> const&)> leave;
+   };
+   auto const adapterOf = [](Vyr::Ptr<PS::Config> const& config, Vyr::Link& link) {
+      return config->vyrNboAttrLogSa(logOf(link));
+   };
+   Case const cases[] = {
+       {"a remount to no log",
+        [&](LinkPair& links, LinkPair&, Vyr::Ptr<PS::Config> const& config) {
+           adapterOf(config, *links.owner)->doRemountSelf(nullptr);
+        }},
+       {"a remount to another link",
+        [&](LinkPair& links, LinkPair& other, Vyr::Ptr<PS::Config> const& config) {
+           adapterOf(config, *links.owner)->doRemountSelf(Vyr::Ptr<Vyr::NboAttrLog::Out>(&other.owner->out()));
+        }},
+       {"the link's end", [](LinkPair& links, LinkPair&, Vyr::Ptr<PS::Config> const&) { links.owner = nullptr; }},
+   };
+   for (Outside const& o : outside) {
+      for (Case const& c : cases) {
+         std::string const what = std::string(o.what) + ", " + c.what;
+         LinkPair links;
+         LinkPair other;
+         Vyr::Ptr<PS::Config> const config = PS::configFactory("psu");
+         Vyr::Ptr<PS::Device> const device = config->powerSupplyIs(1, 1, 1, nullptr, Fru::GenerationId(1));
+         links.owner->mountIs(config);
+         links.pump();
+         Vyr::Ptr<Vyr::NboAttrLog::Out const> const log = logOf(*links.owner);
+         Adapter const bound = o.bind(device, *links.owner);
+         ASSERT_TRUE(bound) << what;
+         ASSERT_EQ(bound->nboAttrLogOut().get(), log.get()) << what;
+         ASSERT_EQ(links.owner->demuxer().reactors(), 1u) << what << ": the root's alone";
+
+         c.leave(links, other, config);
+         EXPECT_FALSE(bound->nboAttrLogOut()) << what;
+         EXPECT_FALSE(device->vyrNboAttrLogSa(log)) << what;
+         std::uint64_t const written = log->bytesWritten();
+         device->readyIs(!device->ready());
+         EXPECT_EQ(log->bytesWritten(), written) << what << ": the member writes to the log its root left";
+      }
+   }
+}
+
 // The end of a whole transfer keeps what the peer sent again since its
 // begin, or what was made since; what the peer sent in a transfer it
 // abandoned counts for nothing.

@@ -116,11 +116,6 @@ inline Ptr<StreamAdapter> Demuxer::reactorOf(EntityId id) const noexcept {
 
 Ptr<StreamAdapter> Demuxer::reactor(EntityId id) const noexcept { return reactorOf(id); }
 
-bool Demuxer::bindsNoOtherThan(StreamAdapter const& adapter) const noexcept {
-   if (unboundLeft_ != 0 || adapters_.size() > 1) return false;
-   return adapters_.empty() || adapters_.begin()->value.get() == &adapter;
-}
-
 void Demuxer::reactorIs(EntityId id, Ptr<StreamAdapter> const& adapter) {
    auto const [present, fresh] = adapters_.tryEmplace(id, adapter);
    if (!fresh && *present != adapter) {
@@ -576,14 +571,12 @@ void Demuxer::shutdown() noexcept {
       // the adapter until its teardown has let go of it.
       Ptr<Entity> const held = given->entityHeldElseKept();
       Ptr<StreamAdapter> const adapter = std::move(given);
-      unboundLeft_ = i;
       try {
          adapter->doRemountSelf(nullptr);
       } catch (...) {
          failed(std::current_exception());
       }
    }
-   unboundLeft_ = 0;
    peerEntities_ = 0;
    // Those the remounts did not reach: no adapter names a state of a gone log.
    for (auto const& [key, state] : held_) {

@@ -146,10 +146,6 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    void reactorIs(EntityId id, Ptr<StreamAdapter> const& adapter);
    Ptr<StreamAdapter> reactorDel(EntityId id) noexcept;
    std::size_t reactors() const noexcept { return adapters_.size(); }
-   // Whether no adapter but `adapter` is bound to this log: none in the
-   // table, nor any that a shutdown has yet to unbind. A walk that looks for
-   // other adapters on the log would find none.
-   bool bindsNoOtherThan(StreamAdapter const& adapter) const noexcept;
    // The entity an id names; an id this end does not know is an error.
    Ptr<Entity> entity(EntityId id) const;
    // A fresh id of this end: bit 0 set.
@@ -282,8 +278,6 @@ class VYR_EXPORT Demuxer : public BaseDemuxer {
    std::size_t historyKept_ = 0;
    Limits limits_;
    std::uint32_t peerEntities_ = 0;
-   // Adapters that a shutdown took out of the table and has yet to unbind.
-   std::size_t unboundLeft_ = 0;
    std::size_t partialBytes_ = 0;
    // Whether a root was ever mounted so: remounts leave them as they are.
    bool readOnlyMounted_ = false;

@@ -173,6 +173,11 @@ class VYR_EXPORT Out : public PtrInterface {
    // The reader of the same connection's other direction, or null.
    Ptr<In> reverseLog() const noexcept;
    Demuxer* demuxer() const noexcept { return demuxer_; }
+   // The stream adapters whose log this is, in its demultiplexer's table or
+   // not; each counts itself while it is bound here.
+   std::size_t adaptersBound() const noexcept { return adaptersBound_; }
+   void adaptersBoundInc() noexcept { ++adaptersBound_; }
+   void adaptersBoundDec() noexcept { --adaptersBound_; }
    void connectionIs(In* reverse, Demuxer* demuxer) noexcept;
 
    // What is queued for the peer.
@@ -258,6 +263,7 @@ class VYR_EXPORT Out : public PtrInterface {
    std::uint64_t committed_ = 0;
    In* reverse_ = nullptr;
    Demuxer* demuxer_ = nullptr;
+   std::size_t adaptersBound_ = 0;
 };
 
 class VYR_EXPORT In : public ByteConnection::In {

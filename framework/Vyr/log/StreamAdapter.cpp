@@ -31,15 +31,24 @@ StreamAdapter::Applying* StreamAdapter::outerApplying(Applying* state) const noe
 
 StreamAdapter::StreamAdapter(Vyr_BitSet bits, unsigned /*flags*/, Ptr<NboAttrLog::Out> const& out,
                              PtrInterface* /*context*/)
-    : out_(out), handover_(out && out->demuxer() ? out->demuxer()->handover() : nullptr) {
+    : handover_(out && out->demuxer() ? out->demuxer()->handover() : nullptr) {
    // Writing is the framework's bit, outside the part an owner passes on.
    bits.bitsIs(StreamFlag::writing, true);
    vyr_bitSetIs(bits);
+   outIs(out);
 }
 
 StreamAdapter::~StreamAdapter() {
    // On the link's thread: an entity that goes elsewhere drops it there first.
    heldStatesDel();
+   outIs(nullptr);
+}
+
+void StreamAdapter::outIs(Ptr<NboAttrLog::Out> const& out) noexcept {
+   if (out == out_) return;
+   if (out_) out_->adaptersBoundDec();
+   out_ = out;
+   if (out_) out_->adaptersBoundInc();
 }
 
 void StreamAdapter::heldStateIs(unsigned layer, std::unique_ptr<NboAttrLog::HeldState> state) {
@@ -184,7 +193,7 @@ void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
       freeResyncState(flowOut_);
       flowOutSet(nullptr);
    }
-   out_ = out;
+   outIs(out);
    entityIdIs(0);
    entityIdInitializedIs(false);
    done_ = false;

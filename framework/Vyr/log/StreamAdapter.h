@@ -364,6 +364,8 @@ class VYR_EXPORT StreamAdapter : public PtrInterface::NotifieeConst {
    // by the releasing thread, or by a link that let go first. Meanwhile the
    // adapter holds a reference to itself, which the hand-over takes.
    bool handingOver_ = false;
+   // Binds the adapter to `out`; each log counts the adapters bound to it.
+   void outIs(Ptr<NboAttrLog::Out> const& out) noexcept;
    Ptr<NboAttrLog::Out> out_;
    // The hand-over of the log it was made for; never changed, so another
    // thread may read it.

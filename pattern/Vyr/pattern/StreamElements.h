@@ -305,16 +305,18 @@ void EntityStreamAdapter<T>::doSerializeOrphan() {
 // log this one moves to. Before this adapter's own remount, while that log
 // is still its own: found after it, on the log it moves to, the members'
 // adapters on the log left would stay bound there and go on writing to it.
-// Where the log binds no other adapter, as when a link's end has unbound
-// every member before their root, the walk would find none: the look-ups
-// are counted without reading each member, which in a large collection
-// would cost a cache miss apiece.
+// Where no other adapter is bound to the log nor kept by its demultiplexer
+// (where a look-up also finds one, under a member's id), as when a link's
+// end has unbound every member before their root, the walk would find none:
+// the look-ups are counted without reading each member, which in a large
+// collection would cost a cache miss apiece.
 template <class T>
 void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
    Ptr<Entity> const held = entityHeld();
    if (auto* const owner = static_cast<T*>(held.get())) {
+      NboAttrLog::Out const* const log = nboAttrLogOutKept().get();
       NboAttrLog::Demuxer const* const demuxer = streamDemuxer();
-      bool const noneBound = demuxer && demuxer->bindsNoOtherThan(*this);
+      bool const noneBound = log && log->adaptersBound() == 1 && demuxer && demuxer->reactors() <= 1;
       detail::eachOwnRow<T>([&](auto const& row, auto index) {
          using Row = std::remove_cvref_t<decltype(row)>;
          if constexpr (detail::isCollectionRow<Row>) {
