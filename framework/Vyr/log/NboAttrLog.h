@@ -20,6 +20,7 @@
 #include <Vyr/objects/String.h>
 #include <Vyr/support/Export.h>
 
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -174,10 +175,11 @@ class VYR_EXPORT Out : public PtrInterface {
    Ptr<In> reverseLog() const noexcept;
    Demuxer* demuxer() const noexcept { return demuxer_; }
    // The stream adapters whose log this is, in its demultiplexer's table or
-   // not; each counts itself while it is bound here.
-   std::size_t adaptersBound() const noexcept { return adaptersBound_; }
-   void adaptersBoundInc() noexcept { ++adaptersBound_; }
-   void adaptersBoundDec() noexcept { --adaptersBound_; }
+   // not; each counts itself while it is bound here. An adapter whose entity
+   // goes on another thread may be dropped there.
+   std::size_t adaptersBound() const noexcept { return adaptersBound_.load(std::memory_order_relaxed); }
+   void adaptersBoundInc() noexcept { adaptersBound_.fetch_add(1, std::memory_order_relaxed); }
+   void adaptersBoundDec() noexcept { adaptersBound_.fetch_sub(1, std::memory_order_relaxed); }
    void connectionIs(In* reverse, Demuxer* demuxer) noexcept;
 
    // What is queued for the peer.
@@ -263,7 +265,7 @@ class VYR_EXPORT Out : public PtrInterface {
    std::uint64_t committed_ = 0;
    In* reverse_ = nullptr;
    Demuxer* demuxer_ = nullptr;
-   std::size_t adaptersBound_ = 0;
+   std::atomic<std::size_t> adaptersBound_{0};
 };
 
 class VYR_EXPORT In : public ByteConnection::In {
