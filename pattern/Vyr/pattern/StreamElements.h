@@ -314,9 +314,9 @@ template <class T>
 void EntityStreamAdapter<T>::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
    Ptr<Entity> const held = entityHeld();
    if (auto* const owner = static_cast<T*>(held.get())) {
-      NboAttrLog::Out const* const log = nboAttrLogOutKept().get();
+      // A demultiplexer is its log's, so the log is there too.
       NboAttrLog::Demuxer const* const demuxer = streamDemuxer();
-      bool const noneBound = log && log->adaptersBound() == 1 && demuxer && demuxer->reactors() <= 1;
+      bool const noneBound = demuxer && nboAttrLogOutKept()->adaptersBound() == 1 && demuxer->reactors() <= 1;
       detail::eachOwnRow<T>([&](auto const& row, auto index) {
          using Row = std::remove_cvref_t<decltype(row)>;
          if constexpr (detail::isCollectionRow<Row>) {
