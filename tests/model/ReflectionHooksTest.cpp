@@ -330,6 +330,27 @@ TEST_F(WaitingHooks, ADeliveryWhileTheActivityStillDefersEnds) {
    EXPECT_EQ(client_->taken(), Lines{"266"});
 }
 
+// ------------------------------------------------------------ the interface's reactor
+
+// The reactor hands out its interface counted: what a caller keeps of it
+// stays, and hears, after the caller's own hold is gone; once the interface
+// is gone the reactor has none to hand out.
+TEST(InterfaceReactor, HandsOutItsInterfaceCounted) {
+   auto const root = slotRoot();
+   auto gi = Vyr::dynamicPtrCast<Slot::Config::GenericIf_>(reflect(root));
+   ASSERT_TRUE(gi);
+   Ptr<Slot::Config::GenericIf_::GenericIf_Adapter_> const reactor(gi->adapter());
+   auto kept = reactor->vyrReactorAdapter();
+   EXPECT_EQ(kept.get(), gi.get());
+   gi = nullptr;
+   auto const client = hearing(kept);
+   root->slotConfigIs("a", Fru::SlotId(1), nullptr, nullptr, nullptr, false);
+   EXPECT_EQ(client->taken(), Lines{"258 \"a\""});
+   EXPECT_EQ(kept->obj(), root.get());
+   kept = nullptr;
+   EXPECT_FALSE(reactor->vyrReactorAdapter());
+}
+
 // ------------------------------------------------------------ a stream adapter's reactor
 
 // The reactor through which a stream adapter hears its entity hands each
@@ -349,7 +370,7 @@ TEST(StreamAdapterReactor, HandsEachHookToItsAdapter) {
    Reactor* reactor = nullptr;
    for (Vyr::PtrInterface::NotifieeConst* r = PS::Device::vyrReactorList(*device).head(); r; r = r->vyrListNext()) {
       auto* const candidate = dynamic_cast<Reactor*>(r);
-      if (candidate && candidate->vyrReactorAdapter() == adapter.get()) reactor = candidate;
+      if (candidate && candidate->vyrReactorAdapter().get() == adapter.get()) reactor = candidate;
    }
    ASSERT_TRUE(reactor);
 

@@ -107,6 +107,8 @@ class VYR_EXPORT EntityStreamAdapter : public detail::AdapterBaseOf<T> {
  public:
    using Bits = PtrInterface::NotifieeConst::Vyr_BitSet;
    using VyrRows = RowsOf<T>;
+   // What its reactor hands out as its owner.
+   using VyrCompleteOwner = typename T::VyrNboAttrLogSa;
    using SyncMode = StreamAdapter::SyncMode;
    using AttrTransactionType = StreamAdapter::AttrTransactionType;
    using DeserializationOptions = StreamAdapter::DeserializationOptions;

@@ -25,6 +25,7 @@
 #include <Vyr/support/Export.h>
 #include <Vyr/support/ListRaw.h>
 
+#include <cstddef>
 #include <type_traits>
 
 namespace Vyr {
@@ -130,8 +131,20 @@ class VYR_EXPORT OwnerReactor : public E::Notifiee {
       this->isWeakReferenceIs(true);
    }
 
-   Owner* vyrReactorAdapter() const noexcept { return owner_; }
-   void vyrReactorAdapterIs(Owner* owner) noexcept { owner_ = owner; }
+   // The owner counted, as the complete companion it is, so that a caller
+   // may keep it; null without one, and while its destructor runs.
+   auto vyrReactorAdapter() const noexcept {
+      using Complete = typename Owner::VyrCompleteOwner;
+      return Ptr<Complete>(static_cast<Complete*>(holdable(owner_)));
+   }
+   // Takes no reference: the owner holds its reactor, not the other way.
+   // The constructor takes the owner uncounted, since a count taken and
+   // dropped there would end an owner under construction.
+   template <class O>
+   void vyrReactorAdapterIs(Ptr<O> const& owner) noexcept {
+      owner_ = owner.get();
+   }
+   void vyrReactorAdapterIs(std::nullptr_t) noexcept { owner_ = nullptr; }
    Ptr<PtrInterface const> vyrReactor() const override { return Ptr<PtrInterface const>(owner_); }
    PtrInterface const* vyrRawReactor() const override { return owner_; }
 

@@ -306,6 +306,8 @@ template <class T>
 class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
  public:
    using VyrRows = RowsOf<T>;
+   // What its reactor hands out as its owner.
+   using VyrCompleteOwner = typename T::GenericIf_;
 
    // The reactor through which the interface hears its entity: each of T's
    // hooks goes to the interface's hook of the same name. It holds the
