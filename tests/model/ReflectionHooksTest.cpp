@@ -1,7 +1,8 @@
 // The hooks through which a reflective interface hears its entity, one per
 // row: an entity's change, a direct call of the interface's hook and a
 // direct call of its reactor's reach the client alike, asking the activity
-// first; a change that waited reaches it through the same hook; and the
+// first; a change that waited reaches it through the same hook; the
+// interface's reactor follows its switches, binding and end; and the
 // reactor of a stream adapter hands each hook to the adapter's own.
 #include "Fixtures.h"
 #include "Links.h"
@@ -330,7 +331,82 @@ TEST_F(WaitingHooks, ADeliveryWhileTheActivityStillDefersEnds) {
    EXPECT_EQ(client_->taken(), Lines{"266"});
 }
 
-// ------------------------------------------------------------ the interface's reactor
+// ------------------------------------------------------------ an interface's own reactor
+
+template <class E>
+unsigned listed(E const& e) {
+   return E::vyrReactorList(e).count();
+}
+
+// An interface is listed with its entity through its reactor alone: a switch
+// takes both off and puts both back, a zombie stays off while its reactor
+// is revived, a rebind moves the reactor, and an entity's last reference
+// silences both.
+TEST(InterfaceReactor, FollowsItsInterfacesSwitchesBindingAndEnd) {
+   auto const fan = Vyr::make<PS::Fan>(PS::FanId(1), nullptr, nullptr);
+   auto const gi = Vyr::make<PS::Fan::GenericIf_>(fan, false);
+   gi->hasNotificationActiveIs(true);
+   auto* const reactor = gi->adapter();
+   auto const client = hearing(gi);
+   // The interface's and its reactor's switches, and how many reactors `e` lists.
+   auto const state = [&](PS::Fan const& e) {
+      auto const bits = [](Vyr::PtrInterface::NotifieeConst const& r) {
+         return std::string(r.notificationActive() ? "on" : "off") + (r.vyrMarkedForDeletion() ? " zombie" : "");
+      };
+      return bits(*gi) + ", reactor " + bits(*reactor) + ", listed " + std::to_string(listed(e));
+   };
+   EXPECT_EQ(state(*fan), "on, reactor on, listed 1");
+   EXPECT_TRUE(reactor->isWeakReference());
+   EXPECT_FALSE(gi->isRegisteredNotifiee());
+
+   gi->hasNotificationActiveIs(false);
+   EXPECT_EQ(state(*fan), "off, reactor off, listed 0");
+   fan->maxRpmIs(1);
+   gi->hasNotificationActiveIs(true);
+   EXPECT_EQ(state(*fan), "on, reactor on, listed 1");
+   fan->maxRpmIs(2);
+   EXPECT_EQ(client->taken(), Lines{"261"});
+
+   gi->vyrDoZombieReactors(true);
+   EXPECT_EQ(state(*fan), "off zombie, reactor off zombie, listed 0");
+   gi->vyrDoZombieReactors(false);
+   EXPECT_EQ(state(*fan), "off, reactor on, listed 1");
+   gi->hasNotificationActiveIs(true);
+
+   // Unbound, a zombie has nothing to leave: both keep hearing.
+   auto const unbound = Vyr::make<PS::Fan::GenericIf_>(Ptr<PS::Fan>(), false);
+   unbound->hasNotificationActiveIs(true);
+   unbound->vyrDoZombieReactors(true);
+   EXPECT_TRUE(unbound->notificationActive() && unbound->adapter()->notificationActive());
+   EXPECT_TRUE(unbound->vyrMarkedForDeletion() && unbound->adapter()->vyrMarkedForDeletion());
+
+   // A clone has a reactor of its own; a read-only one's clone is read-only.
+   auto const readOnly = Vyr::make<PS::Fan::GenericIf_>(fan, true);
+   readOnly->hasNotificationActiveIs(true);
+   auto clone = readOnly->clone();
+   EXPECT_TRUE(clone->isConst());
+   EXPECT_EQ(listed(*fan), 3u);
+   clone = nullptr;
+   EXPECT_EQ(listed(*fan), 2u);
+
+   auto const other = Vyr::make<PS::Fan>(PS::FanId(2), nullptr, nullptr);
+   gi->notifierIs(other);
+   EXPECT_EQ(listed(*fan), 1u);
+   EXPECT_EQ(listed(*other), 1u);
+   fan->maxRpmIs(3);
+   other->maxRpmIs(3);
+   EXPECT_EQ(client->taken(), Lines{"261"});
+   // An entity of another type binds it to none.
+   gi->notifierIs(Vyr::make<PS::TempSensor>(PS::TempSensorId(1), nullptr, nullptr));
+   EXPECT_EQ(gi->obj(), nullptr);
+   EXPECT_EQ(listed(*other), 0u);
+
+   gi->notifierIs(other);
+   other->zeroReferencesIs(true);
+   EXPECT_EQ(state(*other), "off, reactor off, listed 0");
+   other->maxRpmIs(4);
+   EXPECT_EQ(client->taken(), Lines{});
+}
 
 // The reactor hands out its interface counted: what a caller keeps of it
 // stays, and hears, after the caller's own hold is gone; once the interface
