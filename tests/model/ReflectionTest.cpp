@@ -306,6 +306,30 @@ TEST(EntityValues, InterfaceGivesItsEntityAsItsOwnTypeOrAnyTypeItExtends) {
    EXPECT_EQ(refusal([&] { asType(reflect(fan), Hardware::HxmConfig::_fwkType()); }), "type: Fan");
 }
 
+// An interface that says it is of a type describing more than its entity's:
+// names are the records of the type it says it is.
+class DescribedFurther : public PS::Config::GenericIf_ {
+ public:
+   DescribedFurther(Ptr<PS::Config> const& config, VyrType const* type) : GenericIf_(config, false), type_(type) {}
+   VyrType const* type() const override { return type_; }
+
+ private:
+   VyrType const* type_;
+};
+
+TEST(EntityValues, NamesAreTheRecordsOfTheTypeTheInterfaceSaysItIs) {
+   auto const further = Vyr::make<VyrType>("ConfigFurther", nullptr, PS::Config::_fwkType(), VyrType::VyrTypeFlags{});
+   further->attributeQEnq(Vyr::make<Vyr::VyrAttr>("spareSlots", further.get(), Vyr::Builtin<unsigned>::_fwkType(),
+                                                  Vyr::VyrAttr::AttrFlags{}, 0, 270));
+   auto const gi = Vyr::make<DescribedFurther>(PS::configFactory("psu"), further.get());
+
+   auto const reads = further->accessCount();
+   EXPECT_EQ(gi->attributeId("spareSlots"), 270);
+   EXPECT_GT(further->accessCount(), reads);
+   EXPECT_EQ(gi->attributeId("vyrHasAttrLogInterface"), 154);
+   EXPECT_EQ(gi->attributeId("udexDesc"), 259);
+}
+
 // ------------------------------------------------------------ extended types
 
 // A slot configuration answers the FRU-data attributes it inherits as its

@@ -359,10 +359,11 @@ class VYR_EXPORT EntityGenericIf : public GenericIfPtrInterface {
       throwTypeException(shortNameOf(T::Attributes::qualifiedName));
    }
 
-   // The id of a described attribute of T; another name is the base
-   // type's interface's to answer, or the framework's.
+   // The id of an attribute the interface's type describes, asked through
+   // type(), which a subclass may name; another name is the base type's
+   // interface's to answer, or the framework's.
    AttributeId attributeId(String8 const& name) const override {
-      if (auto record = T::_fwkType()->typeAttr()->attr(name)) return record->attributeId();
+      if (auto record = type()->typeAttr()->attr(name)) return record->attributeId();
       if (Ptr<GenericIf> const base = baseGenericIf()) return base->attributeId(name);
       return GenericIfEntity::attributeId(name);
    }
